@@ -1,0 +1,513 @@
+#include "main/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QToolButton>
+
+#include "model/basProfiles.h"
+#include "platform/Dialogs.h"
+#include "platform/RuntimeError.h"
+#include "platform/qt/Forms.h"
+#include "platform/qt/PictureBox.h"
+#include "platform/qt/Printer.h"
+#include "platform/qt/Twips.h"
+
+namespace {
+const QColor HeaderGrey(192, 192, 192);
+const QColor CellYellow(255, 255, 0);
+
+// The six toolbar images, drawn once at start-up: open folder, closed folder, pencil, two
+// arrows, printer and a page of properties.
+QIcon toolbarIcon(const QString& kind)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    if (kind == "open") {
+        p.setBrush(QColor(255, 220, 100));
+        p.drawRect(1, 4, 11, 9);
+        p.setBrush(QColor(255, 240, 160));
+        p.drawPolygon(QPolygonF({QPointF(3, 7), QPointF(15, 7), QPointF(12, 13), QPointF(1, 13)}));
+    } else if (kind == "close") {
+        p.setBrush(QColor(255, 220, 100));
+        p.drawRect(1, 4, 13, 9);
+        p.drawLine(1, 6, 14, 6);
+    } else if (kind == "edit") {
+        p.setBrush(Qt::white);
+        p.drawRect(1, 1, 10, 13);
+        p.setPen(QPen(QColor(0, 0, 160), 2));
+        p.drawLine(6, 12, 14, 4);
+    } else if (kind == "convert") {
+        p.setPen(QPen(QColor(0, 120, 0), 2));
+        p.drawLine(2, 5, 13, 5);
+        p.drawLine(10, 2, 13, 5);
+        p.drawLine(14, 11, 3, 11);
+        p.drawLine(6, 14, 3, 11);
+    } else if (kind == "print") {
+        p.setBrush(Qt::white);
+        p.drawRect(4, 1, 8, 5);
+        p.setBrush(QColor(160, 160, 160));
+        p.drawRect(1, 6, 14, 6);
+        p.setBrush(Qt::white);
+        p.drawRect(4, 10, 8, 5);
+    } else {
+        p.setBrush(Qt::white);
+        p.drawRect(2, 1, 11, 14);
+        p.drawLine(4, 5, 11, 5);
+        p.drawLine(4, 8, 11, 8);
+        p.drawLine(4, 11, 9, 11);
+    }
+    return QIcon(pixmap);
+}
+
+QPalette cellPalette(const QPalette& base, const QColor& background)
+{
+    QPalette palette(base);
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Text, Qt::black);
+    return palette;
+}
+} // namespace
+
+frmMain::frmMain(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_state(state)
+{
+    setObjectName("frmMain");
+    setWindowTitle("Ondara");
+    m_client = new QWidget(this);
+    m_client->setObjectName("frmMainClient");
+    setCentralWidget(m_client);
+
+    buildMenus();
+    buildToolbar();
+    buildPanel();
+
+    const std::array<QColor, 5> backgrounds = {QColor(), palette().color(QPalette::Base),
+                                               QColor(224, 224, 224), QColor(255, 255, 192),
+                                               QColor(192, 255, 255)};
+    for (int i = 1; i <= 4; ++i) {
+        auto* picture = new PictureBox(backgrounds[static_cast<std::size_t>(i)], m_client);
+        picture->setObjectName(QStringLiteral("Pic%1").arg(i));
+        m_pictures[static_cast<std::size_t>(i)] = picture;
+    }
+    // The designed client area.
+    resize(twipsToPixelsX(this, 9510),
+           twipsToPixelsY(this, 6540) + menuBar()->sizeHint().height());
+}
+
+QAction* frmMain::addCommand(QMenu* menu, const char* name, const char* caption,
+                             void (frmMain::*handler)())
+{
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, [this, handler] { runCommand(handler); });
+    menu->addAction(action);
+    return action;
+}
+
+QAction* frmMain::addMenuBarCommand(const char* name, const char* caption,
+                                    void (frmMain::*handler)())
+{
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, [this, handler] { runCommand(handler); });
+    menuBar()->addAction(action);
+    return action;
+}
+
+void frmMain::buildMenus()
+{
+    auto addMenu = [this](QWidget* owner, const char* name, const char* caption) {
+        auto* menu = new QMenu(QString::fromUtf8(caption), owner);
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+
+    QMenu* file = addMenu(this, "mnuFile", "&File");
+    menuBar()->addMenu(file);
+    addCommand(file, "mnuFileOpen", "&Open", &frmMain::mnuFileOpen_Click);
+    addCommand(file, "mnuFileClose", "&Close", &frmMain::mnuFileClose_Click);
+    file->addSeparator();
+    addCommand(file, "mnuFileEdit", "&Edit", &frmMain::mnuFileEdit_Click);
+    addCommand(file, "mnuFileSaveAs", "Save &As...", &frmMain::mnuFileSaveAs_Click);
+    file->addSeparator();
+    QMenu* convert = addMenu(file, "mnuFileConvert", "&Con&vert");
+    file->addMenu(convert);
+    addCommand(convert, "mnuFileConvertCSI", "Commodity Systems, Inc.",
+               &frmMain::mnuFileConvertCSI_Click);
+    addCommand(convert, "mnuFileConvertBARCHART", "Barchart",
+               &frmMain::mnuFileConvertBARCHART_Click);
+    convert->addSeparator();
+    addCommand(convert, "mnuFileConvertCustom", "Custom", &frmMain::mnuFileConvertCustom_Click);
+    file->addSeparator();
+    addCommand(file, "mnuFilePrint", "&Print", &frmMain::mnuFilePrint_Click);
+    addCommand(file, "mnuFilePrintSetup", "Print Set&up", &frmMain::mnuFilePrintSetup_Click);
+    file->addSeparator();
+    addCommand(file, "mnuFileProperties", "P&roperties", &frmMain::mnuFileProperties_Click);
+    file->addSeparator();
+    addCommand(file, "mnuFileExit", "E&xit", &frmMain::mnuFileExit_Click);
+
+    QMenu* parameters = addMenu(this, "mnuParameters", "&Parameters");
+    menuBar()->addMenu(parameters);
+    addCommand(parameters, "mnuParametersNew", "&New", &frmMain::mnuParametersNew_Click);
+    addCommand(parameters, "mnuParametersOpen", "&Open", &frmMain::mnuParametersOpen_Click);
+    parameters->addSeparator();
+    addCommand(parameters, "mnuParametersSave", "&Save", &frmMain::mnuParametersSave_Click);
+    addCommand(parameters, "mnuParametersSaveAs", "Save &As...",
+               &frmMain::mnuParametersSaveAs_Click);
+    parameters->addSeparator();
+    QMenu* automate = addMenu(parameters, "mnuParametersAutomate", "&Automate");
+    parameters->addMenu(automate);
+    addCommand(automate, "mnuParametersAutomate1", "&One Cycle",
+               &frmMain::mnuParametersAutomate1_Click);
+    addCommand(automate, "mnuParametersAutomate2", "&Two Cycles",
+               &frmMain::mnuParametersAutomate2_Click);
+    addCommand(automate, "mnuParametersAutomate3", "T&hree Cycles",
+               &frmMain::mnuParametersAutomate3_Click);
+    parameters->addSeparator();
+    addCommand(parameters, "mnuParametersPrint", "&Print", &frmMain::mnuParametersPrint_Click);
+
+    addMenuBarCommand("mnuRefresh", "&Refresh", &frmMain::mnuRefresh_Click);
+    addMenuBarCommand("mnuForecast", "F&orecast", &frmMain::mnuForecast_Click);
+    addMenuBarCommand("mnuCorrelation", "&Correlation", &frmMain::mnuCorrelation_Click);
+    addMenuBarCommand("mnuPreferences", "Pr&eferences", &frmMain::mnuPreferences_Click);
+    addMenuBarCommand("mnuLegend", "&Legend", &frmMain::mnuLegend_Click);
+
+    QMenu* help = addMenu(this, "mnuHelp", "&Help");
+    menuBar()->addMenu(help);
+    addCommand(help, "mnuHelpReadMe", "&Read Me", &frmMain::mnuHelpReadMe_Click);
+    addCommand(help, "mnuHelpQuickStart", "&Quick Start", &frmMain::mnuHelpQuickStart_Click);
+    addCommand(help, "mnuHelpUserManual", "&User Manual", &frmMain::mnuHelpUserManual_Click);
+    help->addSeparator();
+    addCommand(help, "mnuHelpIndex", "&Index", &frmMain::mnuHelpIndex_Click);
+    addCommand(help, "mnuHelpCommoditySymbols", "&Commodity Symbols",
+               &frmMain::mnuHelpCommoditySymbols_Click);
+    help->addSeparator();
+    addCommand(help, "mnuHelpAbout", "&About Ondara", &frmMain::mnuHelpAbout_Click);
+}
+
+void frmMain::buildToolbar()
+{
+    m_picIcon = new QWidget(m_client);
+    m_picIcon->setObjectName("picIcon");
+    struct Image {
+        const char* name;
+        const char* icon;
+        const char* tooltip;
+        double left;
+        double width;
+        double height;
+        void (frmMain::*handler)();
+    };
+    const Image images[] = {
+        {"imgOpen", "open", "Open", 200, 195, 195, &frmMain::mnuFileOpen_Click},
+        {"imgClose", "close", "Close", 781, 240, 240, &frmMain::mnuFileClose_Click},
+        {"imgEdit", "edit", "Edit Quotes", 1407, 255, 225, &frmMain::mnuFileEdit_Click},
+        {"imgConvert", "convert", "Convert Data", 2048, 240, 225,
+         &frmMain::mnuFileConvertCustom_Click},
+        {"imgPrint", "print", "Print Chart", 2674, 240, 240, &frmMain::mnuFilePrint_Click},
+        {"imgProperties", "properties", "Properties", 3300, 240, 225,
+         &frmMain::mnuFileProperties_Click},
+    };
+    for (const Image& image : images) {
+        auto* button = new QToolButton(m_picIcon);
+        button->setObjectName(QString::fromLatin1(image.name));
+        button->setToolTip(QString::fromLatin1(image.tooltip));
+        button->setIcon(toolbarIcon(QString::fromLatin1(image.icon)));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        // The images are drawn at 16 pixels; the buttons keep a little room around them.
+        setGeometryTwips(button, image.left - 45, 90 - 45, std::max(image.width, 240.0) + 90,
+                         std::max(image.height, 240.0) + 90);
+        button->setIconSize(QSize(16, 16));
+        const auto handler = image.handler;
+        connect(button, &QToolButton::clicked, this, [this, handler] { runCommand(handler); });
+    }
+}
+
+void frmMain::buildPanel()
+{
+    m_shape1 = new QFrame(m_client);
+    m_shape1->setObjectName("Shape1");
+    m_shape1->setFrameShape(QFrame::Box);
+    m_shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_frame1 = new QFrame(m_client);
+    m_frame1->setObjectName("Frame1");
+    m_frame1->setFrameShape(QFrame::NoFrame);
+
+    QFont cellFont("MS Sans Serif");
+    cellFont.setPointSizeF(8);
+    cellFont.setStyleHint(QFont::SansSerif);
+    static const char* const rowHeaders[] = {"", "Weight", "Period", "Shift", "Decay"};
+    for (int row = 0; row <= 4; ++row) {
+        for (int column = 0; column <= MaxCycles; ++column) {
+            const bool header = row == 0 || column == 0;
+            auto* box = new QLineEdit(header && column == 0 ? static_cast<QWidget*>(m_frame1)
+                                                            : m_client);
+            box->setObjectName(controlName(QStringLiteral("Text%1").arg(row), column));
+            box->setFont(cellFont);
+            box->setTextMargins(1, 0, 1, 0);
+            box->setPalette(cellPalette(box->palette(), header ? HeaderGrey : CellYellow));
+            box->setAutoFillBackground(true);
+            if (header) {
+                box->setReadOnly(true);
+                box->setFocusPolicy(Qt::NoFocus);
+                box->setAlignment(Qt::AlignCenter);
+                box->setText(column == 0 ? QString::fromLatin1(rowHeaders[row])
+                                         : QStringLiteral("Cycle %1").arg(column));
+            } else {
+                box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            if (column == 0)
+                setGeometryTwips(box, 20, 240 * row, 735, 285);
+            m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = box;
+        }
+    }
+    m_shape1->raise();
+}
+
+bool frmMain::Form_Load()
+{
+    try {
+        CenterForm(this);
+        ClearParameterPanel(*this);
+        ReadSettings(m_state);
+        return true;
+    } catch (const std::exception& failure) {
+        ShowErrorDescription(failure);
+        return false;
+    }
+}
+
+std::string frmMain::caption() const
+{
+    if (m_state.QuoteFileName.empty())
+        return "Ondara";
+    return "Ondara - [" + m_state.DataPath + m_state.QuoteFileName + "]";
+}
+
+void frmMain::Form_Activate()
+{
+    // Drawing may let pending events run; a refresh they start would find the panels half drawn.
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    try {
+        setWindowTitle(QString::fromStdString(caption()));
+        ScaleMainWindow(*this, pixelsToTwipsX(this, m_client->width()),
+                        pixelsToTwipsY(this, m_client->height()) + NonClientHeight);
+        for (int i = 1; i <= 4; ++i)
+            picture(i)->clearImage();
+    } catch (const std::exception& failure) {
+        ShowErrorDescription(failure);
+    }
+    m_refreshing = false;
+}
+
+std::string frmMain::cell(int row, int column) const
+{
+    return m_cells.at(static_cast<std::size_t>(row))
+        .at(static_cast<std::size_t>(column))
+        ->text()
+        .toStdString();
+}
+
+void frmMain::setCell(int row, int column, const std::string& text)
+{
+    m_cells.at(static_cast<std::size_t>(row))
+        .at(static_cast<std::size_t>(column))
+        ->setText(QString::fromStdString(text));
+}
+
+void frmMain::place(const std::string& control, double left, double top, double width,
+                    double height)
+{
+    auto* widget = m_client->findChild<QWidget*>(QString::fromStdString(control));
+    if (widget == nullptr)
+        throw RuntimeError("Control not found: " + control);
+    setGeometryTwips(widget, left, top, width, height);
+}
+
+int frmMain::showModal(QDialog& dialog)
+{
+    m_modalShown = true;
+    return dialog.exec();
+}
+
+void frmMain::runCommand(void (frmMain::*handler)())
+{
+    const bool outermost = !m_inCommand;
+    m_inCommand = true;
+    try {
+        (this->*handler)();
+    } catch (const std::exception& failure) {
+        ShowErrorDescription(failure);
+    }
+    if (!outermost)
+        return;
+    m_inCommand = false;
+    // A modal window that the command opened has closed: the main window is active again.
+    if (m_modalShown) {
+        m_modalShown = false;
+        Form_Activate();
+    }
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown && !event->spontaneous()) {
+        m_shown = true;
+        Form_Activate();
+    }
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_shown)
+        Form_Activate();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the program at once; nothing is asked or saved.
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+// ---- File ----
+
+void frmMain::mnuFileOpen_Click() {}
+
+void frmMain::mnuFileClose_Click() {}
+
+void frmMain::mnuFileEdit_Click() {}
+
+void frmMain::mnuFileSaveAs_Click() {}
+
+void frmMain::mnuFileConvertCSI_Click() {}
+
+void frmMain::mnuFileConvertBARCHART_Click() {}
+
+void frmMain::mnuFileConvertCustom_Click() {}
+
+void frmMain::mnuFilePrint_Click()
+{
+    if (m_state.QuoteFileName.empty()) {
+        MsgBox("Please load a quote data file", Buttons::OK, Icon::Information,
+               "ONX - Print Chart");
+        return;
+    }
+}
+
+void frmMain::mnuFilePrintSetup_Click()
+{
+    m_modalShown = true;
+    choosePrinter(this);
+}
+
+void frmMain::mnuFileProperties_Click()
+{
+    if (m_state.QuoteFileName.empty()) {
+        MsgBox("Please load a quote data file", Buttons::OK, Icon::Information,
+               "ONX - Properties");
+        return;
+    }
+}
+
+void frmMain::mnuFileExit_Click()
+{
+    QCoreApplication::exit(0);
+}
+
+// ---- Parameters ----
+
+void frmMain::mnuParametersNew_Click() {}
+
+void frmMain::mnuParametersOpen_Click() {}
+
+void frmMain::mnuParametersSave_Click() {}
+
+void frmMain::mnuParametersSaveAs_Click() {}
+
+void frmMain::mnuParametersAutomate1_Click()
+{
+    if (m_state.QuoteFileName.empty()) {
+        ShowLoadQuotesNotice();
+        return;
+    }
+}
+
+void frmMain::mnuParametersAutomate2_Click()
+{
+    if (m_state.QuoteFileName.empty()) {
+        ShowLoadQuotesNotice();
+        return;
+    }
+}
+
+void frmMain::mnuParametersAutomate3_Click()
+{
+    if (m_state.QuoteFileName.empty()) {
+        ShowLoadQuotesNotice();
+        return;
+    }
+}
+
+void frmMain::mnuParametersPrint_Click() {}
+
+// ---- Menu-bar commands ----
+
+void frmMain::mnuRefresh_Click()
+{
+    Form_Activate();
+}
+
+void frmMain::mnuForecast_Click()
+{
+    if (m_state.QuoteFileName.empty()) {
+        ShowLoadQuotesNotice();
+        return;
+    }
+}
+
+void frmMain::mnuCorrelation_Click()
+{
+    if (m_state.QuoteFileName.empty()) {
+        ShowLoadQuotesNotice();
+        return;
+    }
+}
+
+void frmMain::mnuPreferences_Click() {}
+
+void frmMain::mnuLegend_Click() {}
+
+// ---- Help ----
+
+void frmMain::mnuHelpReadMe_Click() {}
+
+void frmMain::mnuHelpQuickStart_Click() {}
+
+void frmMain::mnuHelpUserManual_Click() {}
+
+void frmMain::mnuHelpIndex_Click() {}
+
+void frmMain::mnuHelpCommoditySymbols_Click() {}
+
+void frmMain::mnuHelpAbout_Click() {}

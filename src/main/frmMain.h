@@ -1,0 +1,105 @@
+#pragma once
+// The main window: menu bar, toolbar strip, the cycle parameter panel and the four chart panels.
+// Every other window is opened from it as a modal dialog.
+#include <QMainWindow>
+#include <array>
+#include <functional>
+
+#include "main/basData.h"
+#include "main/basScale.h"
+#include "model/basConst.h"
+
+class QAction;
+class QDialog;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class PictureBox;
+
+class frmMain final : public QMainWindow, public ParameterPanel, public LayoutTarget {
+    Q_OBJECT
+public:
+    explicit frmMain(ProgramState& state, QWidget* parent = nullptr);
+
+    // Start-up: centre the window, forty "0"s in the panel, read the settings. False when a
+    // step failed (its description has been shown); the program then ends.
+    bool Form_Load();
+    // The window's one redraw operation (see the .cpp for the order of its steps).
+    void Form_Activate();
+
+    // ParameterPanel over the text boxes Text0..Text4.
+    std::string cell(int row, int column) const override;
+    void setCell(int row, int column, const std::string& text) override;
+    // LayoutTarget over the controls, by name.
+    void place(const std::string& control, double left, double top, double width,
+               double height) override;
+
+    PictureBox* picture(int index) const { return m_pictures[static_cast<std::size_t>(index)]; }
+    ProgramState& state() { return m_state; }
+
+    // Runs a modal window that a command opened; the activation refresh follows when the
+    // command has finished.
+    int showModal(QDialog& dialog);
+
+public slots:
+    void mnuFileOpen_Click();
+    void mnuFileClose_Click();
+    void mnuFileEdit_Click();
+    void mnuFileSaveAs_Click();
+    void mnuFileConvertCSI_Click();
+    void mnuFileConvertBARCHART_Click();
+    void mnuFileConvertCustom_Click();
+    void mnuFilePrint_Click();
+    void mnuFilePrintSetup_Click();
+    void mnuFileProperties_Click();
+    void mnuFileExit_Click();
+    void mnuParametersNew_Click();
+    void mnuParametersOpen_Click();
+    void mnuParametersSave_Click();
+    void mnuParametersSaveAs_Click();
+    void mnuParametersAutomate1_Click();
+    void mnuParametersAutomate2_Click();
+    void mnuParametersAutomate3_Click();
+    void mnuParametersPrint_Click();
+    void mnuRefresh_Click();
+    void mnuForecast_Click();
+    void mnuCorrelation_Click();
+    void mnuPreferences_Click();
+    void mnuLegend_Click();
+    void mnuHelpReadMe_Click();
+    void mnuHelpQuickStart_Click();
+    void mnuHelpUserManual_Click();
+    void mnuHelpIndex_Click();
+    void mnuHelpCommoditySymbols_Click();
+    void mnuHelpAbout_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildPanel();
+    QAction* addCommand(QMenu* menu, const char* name, const char* caption,
+                        void (frmMain::*handler)());
+    QAction* addMenuBarCommand(const char* name, const char* caption, void (frmMain::*handler)());
+    // Runs a handler with the failure trap every command has, then the activation refresh when
+    // the handler opened a modal window.
+    void runCommand(void (frmMain::*handler)());
+    std::string caption() const;
+
+    ProgramState& m_state;
+    QWidget* m_client = nullptr;
+    QWidget* m_picIcon = nullptr;
+    QFrame* m_frame1 = nullptr;
+    QFrame* m_shape1 = nullptr;
+    std::array<std::array<QLineEdit*, MaxCycles + 1>, 5> m_cells{};
+    std::array<PictureBox*, 5> m_pictures{}; // Pic1..Pic4 in slots 1..4
+    bool m_shown = false;
+    bool m_modalShown = false;
+    bool m_inCommand = false;
+    bool m_refreshing = false;
+};

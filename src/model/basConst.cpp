@@ -1,0 +1,46 @@
+#include "model/basConst.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Numbers.h"
+#include "platform/RuntimeError.h"
+
+void ShowWarning(const std::string& text)
+{
+    MsgBox(text, Buttons::OK, Icon::Warning, "Ondara");
+}
+
+void ShowLoadQuotesNotice()
+{
+    MsgBox("Please use File Open option to load a quote data file", Buttons::OK,
+           Icon::Information, "ONX");
+}
+
+void ShowErrorDescription(const std::string& description)
+{
+    MsgBox(description, Buttons::OK, Icon::None, "ONX");
+}
+
+void ShowErrorDescription(const std::exception& failure)
+{
+    ShowErrorDescription(std::string(failure.what()));
+}
+
+int IntQuotient(int a, int b)
+{
+    if (b == 0)
+        throw RuntimeError("Division by zero");
+    return toInt16((a - 0.5) / b);
+}
+
+void ClearCycleTable(ProgramState& state)
+{
+    for (int i = 1; i <= MaxCycles; ++i) {
+        CycleRecord& cycle = state.Cycles[static_cast<std::size_t>(i)];
+        cycle.Weight = 0;
+        cycle.Period = 0;
+        cycle.Shift = 0;
+        cycle.Decay = 0;
+        for (int day = 1; day <= MaxQuotes + ForecastDays; ++day)
+            cycle.DayValues[static_cast<std::size_t>(day)] = 0;
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The program-wide state of one data set and the small routines every window shares.
+#include <array>
+#include <exception>
+#include <string>
+
+constexpr int MaxQuotes = 500;
+constexpr int MinQuotes = 25;
+constexpr int MaxCycles = 10;
+constexpr int ForecastDays = 25;
+
+// One trading day. The date is held as "mm/dd/yy".
+struct QuoteRecord {
+    std::string Date;
+    double Open = 0;
+    double High = 0;
+    double Low = 0;
+    double Close = 0;
+    double Volume = 0;
+    double OpenInterest = 0;
+};
+
+// One sine-wave cycle. An active row has Weight and Period both nonzero; Decay enters no
+// computation. DayValues hold the cycle on day 1 to NumQuotes + 25 of the working range.
+struct CycleRecord {
+    double Weight = 0;
+    double Period = 0;
+    double Shift = 0;
+    double Decay = 0;
+    std::array<double, MaxQuotes + ForecastDays + 1> DayValues{};
+};
+
+// Every table is used from slot 1; slot 0 is never read or written.
+struct ProgramState {
+    std::array<QuoteRecord, MaxQuotes + 1> AllQuotes{};
+    std::array<QuoteRecord, MaxQuotes + 1> Quotes{};
+    int TotalQuotes = 0;
+    int NumQuotes = 0;
+
+    std::array<CycleRecord, MaxCycles + 1> Cycles{};
+
+    std::array<double, MaxQuotes + 1> MovingAverage{};
+    std::array<double, MaxQuotes + ForecastDays + 1> Composite{};
+    std::array<double, MaxQuotes + 1> Residual{};
+    std::array<double, ForecastDays + 1> ForecastValues{};
+    std::array<double, MaxQuotes + 1> FitSeries{};
+    double PriceScaleMax = 0;
+    double PriceScaleMin = 0;
+
+    std::string StartDate;
+    std::string EndDate;
+    std::string QuoteFileName; // without folder; empty means no quote file is loaded
+    std::string ParamFileName; // full path; empty means none, or a new parameter set
+    std::string HelpFileName;
+
+    // The five settings, held as text exactly as read or chosen.
+    std::string DataPath; // always ends in "/"
+    std::string ChartType;
+    std::string DataSource;
+    std::string MovingAverageIndex;
+    std::string CurrencyFormat;
+
+    // The folder of the running program (without a final "/") and its file name without
+    // extension; the settings file and the parameter files live there.
+    std::string AppPath;
+    std::string AppName = "ondara";
+};
+
+// Warning box: exclamation icon, OK, title "Ondara".
+void ShowWarning(const std::string& text);
+// "Please use File Open option to load a quote data file", information icon, title "ONX".
+void ShowLoadQuotesNotice();
+// The failure's description in a plain box (OK, no icon, title "ONX").
+void ShowErrorDescription(const std::string& description);
+void ShowErrorDescription(const std::exception& failure);
+
+// (a - 0.5) / b in double precision, rounded to the nearest 16-bit integer with halves to the
+// even one. Throws "Division by zero" when b is 0 and "Overflow" beyond 16 bits.
+int IntQuotient(int a, int b);
+
+// Rows 1 to 10: the four parameters and DayValues 1 to MaxQuotes + 25 become 0.
+void ClearCycleTable(ProgramState& state);

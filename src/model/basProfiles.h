@@ -1,0 +1,15 @@
+#pragma once
+// The five settings kept in the INI file beside the program, section "Globals".
+#include <string>
+
+#include "model/basConst.h"
+
+// AppPath + "/" + AppName + ".INI".
+std::string settingsFilePath(const ProgramState& state);
+
+// Fills the five settings from the file, defaults for what is missing; DataPath gets a final
+// "/" when it lacks one. Runs under an error trap: a failure is shown and ends the routine.
+void ReadSettings(ProgramState& state);
+
+// Stores the five settings in the file, creating it, the section or keys as needed.
+void WriteSettings(ProgramState& state);

@@ -1,0 +1,27 @@
+#pragma once
+// The daily quote file: seven comma-separated fields a line (date, open, high, low, close,
+// volume, open interest), read into AllQuotes and Quotes, written from the working range.
+#include <string>
+#include <string_view>
+
+#include "model/basConst.h"
+
+// Reads DataPath + QuoteFileName into both quote tables. Returns the number of records taken,
+// 0 when the file was refused (fewer than 25 records: message shown) or the read failed
+// (description shown). After either, no quote file stays loaded: QuoteFileName is empty and
+// both counts are 0.
+int ReadQuoteFile(ProgramState& state);
+
+// The records of a quote file's text, as ReadQuoteFile takes them, without the minimum check
+// and without touching the loaded data set. Throws RuntimeError on a truncated record.
+int parseQuoteText(std::string_view text, const std::string& currencyFormat,
+                   std::array<QuoteRecord, MaxQuotes + 1>& into);
+
+// One line as the program writes it, without the line end.
+std::string quoteLine(const QuoteRecord& quote, const std::string& currencyFormat);
+
+// Writes Quotes 1..NumQuotes to DataPath + name, replacing any file of that name only when the
+// whole file was written; the working range then becomes the whole data set. Returns false
+// after a failure (description shown), with the old file, AllQuotes, the counts and the dates
+// unchanged.
+bool WriteQuoteFile(ProgramState& state, const std::string& fileName);

@@ -1,0 +1,30 @@
+#pragma once
+// The program's message box, input box and "let pending events run". The application installs
+// the Qt implementation; tests install a scripted one. Every text and title is passed as the
+// program words it.
+#include <string>
+
+enum class Buttons { OK, OKCancel, YesNo, YesNoCancel };
+enum class Icon { None, Information, Warning, Question, Critical };
+enum class Answer { OK, Cancel, Yes, No };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual Answer msgBox(const std::string& text, Buttons buttons, Icon icon,
+                          const std::string& title) = 0;
+    // Cancelling gives an empty answer.
+    virtual std::string inputBox(const std::string& prompt, const std::string& title,
+                                 const std::string& proposed) = 0;
+    virtual void doEvents() = 0;
+};
+
+// Installs the implementation the free functions below use; returns the previous one.
+Dialogs* installDialogs(Dialogs* dialogs);
+
+// With nothing installed, MsgBox answers OK (or Cancel where offered), InputBox gives "" and
+// DoEvents does nothing.
+Answer MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title);
+std::string InputBox(const std::string& prompt, const std::string& title,
+                     const std::string& proposed);
+void DoEvents();

@@ -1,0 +1,24 @@
+#pragma once
+// The field reader of quote and parameter files: the text is one stream of fields separated by
+// commas and line ends (CR LF, LF or CR). Blanks before a field are skipped; a field that begins
+// with a double quote runs to the next double quote, and whatever follows it up to the next comma
+// or line end is dropped; any other field runs to the next comma or line end with trailing blanks
+// removed. An empty line gives one empty field. Records are not resynchronised at line ends.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view text) : m_text(text) {}
+
+    // True once every character of the text has been consumed.
+    bool atEnd() const { return m_pos >= m_text.size(); }
+
+    // Reads the next field. Throws RuntimeError("Input past end of file") when the text is used up.
+    std::string next();
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};

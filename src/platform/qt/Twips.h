@@ -1,0 +1,15 @@
+#pragma once
+// Twips (1/1440 inch), the unit in which the program's geometry is given, and the pixels of a
+// widget's screen. 15 twips make a pixel at 96 dpi.
+#include <QRect>
+#include <QWidget>
+
+int twipsToPixelsX(const QWidget* widget, double twips);
+int twipsToPixelsY(const QWidget* widget, double twips);
+double pixelsToTwipsX(const QWidget* widget, int pixels);
+double pixelsToTwipsY(const QWidget* widget, int pixels);
+
+// Places a widget at a rectangle given in twips of its parent.
+void setGeometryTwips(QWidget* widget, double left, double top, double width, double height);
+// A fixed client size in twips (the program's dialogs are of fixed size).
+void setFixedSizeTwips(QWidget* widget, double width, double height);

@@ -1,0 +1,49 @@
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+ScriptedDialogs::ScriptedDialogs() : m_previous(installDialogs(this)) {}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    installDialogs(m_previous);
+    EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " queued answers were not used";
+    EXPECT_TRUE(m_inputs.empty()) << m_inputs.size() << " queued inputs were not used";
+}
+
+Answer ScriptedDialogs::msgBox(const std::string& text, Buttons buttons, Icon icon,
+                               const std::string& title)
+{
+    m_boxes.push_back({text, title, icon, buttons, false, {}});
+    if (!m_answers.empty()) {
+        const Answer answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+    if (buttons == Buttons::OK)
+        return Answer::OK;
+    ADD_FAILURE() << "unexpected question: " << text;
+    return Answer::Cancel;
+}
+
+std::string ScriptedDialogs::inputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& proposed)
+{
+    m_boxes.push_back({prompt, title, Icon::None, Buttons::OKCancel, true, proposed});
+    if (!m_inputs.empty()) {
+        std::string answer = m_inputs.front();
+        m_inputs.pop_front();
+        return answer;
+    }
+    ADD_FAILURE() << "unexpected input box: " << prompt;
+    return {};
+}
+
+std::vector<std::string> ScriptedDialogs::texts() const
+{
+    std::vector<std::string> result;
+    for (const RecordedBox& box : m_boxes)
+        if (!box.isInput)
+            result.push_back(box.text);
+    return result;
+}

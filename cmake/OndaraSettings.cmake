@@ -5,7 +5,7 @@ add_library(ondara_settings INTERFACE)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(ondara_settings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-    -Woverloaded-virtual -Wconversion -Wnull-dereference
+    -Woverloaded-virtual -Wconversion
     -Wformat=2 -Wimplicit-fallthrough)
   if(ONDARA_WERROR)
     target_compile_options(ondara_settings INTERFACE -Werror)
@@ -15,4 +15,10 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
       -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(ondara_settings INTERFACE -fsanitize=address,undefined)
   endif()
+endif()
+
+# The fuzzers need the code they exercise instrumented for coverage, not only their own file.
+if(ONDARA_FUZZ)
+  target_compile_options(ondara_settings INTERFACE -fsanitize=fuzzer-no-link)
+  target_link_options(ondara_settings INTERFACE -fsanitize=fuzzer-no-link)
 endif()

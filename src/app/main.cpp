@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     // One data set for the life of the program; every window works on it.
     auto state = std::make_unique<ProgramState>();
     state->AppPath = QCoreApplication::applicationDirPath().toStdString();
-    state->AppName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+    state->AppName =
+        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
 
     frmMain mainWindow(*state);
     if (!mainWindow.Form_Load())

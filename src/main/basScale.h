@@ -13,7 +13,7 @@ public:
                        double height) = 0;
 };
 
-constexpr double ToolbarHeight = 400;   // P, the strip's design height
+constexpr double ToolbarHeight = 400; // P, the strip's design height
 constexpr double PanelFrameHeight = 1250;
 constexpr double PanelRowHeight = 250;
 // Title bar, menu bar and borders: the part of the classic 900 (non-client parts and gaps)

@@ -11,8 +11,8 @@ void ShowWarning(const std::string& text)
 
 void ShowLoadQuotesNotice()
 {
-    MsgBox("Please use File Open option to load a quote data file", Buttons::OK,
-           Icon::Information, "ONX");
+    MsgBox("Please use File Open option to load a quote data file", Buttons::OK, Icon::Information,
+           "ONX");
 }
 
 void ShowErrorDescription(const std::string& description)

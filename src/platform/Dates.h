@@ -9,7 +9,8 @@
 using Date = std::chrono::year_month_day;
 
 // Recognises a text as a date: m/d/yy, mm/dd/yyyy and the like with "/", "-" or "." as
-// separator, blanks around it ignored. Impossible days (02/30/02) and non-dates ("Date") give
+// separator (the same one twice), blanks around it ignored. The year has two digits or four
+// (1753 to 9999). Impossible days (02/30/02) and non-dates ("Date", "1/2", "1/2/3") give
 // nullopt.
 std::optional<Date> parseDate(std::string_view text);
 

@@ -27,7 +27,7 @@ private:
 
     FieldReader m_reader;
     std::size_t m_groupSize;
-    std::size_t m_consumed = 0;      // fields read so far
-    std::size_t m_nextNonEmpty = 0;  // index of a known non-empty field at or after m_consumed
+    std::size_t m_consumed = 0;     // fields read so far
+    std::size_t m_nextNonEmpty = 0; // index of a known non-empty field at or after m_consumed
     bool m_knowNonEmpty = false;
 };

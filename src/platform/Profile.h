@@ -12,8 +12,8 @@
 
 // Looks the key up in INI text; gives `defaultValue` when the section or key is missing. The
 // result has at most size - 1 characters.
-std::string profileString(std::string_view iniText, std::string_view section,
-                          std::string_view key, std::string_view defaultValue, std::size_t size);
+std::string profileString(std::string_view iniText, std::string_view section, std::string_view key,
+                          std::string_view defaultValue, std::size_t size);
 
 // The INI text with the key set to `value` (created with its section as needed).
 std::string profileWithValue(std::string_view iniText, std::string_view section,

@@ -34,8 +34,7 @@ private:
         m_last = modal;
         if (m_steps.empty()) {
             ++m_unexpected;
-            ADD_FAILURE() << "unexpected modal window: "
-                          << modal->windowTitle().toStdString();
+            ADD_FAILURE() << "unexpected modal window: " << modal->windowTitle().toStdString();
             modal->close();
             if (auto* dialog = qobject_cast<QDialog*>(modal))
                 dialog->reject();

@@ -81,8 +81,8 @@ TEST_F(MainWindowTest, ThePanelShowsFortyZerosUnderItsHeaders)
             EXPECT_EQ(box->text().toStdString(), expected);
             EXPECT_EQ(box->isReadOnly(), row == 0 || column == 0);
             const QColor background = box->palette().color(QPalette::Base);
-            EXPECT_EQ(background, row == 0 || column == 0 ? QColor(192, 192, 192)
-                                                          : QColor(255, 255, 0));
+            EXPECT_EQ(background,
+                      row == 0 || column == 0 ? QColor(192, 192, 192) : QColor(255, 255, 0));
         }
     }
 }
@@ -91,19 +91,52 @@ TEST_F(MainWindowTest, TheMenuBarHoldsEveryCommandInOrder)
 {
     std::vector<std::string> menus;
     listMenu(window->menuBar()->actions(), "", menus);
-    const std::vector<std::string> expected = {
-        "&File",
-        "  &Open", "  &Close", "  -", "  &Edit", "  Save &As...", "  -",
-        "  &Con&vert", "    Commodity Systems, Inc.", "    Barchart", "    -", "    Custom",
-        "  -", "  &Print", "  Print Set&up", "  -", "  P&roperties", "  -", "  E&xit",
-        "&Parameters",
-        "  &New", "  &Open", "  -", "  &Save", "  Save &As...", "  -",
-        "  &Automate", "    &One Cycle", "    &Two Cycles", "    T&hree Cycles", "  -",
-        "  &Print",
-        "&Refresh", "F&orecast", "&Correlation", "Pr&eferences", "&Legend",
-        "&Help",
-        "  &Read Me", "  &Quick Start", "  &User Manual", "  -", "  &Index",
-        "  &Commodity Symbols", "  -", "  &About Ondara"};
+    const std::vector<std::string> expected = {"&File",
+                                               "  &Open",
+                                               "  &Close",
+                                               "  -",
+                                               "  &Edit",
+                                               "  Save &As...",
+                                               "  -",
+                                               "  &Con&vert",
+                                               "    Commodity Systems, Inc.",
+                                               "    Barchart",
+                                               "    -",
+                                               "    Custom",
+                                               "  -",
+                                               "  &Print",
+                                               "  Print Set&up",
+                                               "  -",
+                                               "  P&roperties",
+                                               "  -",
+                                               "  E&xit",
+                                               "&Parameters",
+                                               "  &New",
+                                               "  &Open",
+                                               "  -",
+                                               "  &Save",
+                                               "  Save &As...",
+                                               "  -",
+                                               "  &Automate",
+                                               "    &One Cycle",
+                                               "    &Two Cycles",
+                                               "    T&hree Cycles",
+                                               "  -",
+                                               "  &Print",
+                                               "&Refresh",
+                                               "F&orecast",
+                                               "&Correlation",
+                                               "Pr&eferences",
+                                               "&Legend",
+                                               "&Help",
+                                               "  &Read Me",
+                                               "  &Quick Start",
+                                               "  &User Manual",
+                                               "  -",
+                                               "  &Index",
+                                               "  &Commodity Symbols",
+                                               "  -",
+                                               "  &About Ondara"};
     EXPECT_EQ(menus, expected);
     for (QAction* action : window->findChildren<QAction*>())
         EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
@@ -112,8 +145,9 @@ TEST_F(MainWindowTest, TheMenuBarHoldsEveryCommandInOrder)
 TEST_F(MainWindowTest, TheToolbarHasSixImagesWithTheirTooltips)
 {
     const std::pair<const char*, const char*> images[] = {
-        {"imgOpen", "Open"},        {"imgClose", "Close"},      {"imgEdit", "Edit Quotes"},
-        {"imgConvert", "Convert Data"}, {"imgPrint", "Print Chart"}, {"imgProperties", "Properties"}};
+        {"imgOpen", "Open"},         {"imgClose", "Close"},
+        {"imgEdit", "Edit Quotes"},  {"imgConvert", "Convert Data"},
+        {"imgPrint", "Print Chart"}, {"imgProperties", "Properties"}};
     int previousLeft = -1;
     for (const auto& [name, tooltip] : images) {
         SCOPED_TRACE(name);

@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <fstream>
-#include <iterator>
 #include <random>
+#include <sstream>
 #include <unistd.h>
 
 TempDir::TempDir()
@@ -35,5 +35,8 @@ std::string TempDir::write(const std::string& name, const std::string& content) 
 std::string TempDir::read(const std::string& name) const
 {
     std::ifstream in(m_path / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream content;
+    if (in)
+        content << in.rdbuf();
+    return content.str();
 }

@@ -6,8 +6,8 @@
 
 void CenterForm(QWidget* form)
 {
-    const QScreen* screen = form->screen() != nullptr ? form->screen()
-                                                      : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        form->screen() != nullptr ? form->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
     const QRect available = screen->availableGeometry();

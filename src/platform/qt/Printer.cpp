@@ -39,8 +39,8 @@ bool choosePrinter(QWidget* parent)
 QPrinter& printerForOutput()
 {
     ProgramPrinter& p = instance();
-    const bool toFile = p.printer.outputFormat() == QPrinter::PdfFormat &&
-                        !p.printer.outputFileName().isEmpty();
+    const bool toFile =
+        p.printer.outputFormat() == QPrinter::PdfFormat && !p.printer.outputFileName().isEmpty();
     if (!toFile && !p.chosen && QPrinterInfo::availablePrinters().isEmpty())
         throw RuntimeError("No printer is installed. Use File Print Setup to choose a printer "
                            "or print to a PDF file.");

@@ -41,9 +41,8 @@ QMessageBox::Icon standardIcon(Icon icon)
 Answer QtDialogs::msgBox(const std::string& text, Buttons buttons, Icon icon,
                          const std::string& title)
 {
-    QMessageBox box(standardIcon(icon), QString::fromStdString(title),
-                    QString::fromStdString(text), standardButtons(buttons),
-                    QApplication::activeWindow());
+    QMessageBox box(standardIcon(icon), QString::fromStdString(title), QString::fromStdString(text),
+                    standardButtons(buttons), QApplication::activeWindow());
     // Closing the box counts as its cancel button where it has one.
     if (buttons == Buttons::YesNoCancel || buttons == Buttons::OKCancel)
         box.setEscapeButton(QMessageBox::Cancel);
@@ -57,7 +56,7 @@ Answer QtDialogs::msgBox(const std::string& text, Buttons buttons, Icon icon,
     case QMessageBox::Cancel:
         return Answer::Cancel;
     default: // closed by the window manager
-        return buttons == Buttons::OK ? Answer::OK
+        return buttons == Buttons::OK      ? Answer::OK
                : buttons == Buttons::YesNo ? Answer::No
                                            : Answer::Cancel;
     }

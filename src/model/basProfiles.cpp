@@ -1,0 +1,75 @@
+#include "model/basProfiles.h"
+
+#include <exception>
+#include <optional>
+
+#include "platform/Files.h"
+#include "platform/Profile.h"
+#include "platform/RuntimeError.h"
+
+namespace {
+
+const std::string SettingsSection = "Globals";
+// The classic reader's buffer: values longer than 127 characters are cut.
+constexpr std::size_t SettingsBufferSize = 128;
+
+} // namespace
+
+std::string settingsFilePath(const ProgramState& state)
+{
+    return state.AppPath + "/" + state.AppName + ".INI";
+}
+
+void ReadSettings(ProgramState& state)
+{
+    try {
+        const std::string path = settingsFilePath(state);
+        const std::string programFolder = state.AppPath + "/";
+        state.DataPath = GetPrivateProfileString(SettingsSection, "DataPath", programFolder,
+                                                 SettingsBufferSize, path);
+        // The profile reader cuts its default like any value; the program's own folder must
+        // stay whole however deep it lies, or the default data folder would not exist.
+        if (programFolder.size() >= SettingsBufferSize &&
+            state.DataPath == programFolder.substr(0, SettingsBufferSize - 1))
+            state.DataPath = programFolder;
+        // Quote file names are put straight after the data folder, so it must end in "/".
+        if (state.DataPath.empty() || state.DataPath.back() != '/')
+            state.DataPath += "/";
+        state.ChartType = GetPrivateProfileString(SettingsSection, "ChartType", "Daily Bar Chart",
+                                                  SettingsBufferSize, path);
+        state.DataSource = GetPrivateProfileString(SettingsSection, "DataSource", "Close Only",
+                                                   SettingsBufferSize, path);
+        state.MovingAverageIndex = GetPrivateProfileString(SettingsSection, "MovingAverageIndex",
+                                                           "3", SettingsBufferSize, path);
+        state.CurrencyFormat = GetPrivateProfileString(SettingsSection, "CurrencyFormat",
+                                                       "####0.00", SettingsBufferSize, path);
+    } catch (const std::exception& failure) {
+        ShowErrorDescription(failure);
+    }
+}
+
+void WriteSettings(ProgramState& state)
+{
+    try {
+        const std::string path = settingsFilePath(state);
+        // An existing file that cannot be read is left as it is rather than replaced by one
+        // that has lost its other sections.
+        const std::optional<std::string> current = profileFileText(path);
+        if (!current)
+            throw RuntimeError("Permission denied");
+        // All five keys go into the file in one replacement, so that a failed write never
+        // leaves a file with some settings new and some old.
+        std::string text = *current;
+        text = profileWithValue(text, SettingsSection, "DataPath", state.DataPath);
+        text = profileWithValue(text, SettingsSection, "ChartType", state.ChartType);
+        text = profileWithValue(text, SettingsSection, "DataSource", state.DataSource);
+        text =
+            profileWithValue(text, SettingsSection, "MovingAverageIndex", state.MovingAverageIndex);
+        text = profileWithValue(text, SettingsSection, "CurrencyFormat", state.CurrencyFormat);
+        // A settings file that could not be written is reported: the user asked to save.
+        // The values stay changed in memory for this run either way.
+        writeFileAtomically(path, text);
+    } catch (const std::exception& failure) {
+        ShowErrorDescription(failure);
+    }
+}

@@ -1,0 +1,110 @@
+#include "platform/Dates.h"
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Takes a run of digits from the front of the text; false when its length is outside
+// minDigits..maxDigits.
+bool takeNumber(std::string_view& text, std::size_t minDigits, std::size_t maxDigits, int& value)
+{
+    std::size_t count = 0;
+    value = 0;
+    while (count < text.size() && isDigit(text[count])) {
+        if (count == maxDigits)
+            return false;
+        value = value * 10 + (text[count] - '0');
+        ++count;
+    }
+    if (count < minDigits)
+        return false;
+    text.remove_prefix(count);
+    return true;
+}
+
+// The earliest and latest four-digit years taken as given.
+constexpr int firstYear = 1753;
+constexpr int lastYear = 9999;
+
+} // namespace
+
+std::optional<Date> parseDate(std::string_view text)
+{
+    text = trimmed(text);
+    int month = 0;
+    int day = 0;
+    int year = 0;
+    if (!takeNumber(text, 1, 2, month) || text.empty())
+        return std::nullopt;
+    const char separator = text.front();
+    if (separator != '/' && separator != '-' && separator != '.')
+        return std::nullopt;
+    text.remove_prefix(1);
+    if (!takeNumber(text, 1, 2, day) || text.empty() || text.front() != separator)
+        return std::nullopt;
+    text.remove_prefix(1);
+    const std::size_t yearDigits = text.size();
+    if ((yearDigits != 2 && yearDigits != 4) || !takeNumber(text, yearDigits, yearDigits, year))
+        return std::nullopt;
+    if (yearDigits == 2)
+        year += year < 30 ? 2000 : 1900;
+    else if (year < firstYear || year > lastYear)
+        return std::nullopt;
+
+    const Date date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                    std::chrono::day{static_cast<unsigned>(day)}};
+    if (!date.ok())
+        return std::nullopt;
+    return date;
+}
+
+bool isDate(std::string_view text)
+{
+    return parseDate(text).has_value();
+}
+
+std::string formatDate(const Date& date)
+{
+    const int year = static_cast<int>(date.year());
+    const int yy = ((year % 100) + 100) % 100;
+    std::array<char, 16> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%02u/%02u/%02d",
+                  static_cast<unsigned>(date.month()) % 100U,
+                  static_cast<unsigned>(date.day()) % 100U, yy);
+    return buffer.data();
+}
+
+Date addDays(const Date& date, long days)
+{
+    return Date{std::chrono::sys_days{date} + std::chrono::days{days}};
+}
+
+int dayOfWeek(const Date& date)
+{
+    return static_cast<int>(std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding()) + 1;
+}
+
+long daysBetween(const Date& from, const Date& to)
+{
+    return static_cast<long>((std::chrono::sys_days{to} - std::chrono::sys_days{from}).count());
+}

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/RuntimeError.h"
+#include "support/TempDir.h"
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string failureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const RuntimeError& failure) {
+        return failure.what();
+    }
+    return "(no failure)";
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+} // namespace
+
+TEST(ReadTextFile, ReadsTheBytesAsTheyAre)
+{
+    TempDir dir;
+    const std::string content("01/02/02, 1\r\n\0x\n", 16);
+    const std::string path = dir.write("a.Txt", content);
+    EXPECT_EQ(readTextFile(path), content);
+    EXPECT_EQ(readTextFile(dir.write("empty.Txt", "")), "");
+}
+
+TEST(ReadTextFile, FailuresAreDescribed)
+{
+    TempDir dir;
+    fs::create_directory(dir.path() / "folder.Txt");
+    EXPECT_EQ(failureOf([&] { readTextFile(dir.withSlash() + "missing.Txt"); }),
+              "File not found: missing.Txt");
+    EXPECT_EQ(failureOf([&] { readTextFile(dir.withSlash() + "nofolder/x.Txt"); }),
+              "File not found: x.Txt");
+    // A data folder with an empty file name names the folder itself.
+    EXPECT_EQ(failureOf([&] { readTextFile(dir.withSlash()); }), "Path/File access error");
+    EXPECT_EQ(failureOf([&] { readTextFile(dir.withSlash() + "folder.Txt"); }),
+              "Path/File access error");
+}
+
+TEST(WriteFileAtomically, WritesANewFileAndReplacesAnOldOne)
+{
+    TempDir dir;
+    const std::string path = dir.withSlash() + "q.Txt";
+    writeFileAtomically(path, "first\r\n");
+    EXPECT_EQ(dir.read("q.Txt"), "first\r\n");
+    writeFileAtomically(path, "second, longer\r\n");
+    EXPECT_EQ(dir.read("q.Txt"), "second, longer\r\n");
+    writeFileAtomically(path, "");
+    EXPECT_EQ(dir.read("q.Txt"), "");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"q.Txt"});
+}
+
+TEST(WriteFileAtomically, PermissionsAreThoseOfANewFileOrOfTheReplacedOne)
+{
+    TempDir dir;
+    const mode_t previousMask = ::umask(022);
+    writeFileAtomically(dir.withSlash() + "new.Txt", "x");
+    ::umask(previousMask);
+    EXPECT_EQ(fs::status(dir.path() / "new.Txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+
+    dir.write("old.Txt", "old");
+    fs::permissions(dir.path() / "old.Txt",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    writeFileAtomically(dir.withSlash() + "old.Txt", "new");
+    EXPECT_EQ(fs::status(dir.path() / "old.Txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(WriteFileAtomically, AFailureKeepsTheOldFileAndLeavesNoTemporary)
+{
+    struct Case {
+        const char* name;
+        std::string target; // relative to the temporary folder
+        std::string description;
+    };
+    const Case cases[] = {
+        {"the target folder is missing", "missing/q.Txt", "Path not found"},
+        {"the target is a folder", "folder.Txt", "Path/File access error"},
+        {"the target names a folder with a final slash", "folder.Txt/", "Path/File access error"},
+        {"a folder on the way is a file", "old.Txt/q.Txt", "Path not found"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        dir.write("old.Txt", "old content\r\n");
+        fs::create_directory(dir.path() / "folder.Txt");
+        const std::vector<std::string> before = namesIn(dir.path());
+
+        EXPECT_EQ(failureOf([&] { writeFileAtomically(dir.withSlash() + row.target, "new"); }),
+                  row.description);
+        EXPECT_EQ(dir.read("old.Txt"), "old content\r\n");
+        EXPECT_EQ(namesIn(dir.path()), before);
+        EXPECT_TRUE(namesIn(dir.path() / "folder.Txt").empty());
+    }
+}
+
+TEST(WriteFileAtomically, ThroughALinkReplacesTheFileItPointsTo)
+{
+    TempDir dir;
+    dir.write("real.Txt", "old");
+    fs::create_symlink(dir.path() / "real.Txt", dir.path() / "link.Txt");
+    writeFileAtomically(dir.withSlash() + "link.Txt", "new");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.Txt"));
+    EXPECT_EQ(dir.read("real.Txt"), "new");
+}
+
+TEST(ListMatchingFiles, ListsPlainVisibleFilesMatchingTheWildcard)
+{
+    TempDir dir;
+    for (const char* name :
+         {"b.Txt", "A.TXT", "c.txt", "notes.doc", "x.txt.bak", ".hidden.Txt", "a1.dat", "ab.dat"})
+        dir.write(name, "x");
+    fs::create_directory(dir.path() / "folder.Txt");
+
+    struct Case {
+        const char* name;
+        std::string pattern;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"a star matches any name with the ending, letter case ignored",
+         "*.Txt",
+         {"A.TXT", "b.Txt", "c.txt"}},
+        {"a question mark matches one character", "a?.DAT", {"a1.dat", "ab.dat"}},
+        {"a plain name matches itself in any letter case", "NOTES.DOC", {"notes.doc"}},
+        {"a star alone matches every plain visible file",
+         "*",
+         {"A.TXT", "a1.dat", "ab.dat", "b.Txt", "c.txt", "notes.doc", "x.txt.bak"}},
+        {"stars match across dots", "*.*.*", {"x.txt.bak"}},
+        {"a pattern matching nothing gives none", "*.csv", {}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(listMatchingFiles(dir.withSlash(), row.pattern), row.names);
+    }
+}
+
+TEST(ListMatchingFiles, AMissingFolderGivesNone)
+{
+    TempDir dir;
+    EXPECT_TRUE(listMatchingFiles(dir.withSlash() + "missing/", "*.Txt").empty());
+    EXPECT_TRUE(listMatchingFiles(dir.write("file.Txt", "x"), "*").empty());
+}

@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "model/basQuotes.h"
+#include "platform/Dates.h"
+#include "platform/Dialogs.h"
+#include "platform/RuntimeError.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+namespace {
+const char* const MinimumMessage =
+    "A minimum of 25 daily quotes is required to perform cyclical analysis";
+
+// The date of trading day i (1-based) of the generated files: 01/02/02 onwards.
+std::string dayDate(int i)
+{
+    return formatDate(addDays(Date{std::chrono::year{2002} / 1 / 2}, i - 1));
+}
+
+// Lines of `count` usable records as the program writes them, CR LF ended.
+std::string quoteText(int count)
+{
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        const std::string base = std::to_string(200 + i);
+        text += dayDate(i) + ", " + base + ".25, " + base + ".50, " + base + ".00, " + base +
+                ".75, " + std::to_string(1000 + i) + ".00, " + std::to_string(500 + i) + ".00\r\n";
+    }
+    return text;
+}
+
+std::unique_ptr<ProgramState> stateFor(const TempDir& dir, const std::string& fileName)
+{
+    auto state = std::make_unique<ProgramState>();
+    state->DataPath = dir.withSlash();
+    state->QuoteFileName = fileName;
+    state->CurrencyFormat = "####0.00";
+    return state;
+}
+
+// A data set as if an earlier file of 30 records were loaded.
+void pretendLoaded(ProgramState& state)
+{
+    state.TotalQuotes = 30;
+    state.NumQuotes = 30;
+    state.StartDate = "06/01/01";
+    state.EndDate = "07/12/01";
+}
+
+bool sameRecord(const QuoteRecord& a, const QuoteRecord& b)
+{
+    return a.Date == b.Date && a.Open == b.Open && a.High == b.High && a.Low == b.Low &&
+           a.Close == b.Close && a.Volume == b.Volume && a.OpenInterest == b.OpenInterest;
+}
+
+int parse(const std::string& text, const std::string& format = "####0.00")
+{
+    auto into = std::make_unique<std::array<QuoteRecord, MaxQuotes + 1>>();
+    return parseQuoteText(text, format, *into);
+}
+} // namespace
+
+TEST(ReadQuoteFile, RefusesFewerThanTwentyFiveRecords)
+{
+    struct Case {
+        const char* name;
+        int records;
+        int expected;
+    };
+    const Case cases[] = {
+        {"twenty-four records are refused", 24, 0},
+        {"twenty-five records are taken", 25, 25},
+        {"a file of no records is refused", 0, 0},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        dir.write("c.Txt", quoteText(row.records));
+        auto state = stateFor(dir, "c.Txt");
+        pretendLoaded(*state);
+        ScriptedDialogs dialogs;
+
+        EXPECT_EQ(ReadQuoteFile(*state), row.expected);
+        EXPECT_EQ(state->TotalQuotes, row.expected);
+        EXPECT_EQ(state->NumQuotes, row.expected);
+        if (row.expected == 0) {
+            ASSERT_EQ(dialogs.boxes().size(), 1U);
+            EXPECT_EQ(dialogs.boxes()[0].text, MinimumMessage);
+            EXPECT_EQ(dialogs.boxes()[0].title, "ONX Requirements");
+            EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Information);
+            EXPECT_EQ(dialogs.boxes()[0].buttons, Buttons::OK);
+            EXPECT_EQ(state->QuoteFileName, "");
+        } else {
+            EXPECT_TRUE(dialogs.boxes().empty());
+            EXPECT_EQ(state->QuoteFileName, "c.Txt");
+            EXPECT_EQ(state->StartDate, "01/02/02");
+            EXPECT_EQ(state->EndDate, dayDate(25));
+        }
+    }
+}
+
+TEST(ReadQuoteFile, TakesTheFirstFiveHundredRecordsSilently)
+{
+    TempDir dir;
+    dir.write("big.Txt", quoteText(520));
+    auto state = stateFor(dir, "big.Txt");
+    ScriptedDialogs dialogs;
+
+    EXPECT_EQ(ReadQuoteFile(*state), 500);
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_EQ(state->TotalQuotes, 500);
+    EXPECT_EQ(state->NumQuotes, 500);
+    EXPECT_EQ(state->EndDate, dayDate(500));
+    EXPECT_EQ(state->AllQuotes[500].Date, dayDate(500));
+    EXPECT_EQ(state->AllQuotes[500].Open, 700.25);
+    EXPECT_TRUE(sameRecord(state->Quotes[500], state->AllQuotes[500]));
+    EXPECT_TRUE(sameRecord(state->Quotes[1], state->AllQuotes[1]));
+}
+
+TEST(ReadQuoteFile, AFailedReadLeavesNoQuoteFileLoaded)
+{
+    struct Case {
+        const char* name;
+        std::string fileName;
+        std::string content; // not written when fileName is "missing.Txt"
+        std::string description;
+    };
+    const Case cases[] = {
+        {"a missing file", "missing.Txt", "", "File not found: missing.Txt"},
+        {"a last record cut short", "cut.Txt", quoteText(30) + "03/01/02, 210.25, 211.00\r\n",
+         "Input past end of file"},
+        {"a last record cut short before empty lines", "cut.Txt",
+         quoteText(30) + "03/01/02, 210.25\r\n\r\n\r\n", "Input past end of file"},
+        {"a data folder without a file name", "", "", "Path/File access error"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        if (row.fileName != "missing.Txt" && !row.fileName.empty())
+            dir.write(row.fileName, row.content);
+        auto state = stateFor(dir, row.fileName);
+        pretendLoaded(*state);
+        ScriptedDialogs dialogs;
+
+        EXPECT_EQ(ReadQuoteFile(*state), 0);
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{row.description});
+        EXPECT_EQ(dialogs.boxes()[0].title, "ONX");
+        EXPECT_EQ(dialogs.boxes()[0].icon, Icon::None);
+        EXPECT_EQ(state->QuoteFileName, "");
+        EXPECT_EQ(state->TotalQuotes, 0);
+        EXPECT_EQ(state->NumQuotes, 0);
+    }
+}
+
+TEST(ReadQuoteFile, TrailingEmptyLinesAreAccepted)
+{
+    const std::string tails[] = {"\r\n", "\r\n\r\n\r\n", "\n\n",
+                                 "\r\r", "  \r\n\t\r\n", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"};
+    for (const std::string& tail : tails) {
+        SCOPED_TRACE(testing::PrintToString(tail));
+        TempDir dir;
+        dir.write("t.Txt", quoteText(25) + tail);
+        auto state = stateFor(dir, "t.Txt");
+        ScriptedDialogs dialogs;
+        EXPECT_EQ(ReadQuoteFile(*state), 25);
+        EXPECT_TRUE(dialogs.boxes().empty());
+        EXPECT_EQ(state->EndDate, dayDate(25));
+    }
+}
+
+TEST(ParseQuoteText, TakesOnlyRecordsWithADateAndPositivePrices)
+{
+    struct Case {
+        const char* name;
+        std::string line;
+        int taken;
+        std::string format = "####0.00";
+    };
+    const Case cases[] = {
+        {"a complete record is taken", "01/02/02, 1, 2, 3, 4, 5, 6", 1},
+        {"a high of zero is skipped", "01/02/02, 205, 0, 204, 206, 812, 678", 0},
+        {"a close of zero is skipped", "01/02/02, 205, 207, 204, 0, 812, 678", 0},
+        {"a missing open is skipped", "01/02/02, , 207, 204, 206, 812, 678", 0},
+        {"a non-numeric low is skipped", "01/02/02, 205, 207, n/a, 206, 812, 678", 0},
+        {"one negative price is skipped", "01/02/02, -205, 207, 204, 206, 812, 678", 0},
+        {"two negative prices multiply to a positive product", "01/02/02, -1, -2, 3, 4, 5, 6", 1},
+        {"zero volume and open interest are taken", "01/02/02, 1, 2, 3, 4, 0, 0", 1},
+        {"a number with a unit counts by its leading number", "01/02/02, 1kg, 2, 3, 4, 5, 6", 1},
+        {"a header line is skipped", "Date, Open, High, Low, Close, Volume, Open Interest", 0},
+        {"an impossible date is skipped", "02/30/02, 1, 2, 3, 4, 5, 6", 0},
+        {"a quoted date is a date", "\"01/02/02\", 1, 2, 3, 4, 5, 6", 1},
+        {"a price that rounds to zero under the number format is skipped",
+         "01/02/02, 0.4, 2, 3, 4, 5, 6", 0, "####0"},
+        {"a price that rounds up to one under the number format is taken",
+         "01/02/02, 0.5, 2, 3, 4, 5, 6", 1, "####0"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(parse(row.line + "\r\n", row.format), row.taken);
+    }
+}
+
+TEST(ParseQuoteText, AHeaderLineIsSkippedAndTheRecordsAfterItRead)
+{
+    auto into = std::make_unique<std::array<QuoteRecord, MaxQuotes + 1>>();
+    const std::string text =
+        "Date, Open, High, Low, Close, Volume, Open Interest\r\n" + quoteText(3);
+    ASSERT_EQ(parseQuoteText(text, "####0.00", *into), 3);
+    EXPECT_EQ((*into)[1].Date, "01/02/02");
+    EXPECT_EQ((*into)[3].Date, "01/04/02");
+    EXPECT_EQ((*into)[3].Close, 203.75);
+}
+
+TEST(ParseQuoteText, RoundsToTheNumberFormatAndNormalisesTheDate)
+{
+    struct Case {
+        const char* name;
+        std::string format;
+        std::string line;
+        QuoteRecord held;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"two decimals round half away from zero",
+         "####0.00",
+         "1/2/2002, 205.256, 207.5, 204, 206.745, 812, 678",
+         {"01/02/02", 205.26, 207.5, 204, 206.75, 812, 678},
+         "01/02/02, 205.26, 207.50, 204.00, 206.75, 812.00, 678.00"},
+        {"no decimals",
+         "####0",
+         "01/02/2002, 205.256, 207.5, 204.49, 206, 812.5, 678.4",
+         {"01/02/02", 205, 208, 204, 206, 813, 678},
+         "01/02/02, 205, 208, 204, 206, 813, 678"},
+        {"four decimals",
+         "####0.0000",
+         "1-2-02, 205.25649, 0.5, 204, 206.00005, 812, 678",
+         {"01/02/02", 205.2565, 0.5, 204, 206.0001, 812, 678},
+         "01/02/02, 205.2565, 0.5000, 204.0000, 206.0001, 812.0000, 678.0000"},
+        {"one decimal",
+         "####0.0",
+         "12/31/99, 1.25, 2.35, 3, 4.05, 0, 0",
+         {"12/31/99", 1.3, 2.4, 3, 4.1, 0, 0},
+         "12/31/99, 1.3, 2.4, 3.0, 4.1, 0.0, 0.0"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto into = std::make_unique<std::array<QuoteRecord, MaxQuotes + 1>>();
+        ASSERT_EQ(parseQuoteText(row.line + "\r\n", row.format, *into), 1);
+        const QuoteRecord& held = (*into)[1];
+        EXPECT_EQ(held.Date, row.held.Date);
+        EXPECT_DOUBLE_EQ(held.Open, row.held.Open);
+        EXPECT_DOUBLE_EQ(held.High, row.held.High);
+        EXPECT_DOUBLE_EQ(held.Low, row.held.Low);
+        EXPECT_DOUBLE_EQ(held.Close, row.held.Close);
+        EXPECT_DOUBLE_EQ(held.Volume, row.held.Volume);
+        EXPECT_DOUBLE_EQ(held.OpenInterest, row.held.OpenInterest);
+        EXPECT_EQ(quoteLine(held, row.format), row.written);
+    }
+}
+
+TEST(ParseQuoteText, GroupsSevenFieldsWithoutRegardToLineEnds)
+{
+    const std::string three = quoteText(3);
+    struct Case {
+        const char* name;
+        std::string text;
+        int taken; // -1: the text ends inside a record
+    };
+    const Case cases[] = {
+        {"a record spread over lines is read like one on a line",
+         "01/02/02, 1, 2\r\n3, 4\r\n5\r\n6\r\n", 1},
+        {"a blank line shifts the grouping: later records are skipped, the last is cut short",
+         three + "\r\n" + three, -1},
+        {"a blank line and a six-field line make one skipped group; the records after it align",
+         three + "\r\n01/09/02, 1, 2, 3, 4, 5\r\n" + three, 6},
+        {"a line of eight fields shifts the grouping for the rest of the file",
+         three + "01/09/02, 1, 2, 3, 4, 5, 6, 7\r\n" + quoteText(1) + "\r\n\r\n\r\n\r\n\r\n\r\n",
+         4},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.taken < 0) {
+            EXPECT_THROW(parse(row.text), RuntimeError);
+        } else {
+            EXPECT_EQ(parse(row.text), row.taken);
+        }
+    }
+}
+
+TEST(QuoteLine, WritesTheDateAndSixNumbersThroughTheNumberFormat)
+{
+    const QuoteRecord quote{"01/02/02", 205.25, 207.5, 204, 206.75, 812, 678};
+    EXPECT_EQ(quoteLine(quote, "####0.00"),
+              "01/02/02, 205.25, 207.50, 204.00, 206.75, 812.00, 678.00");
+    const QuoteRecord otherForm{"1/2/2002", 1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(quoteLine(otherForm, "####0"), "01/02/02, 1, 2, 3, 4, 5, 6");
+}
+
+namespace {
+// A state holding a file of 300 records with a working range of days 101 to 140.
+std::unique_ptr<ProgramState> stateWithWorkingRange(const TempDir& dir)
+{
+    dir.write("all.Txt", quoteText(300));
+    auto state = stateFor(dir, "all.Txt");
+    ScriptedDialogs dialogs;
+    EXPECT_EQ(ReadQuoteFile(*state), 300);
+    for (int i = 1; i <= 40; ++i)
+        state->Quotes[static_cast<std::size_t>(i)] =
+            state->AllQuotes[static_cast<std::size_t>(100 + i)];
+    state->NumQuotes = 40;
+    state->StartDate = state->Quotes[1].Date;
+    state->EndDate = state->Quotes[40].Date;
+    return state;
+}
+} // namespace
+
+TEST(WriteQuoteFile, WritesTheWorkingRangeAndMakesItTheWholeDataSet)
+{
+    TempDir dir;
+    auto state = stateWithWorkingRange(dir);
+    ScriptedDialogs dialogs;
+
+    ASSERT_TRUE(WriteQuoteFile(*state, "range.Txt"));
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_EQ(state->TotalQuotes, 40);
+    EXPECT_EQ(state->NumQuotes, 40);
+    EXPECT_EQ(state->StartDate, dayDate(101));
+    EXPECT_EQ(state->EndDate, dayDate(140));
+    EXPECT_EQ(state->QuoteFileName, "all.Txt"); // Save As names the new file, not the writer
+    for (int i = 1; i <= 40; ++i)
+        EXPECT_TRUE(sameRecord(state->AllQuotes[static_cast<std::size_t>(i)],
+                               state->Quotes[static_cast<std::size_t>(i)]));
+
+    const std::string text = dir.read("range.Txt");
+    EXPECT_EQ(text.substr(0, text.find("\r\n") + 2),
+              dayDate(101) + ", 301.25, 301.50, 301.00, 301.75, 1101.00, 601.00\r\n");
+
+    // Reading the file back gives the same forty records.
+    const std::vector<QuoteRecord> written(state->Quotes.begin() + 1, state->Quotes.begin() + 41);
+    state->QuoteFileName = "range.Txt";
+    EXPECT_EQ(ReadQuoteFile(*state), 40);
+    for (int i = 1; i <= 40; ++i)
+        EXPECT_TRUE(sameRecord(state->AllQuotes[static_cast<std::size_t>(i)],
+                               written[static_cast<std::size_t>(i - 1)]))
+            << "record " << i;
+    EXPECT_EQ(state->EndDate, dayDate(140));
+}
+
+TEST(WriteQuoteFile, AFailureChangesNothing)
+{
+    struct Case {
+        const char* name;
+        std::string dataFolder; // under the temporary folder
+        std::string fileName;
+        std::string description;
+    };
+    const Case cases[] = {
+        {"the data folder is missing", "missing/", "new.Txt", "Path not found"},
+        {"the name is that of a folder", "", "folder.Txt", "Path/File access error"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        auto state = stateWithWorkingRange(dir);
+        std::filesystem::create_directory(dir.path() / "folder.Txt");
+        const std::string before = dir.read("all.Txt");
+        const QuoteRecord firstBefore = state->AllQuotes[1];
+        state->DataPath = dir.withSlash() + row.dataFolder;
+        ScriptedDialogs dialogs;
+
+        EXPECT_FALSE(WriteQuoteFile(*state, row.fileName));
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{row.description});
+        EXPECT_EQ(dialogs.boxes()[0].title, "ONX");
+        EXPECT_TRUE(sameRecord(state->AllQuotes[1], firstBefore));
+        EXPECT_EQ(state->TotalQuotes, 300);
+        EXPECT_EQ(state->NumQuotes, 40);
+        EXPECT_EQ(state->StartDate, dayDate(101));
+        EXPECT_EQ(state->EndDate, dayDate(140));
+        EXPECT_EQ(dir.read("all.Txt"), before);
+    }
+}
+
+TEST(WriteQuoteFile, AFileThatCannotBeWrittenWholeKeepsTheOldOne)
+{
+    TempDir dir;
+    auto state = stateWithWorkingRange(dir);
+    const std::string before = dir.read("all.Txt");
+
+    // A file size limit makes the write stop part way, as a full disk would.
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 256;
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = true;
+    {
+        ScriptedDialogs dialogs;
+        written = WriteQuoteFile(*state, "all.Txt");
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        ::signal(SIGXFSZ, previousHandler);
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Disk full"});
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(dir.read("all.Txt"), before);
+    EXPECT_EQ(state->TotalQuotes, 300);
+    EXPECT_EQ(state->AllQuotes[1].Date, dayDate(1));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"all.Txt"});
+}

@@ -1,8 +1,95 @@
 #include "main/basData.h"
 
+#include "platform/Dialogs.h"
+#include "platform/Numbers.h"
+#include "platform/RuntimeError.h"
+
+namespace {
+constexpr int WeightRow = 1;
+
+std::string wholeNumberText(double value)
+{
+    return formatNumber(toInt16(value), "##0");
+}
+
+CycleRecord& cycleRow(ProgramState& state, int i)
+{
+    return state.Cycles[static_cast<std::size_t>(i)];
+}
+} // namespace
+
 void ClearParameterPanel(ParameterPanel& panel)
 {
     for (int row = 1; row <= 4; ++row)
         for (int column = 1; column <= MaxCycles; ++column)
             panel.setCell(row, column, "0");
+}
+
+double cellValue(const ParameterPanel& panel, int row, int column)
+{
+    return leadingNumber(panel.cell(row, column));
+}
+
+double sumOfWeights(const ParameterPanel& panel)
+{
+    double sum = 0;
+    for (int i = 1; i <= MaxCycles; ++i)
+        sum += cellValue(panel, WeightRow, i);
+    return sum;
+}
+
+void ApplyParameterPanel(ProgramState& state, ParameterPanel& panel)
+{
+    try {
+        double total = 0;
+        for (int i = 1; i <= MaxCycles; ++i) {
+            const double w = cellValue(panel, WeightRow, i);
+            if (w > 0 && w <= 100)
+                total += w;
+            else
+                panel.setCell(WeightRow, i, "0");
+        }
+        if (total == 0)
+            return;
+
+        for (int i = 1; i <= MaxCycles; ++i) {
+            const double w = cellValue(panel, WeightRow, i);
+            panel.setCell(WeightRow, i, std::to_string(toInt16(w * 100 / total)));
+        }
+
+        // Let the new weights be painted before the drawing starts.
+        DoEvents();
+
+        for (int i = 1; i <= MaxCycles; ++i) {
+            CycleRecord& cycle = cycleRow(state, i);
+            cycle.Weight = roundToPattern(cellValue(panel, 1, i), "##0");
+            cycle.Period = roundToPattern(cellValue(panel, 2, i), "##0");
+            cycle.Shift = roundToPattern(cellValue(panel, 3, i), "##0");
+            cycle.Decay = roundToPattern(cellValue(panel, 4, i), "##0");
+        }
+        ShowCyclesInPanel(state, panel);
+    } catch (const RuntimeError&) {
+        // A value beyond 16 bits ends the update where it stands; the cells written stay.
+    }
+}
+
+void ShowCyclesInPanel(const ProgramState& state, ParameterPanel& panel)
+{
+    for (int i = 1; i <= MaxCycles; ++i) {
+        const CycleRecord& cycle = state.Cycles[static_cast<std::size_t>(i)];
+        panel.setCell(1, i, wholeNumberText(cycle.Weight));
+        panel.setCell(2, i, wholeNumberText(cycle.Period));
+        panel.setCell(3, i, wholeNumberText(cycle.Shift));
+        panel.setCell(4, i, wholeNumberText(cycle.Decay));
+    }
+}
+
+CycleParameters panelParameters(const ParameterPanel& panel)
+{
+    CycleParameters rows{};
+    for (int i = 1; i <= MaxCycles; ++i)
+        for (int k = 0; k < 4; ++k)
+            rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] =
+                cellValue(panel, k + 1, i);
+    return rows;
 }

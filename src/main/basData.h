@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/basConst.h"
+#include "model/basDisk.h"
 
 class ParameterPanel {
 public:
@@ -16,3 +17,23 @@ public:
 
 // Every editable cell (rows 1-4, columns 1-10) shows "0"; header and label cells untouched.
 void ClearParameterPanel(ParameterPanel& panel);
+
+// The numeric value of a cell: the leading number of its text, 0 when there is none.
+double cellValue(const ParameterPanel& panel, int row, int column);
+
+// The sum of the numeric values of the ten Weight cells.
+double sumOfWeights(const ParameterPanel& panel);
+
+// Normalises the weights to percentages of their total, copies the panel into the parameters of
+// Cycles rounded to whole numbers and writes them back. With no weight in 0 < w <= 100 the
+// table and the other rows stay as they are. A value that cannot be shown as a 16-bit whole
+// number ends the routine where it stands, without a message.
+void ApplyParameterPanel(ProgramState& state, ParameterPanel& panel);
+
+// Shows the parameters of Cycles rows 1..10 in the panel as 16-bit whole numbers (halves to
+// even) through "##0". Throws RuntimeError("Overflow") at the first value beyond 16 bits; the
+// cells written so far stay.
+void ShowCyclesInPanel(const ProgramState& state, ParameterPanel& panel);
+
+// The four values of the ten panel columns, as the parameter file writer takes them.
+CycleParameters panelParameters(const ParameterPanel& panel);

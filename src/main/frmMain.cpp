@@ -13,9 +13,16 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QToolButton>
+#include <cctype>
 
+#include "charts/basPlot.h"
+#include "main/frmParameter.h"
+#include "main/frmQuotes.h"
+#include "model/basDisk.h"
 #include "model/basProfiles.h"
+#include "model/basQuotes.h"
 #include "platform/Dialogs.h"
+#include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
@@ -72,6 +79,17 @@ QIcon toolbarIcon(const QString& kind)
     return QIcon(pixmap);
 }
 
+// At least five characters, the last four being the extension in any letter case.
+bool hasExtension(const std::string& name, const std::string& upperExtension)
+{
+    if (name.size() < 5)
+        return false;
+    std::string ending = name.substr(name.size() - 4);
+    for (char& c : ending)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ending == upperExtension;
+}
+
 QPalette cellPalette(const QPalette& base, const QColor& background)
 {
     QPalette palette(base);
@@ -103,8 +121,7 @@ frmMain::frmMain(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_
         m_pictures[static_cast<std::size_t>(i)] = picture;
     }
     // The designed client area.
-    resize(twipsToPixelsX(this, 9510),
-           twipsToPixelsY(this, 6540) + menuBar()->sizeHint().height());
+    resize(twipsToPixelsX(this, 9510), twipsToPixelsY(this, 6540) + menuBar()->sizeHint().height());
 }
 
 QAction* frmMain::addCommand(QMenu* menu, const char* name, const char* caption,
@@ -256,8 +273,8 @@ void frmMain::buildPanel()
     for (int row = 0; row <= 4; ++row) {
         for (int column = 0; column <= MaxCycles; ++column) {
             const bool header = row == 0 || column == 0;
-            auto* box = new QLineEdit(header && column == 0 ? static_cast<QWidget*>(m_frame1)
-                                                            : m_client);
+            auto* box =
+                new QLineEdit(header && column == 0 ? static_cast<QWidget*>(m_frame1) : m_client);
             box->setObjectName(controlName(QStringLiteral("Text%1").arg(row), column));
             box->setFont(cellFont);
             box->setTextMargins(1, 0, 1, 0);
@@ -302,7 +319,7 @@ std::string frmMain::caption() const
 
 void frmMain::Form_Activate()
 {
-    // Drawing may let pending events run; a refresh they start would find the panels half drawn.
+    // Drawing lets pending events run once; a refresh they start must not interleave.
     if (m_refreshing)
         return;
     m_refreshing = true;
@@ -311,7 +328,14 @@ void frmMain::Form_Activate()
         ScaleMainWindow(*this, pixelsToTwipsX(this, m_client->width()),
                         pixelsToTwipsY(this, m_client->height()) + NonClientHeight);
         for (int i = 1; i <= 4; ++i)
-            picture(i)->clearImage();
+            ClearChartPanel(m_state, *picture(i));
+        ApplyParameterPanel(m_state, *this);
+        DrawPriceChart(m_state, *picture(1));
+        DrawComponentCycles(m_state, *picture(2));
+        DrawCompositeCycle(m_state, *picture(3));
+        DrawResidual(m_state, *picture(4));
+        for (int i = 1; i <= 4; ++i)
+            DrawDayTicks(m_state, *picture(i));
     } catch (const std::exception& failure) {
         ShowErrorDescription(failure);
     }
@@ -392,13 +416,50 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 // ---- File ----
 
-void frmMain::mnuFileOpen_Click() {}
+void frmMain::mnuFileOpen_Click()
+{
+    frmQuotes chooser(m_state, this);
+    if (!chooser.load())
+        return;
+    showModal(chooser);
+    DrawPriceChart(m_state, *picture(1));
+}
 
-void frmMain::mnuFileClose_Click() {}
+void frmMain::mnuFileClose_Click()
+{
+    ClearChartPanel(m_state, *picture(1));
+    ClearChartPanel(m_state, *picture(4));
+    m_state.QuoteFileName.clear();
+    m_state.NumQuotes = 0;
+    m_state.TotalQuotes = 0;
+    setWindowTitle("Ondara");
+}
 
 void frmMain::mnuFileEdit_Click() {}
 
-void frmMain::mnuFileSaveAs_Click() {}
+void frmMain::mnuFileSaveAs_Click()
+{
+    // Without a loaded file there is nothing to save; writing the empty working range would
+    // create an empty file and then take it for the loaded data set.
+    if (m_state.QuoteFileName.empty()) {
+        ShowLoadQuotesNotice();
+        return;
+    }
+    std::string answer =
+        InputBox("Save " + m_state.QuoteFileName + " As...", "Save As...", m_state.QuoteFileName);
+    const auto first = answer.find_first_not_of(' ');
+    answer = first == std::string::npos
+                 ? std::string()
+                 : answer.substr(first, answer.find_last_not_of(' ') - first + 1);
+    if (!hasExtension(answer, ".TXT")) {
+        MsgBox("Invalid data file name", Buttons::OK, Icon::Critical, "ONX");
+        return;
+    }
+    if (!WriteQuoteFile(m_state, answer))
+        return;
+    m_state.QuoteFileName = answer;
+    Form_Activate();
+}
 
 void frmMain::mnuFileConvertCSI_Click() {}
 
@@ -424,8 +485,7 @@ void frmMain::mnuFilePrintSetup_Click()
 void frmMain::mnuFileProperties_Click()
 {
     if (m_state.QuoteFileName.empty()) {
-        MsgBox("Please load a quote data file", Buttons::OK, Icon::Information,
-               "ONX - Properties");
+        MsgBox("Please load a quote data file", Buttons::OK, Icon::Information, "ONX - Properties");
         return;
     }
 }
@@ -437,13 +497,72 @@ void frmMain::mnuFileExit_Click()
 
 // ---- Parameters ----
 
-void frmMain::mnuParametersNew_Click() {}
+void frmMain::mnuParametersNew_Click()
+{
+    if (sumOfWeights(*this) != 0) {
+        const Answer answer = MsgBox("Save current cycle parameters data?", Buttons::YesNoCancel,
+                                     Icon::None, "Save Parameter File");
+        if (answer == Answer::Cancel)
+            return;
+        if (answer == Answer::Yes)
+            mnuParametersSave_Click();
+    }
+    ClearParameterPanel(*this);
+    ClearCycleTable(m_state);
+    for (int i = 2; i <= 4; ++i)
+        ClearChartPanel(m_state, *picture(i));
+    m_state.ParamFileName.clear();
+}
 
-void frmMain::mnuParametersOpen_Click() {}
+void frmMain::mnuParametersOpen_Click()
+{
+    frmParameter chooser(m_state, this);
+    if (!chooser.load())
+        return;
+    showModal(chooser);
+    if (!m_state.ParamFileName.empty())
+        ShowCyclesInPanel(m_state, *this);
+}
 
-void frmMain::mnuParametersSave_Click() {}
+void frmMain::mnuParametersSave_Click()
+{
+    // A new parameter set has no file yet: saving it means choosing one.
+    if (m_state.ParamFileName.empty()) {
+        mnuParametersSaveAs_Click();
+        return;
+    }
+    if (sumOfWeights(*this) == 0) {
+        ShowWarning("Insufficient cycle parameters data to save");
+        return;
+    }
+    WriteParameterFile(m_state.ParamFileName, panelParameters(*this));
+}
 
-void frmMain::mnuParametersSaveAs_Click() {}
+void frmMain::mnuParametersSaveAs_Click()
+{
+    if (sumOfWeights(*this) == 0) {
+        ShowWarning("Insufficient cycle parameters data to save");
+        return;
+    }
+    for (;;) {
+        const std::string answer =
+            InputBox("Save current cycle parameters file:", "Save As...", m_state.ParamFileName);
+        if (answer.empty())
+            return;
+        if (!hasExtension(answer, ".DAT")) {
+            ShowWarning("Invalid cycle parameters file (*.dat)");
+            continue;
+        }
+        // A bare name goes into the program's folder, where Parameters Open lists it.
+        const std::string path =
+            answer.find('/') == std::string::npos ? m_state.AppPath + "/" + answer : answer;
+        WriteParameterFile(path, panelParameters(*this));
+        m_state.ParamFileName = path;
+        MsgBox("Cycle parameters file " + m_state.ParamFileName + " successfully saved",
+               Buttons::OK, Icon::None, "Save As...");
+        return;
+    }
+}
 
 void frmMain::mnuParametersAutomate1_Click()
 {

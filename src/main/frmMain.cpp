@@ -15,7 +15,13 @@
 #include <QToolButton>
 #include <cctype>
 
+#include "analysis/basAutomate.h"
+#include "analysis/basCorrel.h"
+#include "analysis/basForecast.h"
+#include "analysis/frmForecast.h"
 #include "charts/basPlot.h"
+#include "charts/basPrint.h"
+#include "charts/frmLegend.h"
 #include "main/frmParameter.h"
 #include "main/frmQuotes.h"
 #include "model/basDisk.h"
@@ -26,8 +32,12 @@
 #include "platform/RuntimeError.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
+#include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/Twips.h"
+#include "windows/frmAbout.h"
+#include "windows/frmPreferences.h"
+#include "windows/frmProperties.h"
 
 namespace {
 const QColor HeaderGrey(192, 192, 192);
@@ -474,6 +484,7 @@ void frmMain::mnuFilePrint_Click()
                "ONX - Print Chart");
         return;
     }
+    runPrintJob([this](Surface& printer) { PrintChart(m_state, printer); });
 }
 
 void frmMain::mnuFilePrintSetup_Click()
@@ -488,6 +499,8 @@ void frmMain::mnuFileProperties_Click()
         MsgBox("Please load a quote data file", Buttons::OK, Icon::Information, "ONX - Properties");
         return;
     }
+    frmProperties properties(m_state, this);
+    showModal(properties);
 }
 
 void frmMain::mnuFileExit_Click()
@@ -566,29 +579,42 @@ void frmMain::mnuParametersSaveAs_Click()
 
 void frmMain::mnuParametersAutomate1_Click()
 {
-    if (m_state.QuoteFileName.empty()) {
-        ShowLoadQuotesNotice();
-        return;
-    }
+    automate(1);
 }
 
 void frmMain::mnuParametersAutomate2_Click()
 {
-    if (m_state.QuoteFileName.empty()) {
-        ShowLoadQuotesNotice();
-        return;
-    }
+    automate(2);
 }
 
 void frmMain::mnuParametersAutomate3_Click()
+{
+    automate(3);
+}
+
+void frmMain::automate(int count)
 {
     if (m_state.QuoteFileName.empty()) {
         ShowLoadQuotesNotice();
         return;
     }
+    // Two and three cycles fit a freshly computed moving average; one cycle fits the one the
+    // last refresh left.
+    if (count > 1) {
+        DrawPriceChart(m_state, *picture(1));
+        DrawMovingAverage(m_state, *picture(1));
+    }
+    AutomateCycles(m_state, *this, count);
+    Form_Activate();
 }
 
-void frmMain::mnuParametersPrint_Click() {}
+void frmMain::mnuParametersPrint_Click()
+{
+    // The one printout of the cycle set: the ten columns of the panel as a table.
+    runPrintJob([this](Surface& printer) {
+        PrintParameterTable(printer, panelParameters(*this), m_state.ParamFileName);
+    });
+}
 
 // ---- Menu-bar commands ----
 
@@ -603,6 +629,17 @@ void frmMain::mnuForecast_Click()
         ShowLoadQuotesNotice();
         return;
     }
+    if (sumOfWeights(*this) == 0) {
+        ShowWarning("Insufficient cycle parameters data to create forecast values");
+        return;
+    }
+    std::string message;
+    if (!forecastPossible(m_state, message)) {
+        ShowWarning(message);
+        return;
+    }
+    frmForecast forecast(m_state, this);
+    showModal(forecast);
 }
 
 void frmMain::mnuCorrelation_Click()
@@ -611,11 +648,22 @@ void frmMain::mnuCorrelation_Click()
         ShowLoadQuotesNotice();
         return;
     }
+    ShowCorrelation(m_state);
+    Form_Activate();
 }
 
-void frmMain::mnuPreferences_Click() {}
+void frmMain::mnuPreferences_Click()
+{
+    frmPreferences preferences(m_state, this);
+    showModal(preferences);
+    Form_Activate();
+}
 
-void frmMain::mnuLegend_Click() {}
+void frmMain::mnuLegend_Click()
+{
+    frmLegend legend(m_state, this);
+    showModal(legend);
+}
 
 // ---- Help ----
 
@@ -629,4 +677,8 @@ void frmMain::mnuHelpIndex_Click() {}
 
 void frmMain::mnuHelpCommoditySymbols_Click() {}
 
-void frmMain::mnuHelpAbout_Click() {}
+void frmMain::mnuHelpAbout_Click()
+{
+    frmAbout about(m_state, this);
+    showModal(about);
+}

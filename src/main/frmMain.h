@@ -90,6 +90,8 @@ private:
     // the handler opened a modal window.
     void runCommand(void (frmMain::*handler)());
     std::string caption() const;
+    // The Automate commands with one, two or three cycles.
+    void automate(int count);
 
     ProgramState& m_state;
     QWidget* m_client = nullptr;

@@ -78,9 +78,10 @@ std::string temporaryName(const fs::path& target)
     static const unsigned salt = std::random_device{}();
     std::string name = ".";
     name += target.filename().string();
-    name += ".tmp-" + std::to_string(::getpid());
-    name += "-" + std::to_string(salt);
-    name += "-" + std::to_string(counter++);
+    for (const std::string& part :
+         {std::string(".tmp-"), std::to_string(::getpid()), std::string("-"), std::to_string(salt),
+          std::string("-"), std::to_string(counter++)})
+        name += part;
     return name;
 }
 

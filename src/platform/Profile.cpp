@@ -11,6 +11,14 @@
 
 namespace {
 
+// "key=value", built by appending (g++ 12 warns falsely on chained temporaries here).
+std::string keyLine(std::string_view key, std::string_view value)
+{
+    std::string line(key);
+    line.append(1, '=').append(value);
+    return line;
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
@@ -179,13 +187,15 @@ std::string profileWithValue(std::string_view iniText, std::string_view section,
             out[at] = std::string(lines[at].name) + "=" + std::string(value);
         } else {
             const auto where = out.begin() + static_cast<std::ptrdiff_t>(lastNonBlank + 1);
-            out.insert(where, std::string(keyName) + "=" + std::string(value));
+            out.insert(where, keyLine(keyName, value));
         }
     } else {
         if (!out.empty() && lines.back().kind != LineKind::Blank)
             out.emplace_back();
-        out.push_back("[" + std::string(sectionName) + "]");
-        out.push_back(std::string(keyName) + "=" + std::string(value));
+        std::string sectionLine(1, '[');
+        sectionLine.append(sectionName).append(1, ']');
+        out.push_back(sectionLine);
+        out.push_back(keyLine(keyName, value));
     }
 
     std::string result;

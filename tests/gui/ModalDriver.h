@@ -44,7 +44,7 @@ private:
         m_steps.pop_front();
         step(modal);
         // The step closed it; a later window may reuse the address.
-        QTimer::singleShot(0, [this] { m_last = nullptr; });
+        QTimer::singleShot(0, &m_timer, [this] { m_last = nullptr; });
     }
 
     QTimer m_timer;

@@ -10,6 +10,7 @@
 #include "ModalDriver.h"
 #include "main/frmMain.h"
 #include "platform/qt/PictureBox.h"
+#include "platform/qt/Printer.h"
 #include "platform/qt/Twips.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -328,4 +329,91 @@ TEST_F(MainCommandsTest, TheLayoutFollowsTheWindowInPixels)
     QApplication::processEvents();
     EXPECT_EQ(geometry("Frame1").height(), panelHeight);
     EXPECT_NEAR(geometry("Pic1").height(), chartHeight + 100 / 2.8, 1);
+}
+
+TEST_F(MainCommandsTest, ForecastChecksTheWeightsThenOpensItsWindow)
+{
+    openQuotes("Corn.Txt");
+    cell(1, 1)->setText("50");
+    cell(1, 2)->setText("-50");
+    trigger("mnuForecast");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{
+                                   "Insufficient cycle parameters data to create forecast values"});
+
+    dialogs.clear();
+    cell(1, 2)->setText("abc");
+    cell(2, 1)->setText("20");
+    trigger("mnuRefresh");
+    ModalDriver driver;
+    std::string title;
+    driver.then([&](QWidget* forecast) {
+        title = forecast->windowTitle().toStdString();
+        forecast->close();
+    });
+    trigger("mnuForecast");
+    EXPECT_TRUE(title.starts_with("ONX Forecast")) << title;
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+namespace {
+int pdfPages(const std::string& pdf)
+{
+    int pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+         at = pdf.find("/Type /Page", at + 1))
+        pages += pdf.compare(at, 12, "/Type /Pages") != 0;
+    return pages;
+}
+} // namespace
+
+TEST_F(MainCommandsTest, FilePrintAndParametersPrintEachPrintOnePage)
+{
+    QPrinter& printer = programPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    openQuotes("Corn.Txt");
+    struct Case {
+        const char* command;
+        const char* file;
+    };
+    for (const Case& c :
+         {Case{"mnuFilePrint", "chart.pdf"}, Case{"mnuParametersPrint", "cycles.pdf"}}) {
+        SCOPED_TRACE(c.command);
+        printer.setOutputFileName(QString::fromStdString((folder.path() / c.file).string()));
+        trigger(c.command);
+        EXPECT_EQ(pdfPages(folder.read(c.file)), 1);
+    }
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(MainCommandsTest, EveryWindowOfTheMainWindowOpensModallyAndCloses)
+{
+    openQuotes("Corn.Txt");
+    cell(1, 1)->setText("100");
+    cell(2, 1)->setText("20");
+    trigger("mnuRefresh");
+    struct Case {
+        const char* command;
+        const char* window;
+    };
+    const Case cases[] = {
+        {"mnuFileProperties", "frmProperties"}, {"mnuLegend", "frmLegend"},
+        {"mnuHelpAbout", "frmAbout"},           {"mnuPreferences", "frmPreferences"},
+        {"mnuForecast", "frmForecast"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ModalDriver driver;
+        std::string opened;
+        driver.then([&](QWidget* modal) {
+            opened = modal->objectName().toStdString();
+            modal->close();
+        });
+        trigger(c.command);
+        EXPECT_EQ(opened, c.window);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_EQ(caption(), "Ondara - [" + folder.withSlash() + "Corn.Txt]");
 }

@@ -1,10 +1,12 @@
 // The main window over a shipped sample file with three cycles typed in, in each chart style.
 // With ONDARA_SCREENSHOTS set to a folder, the window is also saved there as PNG pictures.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include "ModalDriver.h"
 #include "main/frmMain.h"
 #include "model/basQuotes.h"
 #include "platform/qt/PictureBox.h"
@@ -58,4 +60,51 @@ TEST(SampleViews, EachChartStyleDrawsTheSampleFile)
             window.grab().save(QDir(folder).filePath(QString(style).replace(' ', '_') + ".png"));
     }
     EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST(SampleViews, AutomateThreeCyclesFitsTheSampleAndCorrelationReportsOnIt)
+{
+    ScriptedDialogs dialogs;
+    auto state = std::make_unique<ProgramState>();
+    state->AppPath = ONDARA_SHIPPED_DATA;
+    frmMain window(*state);
+    ASSERT_TRUE(window.Form_Load());
+    window.resize(1200, 800);
+    window.show();
+    state->QuoteFileName = "CornDec02.Txt";
+    state->NumQuotes = ReadQuoteFile(*state);
+
+    window.findChild<QAction*>("mnuParametersAutomate3")->trigger();
+    EXPECT_TRUE(dialogs.boxes().empty());
+    auto cell = [&](int row, int column) {
+        return window.findChild<QLineEdit*>(QStringLiteral("Text%1(%2)").arg(row).arg(column))
+            ->text()
+            .toStdString();
+    };
+    EXPECT_EQ(cell(1, 1), "50");
+    EXPECT_EQ(cell(1, 2), "34");
+    EXPECT_EQ(cell(1, 3), "16");
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_NE(cell(2, i), "0") << i;
+    EXPECT_EQ(cell(1, 4), "0");
+    EXPECT_EQ(state->Cycles[1].Weight, 50);
+    const QString folder = qEnvironmentVariable("ONDARA_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window.grab().save(QDir(folder).filePath("Automate_Three_Cycles.png"));
+
+    {
+        ModalDriver driver;
+        driver.then([&](QWidget* forecast) {
+            QApplication::processEvents();
+            if (!folder.isEmpty())
+                forecast->grab().save(QDir(folder).filePath("Forecast.png"));
+            forecast->close();
+        });
+        window.findChild<QAction*>("mnuForecast")->trigger();
+    }
+    EXPECT_TRUE(dialogs.boxes().empty());
+
+    window.findChild<QAction*>("mnuCorrelation")->trigger();
+    ASSERT_EQ(dialogs.boxes().size(), 1U);
+    EXPECT_EQ(dialogs.boxes()[0].title, "ONX - Coefficient of Correlation");
 }

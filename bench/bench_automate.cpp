@@ -1,0 +1,81 @@
+// Automatic cycle fitting over a full working range of 500 quotes: three waves on a rising
+// trend, smoothed by the three-day moving average, fitted with Automate Three Cycles. The
+// panel is a plain table of texts, so the figure is that of the fitting alone.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "analysis/basAutomate.h"
+#include "charts/basPlot.h"
+
+namespace {
+
+class TextPanel final : public ParameterPanel {
+public:
+    std::string cell(int row, int column) const override
+    {
+        return m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    }
+    void setCell(int row, int column, const std::string& text) override
+    {
+        m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
+    }
+
+private:
+    std::array<std::array<std::string, MaxCycles + 1>, 5> m_cells{};
+};
+
+std::unique_ptr<ProgramState> threeWaveState()
+{
+    constexpr double TwoPi = 6.28318530717958;
+    auto state = std::make_unique<ProgramState>();
+    state->QuoteFileName = "BENCH.Txt";
+    state->MovingAverageIndex = "3";
+    for (int i = 1; i <= MaxQuotes; ++i) {
+        QuoteRecord& quote = state->Quotes[static_cast<std::size_t>(i)];
+        quote.Close = 200 + 0.04 * i + 12 * std::sin(TwoPi * i / 45) +
+                      6 * std::sin(TwoPi * i / 18 + 1) + 3 * std::sin(TwoPi * i / 8 + 2);
+        quote.Open = quote.High = quote.Low = quote.Close;
+    }
+    state->NumQuotes = MaxQuotes;
+    state->TotalQuotes = MaxQuotes;
+    computeMovingAverage(*state);
+    return state;
+}
+
+void runAutomate(benchmark::State& bench, int count)
+{
+    auto state = threeWaveState();
+    TextPanel panel;
+    for (auto _ : bench) {
+        AutomateCycles(*state, panel, count);
+        benchmark::DoNotOptimize(state->FitSeries[MaxQuotes]);
+    }
+    // A fit that failed would make the figure meaningless.
+    if (panel.cell(1, count) == "0")
+        bench.SkipWithError("the fit did not complete");
+}
+
+void BM_AutomateThreeCycles(benchmark::State& bench)
+{
+    runAutomate(bench, 3);
+}
+BENCHMARK(BM_AutomateThreeCycles)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+void BM_AutomateOneCycle(benchmark::State& bench)
+{
+    runAutomate(bench, 1);
+}
+BENCHMARK(BM_AutomateOneCycle)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+} // namespace

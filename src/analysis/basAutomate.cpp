@@ -1,0 +1,252 @@
+#include "analysis/basAutomate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/Numbers.h"
+#include "platform/RuntimeError.h"
+
+namespace {
+constexpr double Pi = 3.14159265358979;
+constexpr double TwoPi = 6.28318530717958;
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int MaxFittedCycles = 3;
+constexpr int FittedWeights[MaxFittedCycles + 1] = {0, 50, 34, 16};
+// Below this fraction of the price level a series is rounding noise, not a swing.
+constexpr double FlatFraction = 1e-9;
+
+double at(std::span<const double> series, int i)
+{
+    return series[static_cast<std::size_t>(i)];
+}
+
+void checkLength(std::span<const double> series, int n)
+{
+    if (n < 0 || static_cast<std::size_t>(n) >= series.size())
+        throw RuntimeError("Subscript out of range");
+}
+
+// Nearest 16-bit whole number of 2pi / divisor; false when it has none.
+bool nearestQuotient(double divisor, int& result)
+{
+    if (divisor == 0 || !std::isfinite(divisor))
+        return false;
+    try {
+        result = toInt16(TwoPi / divisor);
+        return true;
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+// NotANumber or Flat when the series to fit cannot carry a cycle, None otherwise.
+FitFailure seriesFailure(const ProgramState& state, int n)
+{
+    double level = 0;
+    double largest = 0;
+    for (int i = 1; i <= n; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        const double x = state.FitSeries[slot];
+        if (!std::isfinite(x) || !std::isfinite(state.MovingAverage[slot]))
+            return FitFailure::NotANumber;
+        level = std::max(level, std::abs(state.MovingAverage[slot]));
+        largest = std::max(largest, std::abs(x));
+    }
+    return largest <= FlatFraction * level ? FitFailure::Flat : FitFailure::None;
+}
+
+// Takes the least-squares curve of the last fit out of the series.
+void removeFittedCurve(ProgramState& state, int n, const FitResult& fit)
+{
+    for (int i = 1; i <= n; ++i) {
+        double& x = state.FitSeries[static_cast<std::size_t>(i)];
+        x = x - fit.CosCoef * std::cos(i * fit.Omega) - fit.SinCoef * std::sin(i * fit.Omega);
+    }
+}
+} // namespace
+
+double ArcCos(double r)
+{
+    if (r == 1)
+        return 0;
+    if (r == -1)
+        return Pi;
+    if (!(r > -1 && r < 1))
+        return NaN;
+    return Pi / 2 - std::atan(r / std::sqrt(1 - r * r));
+}
+
+FitFailure fitOneCycleChecked(std::span<const double> series, int n, FitResult& fit)
+{
+    checkLength(series, n);
+    fit = FitResult{NaN, NaN, NaN, NaN};
+    for (int i = 1; i <= n; ++i)
+        if (!std::isfinite(at(series, i)))
+            return FitFailure::NotANumber;
+
+    // The frequency: the mean arc cosine of the three-point ratios that lie in -1..1.
+    double sum = 0;
+    int count = 0;
+    for (int j = 3; j <= n - 2; ++j) {
+        const double a = 2 * at(series, j) + at(series, j - 2) + at(series, j + 2);
+        const double b = 2 * (at(series, j - 1) + at(series, j + 1));
+        if (b == 0)
+            continue;
+        const double r = a / b;
+        if (r >= -1 && r <= 1) {
+            sum += ArcCos(r);
+            ++count;
+        }
+    }
+    if (count == 0)
+        return n < 5 ? FitFailure::TooShort : FitFailure::NoTurningPoints;
+    fit.Omega = sum / count;
+    if (fit.Omega == 0)
+        return FitFailure::NoSwing;
+
+    // The normal equations of x ~ CosCoef * cos(i * Omega) + SinCoef * sin(i * Omega).
+    double sxc = 0, sxs = 0, scc = 0, sss = 0, scs = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double x = at(series, i);
+        const double c = std::cos(i * fit.Omega);
+        const double s = std::sin(i * fit.Omega);
+        sxc += x * c;
+        sxs += x * s;
+        scc += c * c;
+        sss += s * s;
+        scs += s * c;
+    }
+    const double d = scs * scs - scc * sss;
+    if (d == 0)
+        return FitFailure::NoSolution;
+    const double cosCoef = (scs * sxs - sss * sxc) / d;
+    const double sinCoef = (scs * sxc - scc * sxs) / d;
+    if (!std::isfinite(cosCoef) || !std::isfinite(sinCoef))
+        return FitFailure::NotANumber;
+    fit.CosCoef = cosCoef;
+    fit.SinCoef = sinCoef;
+    if (cosCoef == 0)
+        return FitFailure::ZeroCosine;
+
+    fit.Phase = std::atan(sinCoef / cosCoef);
+    if (fit.Phase == 0)
+        return FitFailure::ZeroPhase;
+    return FitFailure::None;
+}
+
+FitResult FitOneCycle(std::span<const double> series, int n)
+{
+    FitResult fit;
+    fitOneCycleChecked(series, n, fit);
+    return fit;
+}
+
+FitFailure cyclePeriodAndShift(const FitResult& fit, int& period, int& shift)
+{
+    int p = 0;
+    int s = 0;
+    if (!nearestQuotient(fit.Omega, p))
+        return std::isfinite(fit.Omega) && fit.Omega != 0 ? FitFailure::PeriodOutOfRange
+                                                          : FitFailure::NotANumber;
+    if (!nearestQuotient(fit.Phase, s))
+        return std::isfinite(fit.Phase) && fit.Phase != 0 ? FitFailure::ShiftOutOfRange
+                                                          : FitFailure::NotANumber;
+    period = p;
+    shift = s;
+    return FitFailure::None;
+}
+
+std::string fitFailureMessage(int cycle, FitFailure failure)
+{
+    const char* reason = nullptr;
+    switch (failure) {
+    case FitFailure::None:
+        return {};
+    case FitFailure::Flat:
+        if (cycle <= 1)
+            return "Cycle 1 could not be fitted: the moving average is the same on every day.";
+        return "Cycle " + std::to_string(cycle) +
+               " could not be fitted: nothing is left of the series after removing " +
+               (cycle == 2 ? std::string("cycle 1.") : std::string("cycles 1 and 2."));
+    case FitFailure::TooShort:
+        reason = "the working range is too short (at least 5 quotes are needed).";
+        break;
+    case FitFailure::NoTurningPoints:
+        reason = "the series has no usable turning points.";
+        break;
+    case FitFailure::NoSwing:
+        reason = "the series runs in a straight line, so no period can be measured.";
+        break;
+    case FitFailure::NoSolution:
+        reason = "no sine wave of the measured period can be fitted to the series.";
+        break;
+    case FitFailure::ZeroCosine:
+        reason = "its phase cannot be determined (the cosine part of the fit is 0).";
+        break;
+    case FitFailure::ZeroPhase:
+        reason = "its phase is 0, so no Shift can be given for it.";
+        break;
+    case FitFailure::PeriodOutOfRange:
+        reason = "its period is too long to be shown (more than 32767 days).";
+        break;
+    case FitFailure::ShiftOutOfRange:
+        reason = "its phase is too close to 0 to be shown as a Shift between -32768 and 32767.";
+        break;
+    case FitFailure::NotANumber:
+        reason = "the calculation did not give a finite number.";
+        break;
+    }
+    return "Cycle " + std::to_string(cycle) + " could not be fitted: " + reason;
+}
+
+void AutomateCycles(ProgramState& state, ParameterPanel& panel, int count)
+{
+    const int n = state.NumQuotes;
+    if (n < 0 || n > MaxQuotes)
+        throw RuntimeError("Subscript out of range");
+    if (n == 0)
+        return;
+    if (count < 1)
+        count = 1;
+    if (count > MaxFittedCycles)
+        count = MaxFittedCycles;
+
+    ClearCycleTable(state);
+
+    double sum = 0;
+    for (int i = 1; i <= n; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        state.FitSeries[slot] = state.MovingAverage[slot];
+        sum += state.FitSeries[slot];
+    }
+    const double mean = sum / n;
+    for (int i = 1; i <= n; ++i)
+        state.FitSeries[static_cast<std::size_t>(i)] -= mean;
+
+    ClearParameterPanel(panel);
+
+    const std::span<const double> series(state.FitSeries);
+    FitResult fit;
+    for (int k = 1; k <= count; ++k) {
+        if (k > 1)
+            removeFittedCurve(state, n, fit);
+        FitFailure failure = seriesFailure(state, n);
+        if (failure == FitFailure::None)
+            failure = fitOneCycleChecked(series, n, fit);
+        int period = 0;
+        int shift = 0;
+        if (failure == FitFailure::None)
+            failure = cyclePeriodAndShift(fit, period, shift);
+        if (failure != FitFailure::None) {
+            // The rows already written stay; this row and the ones after it keep their 0.
+            ShowWarning(fitFailureMessage(k, failure));
+            return;
+        }
+        panel.setCell(1, k, formatNumber(FittedWeights[k], "##0"));
+        panel.setCell(2, k, formatNumber(period, "##0"));
+        panel.setCell(3, k, formatNumber(shift, "##0"));
+        panel.setCell(4, k, "0");
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Automatic cycle fitting: one to three sine waves estimated in the moving average, each on what
+// is left after removing the least-squares curves found before it, written into the first rows
+// of the parameter panel with the weights 50, 34 and 16.
+//
+// A cycle's angular frequency is the mean arc cosine of the three-point ratio
+// (2 x(j) + x(j - 2) + x(j + 2)) / (2 (x(j - 1) + x(j + 1))) over the series (for a pure sine of
+// frequency w every ratio is cos w); its phase comes from the least-squares cosine and sine at
+// that frequency. Period = nearest(2pi / Omega) and Shift = nearest(2pi / Phase), halves to even.
+#include <span>
+#include <string>
+
+#include "main/basData.h"
+#include "model/basConst.h"
+
+// The result of one fit.
+struct FitResult {
+    double Omega = 0;   // angular frequency, radians per day, between 0 and pi
+    double Phase = 0;   // arctan(SinCoef / CosCoef), strictly between -pi/2 and pi/2
+    double CosCoef = 0; // least-squares coefficient of cos(Omega * i)
+    double SinCoef = 0; // least-squares coefficient of sin(Omega * i)
+};
+
+// Why a fit could not be completed.
+enum class FitFailure {
+    None,
+    Flat,             // the series to fit is 0 on every day, up to rounding
+    TooShort,         // fewer than 5 values: no three-point ratio can be formed
+    NoTurningPoints,  // no ratio has a nonzero denominator and a value in -1..1
+    NoSwing,          // every ratio is 1 (a straight or flat series): Omega is 0
+    NoSolution,       // the normal equations are singular (determinant 0)
+    ZeroCosine,       // CosCoef is 0, so Phase cannot be formed
+    ZeroPhase,        // Phase is 0, so 2pi / Phase has no value
+    PeriodOutOfRange, // nearest(2pi / Omega) lies beyond -32768..32767
+    ShiftOutOfRange,  // nearest(2pi / Phase) lies beyond -32768..32767
+    NotANumber,       // a value of the series or of the fit is not a finite number
+};
+
+// The arc cosine of r for -1 <= r <= 1, in radians from 0 to pi: pi/2 - arctan(r / sqrt(1 - r^2)),
+// 0 at 1 and pi at -1. Outside -1..1 the answer is NaN.
+double ArcCos(double r);
+
+// Fits one cycle to series positions 1 to n (slot 0 is not read). Fields that a fit which cannot
+// be completed leaves without a value are NaN (all four when no ratio qualifies; the two
+// coefficients and Phase for a singular system; Phase when CosCoef is 0). Throws
+// RuntimeError("Subscript out of range") when n is negative or not below series.size().
+FitResult FitOneCycle(std::span<const double> series, int n);
+
+// As FitOneCycle, with the first reason the fit could not be completed (FitFailure::None when it
+// could). Period and Shift are not checked here; see cyclePeriodAndShift.
+FitFailure fitOneCycleChecked(std::span<const double> series, int n, FitResult& fit);
+
+// Period = nearest(2pi / Omega) and Shift = nearest(2pi / Phase) as 16-bit whole numbers, halves
+// to even. Returns PeriodOutOfRange, ShiftOutOfRange or NotANumber (for a zero or non-finite
+// Omega or Phase) and leaves both untouched when either cannot be formed.
+FitFailure cyclePeriodAndShift(const FitResult& fit, int& period, int& shift);
+
+// The warning shown when cycle `cycle` (1..3) cannot be fitted, e.g. "Cycle 2 could not be
+// fitted: the series has no usable turning points." Empty for FitFailure::None.
+std::string fitFailureMessage(int cycle, FitFailure failure);
+
+// Fits count cycles (1..3; other counts are taken as the nearest of these) to MovingAverage
+// 1..NumQuotes as it stands and writes them into the panel. With NumQuotes 0 nothing happens.
+// Otherwise: clears the cycle table (ClearCycleTable), sets FitSeries to the mean-removed moving
+// average, clears the panel (ClearParameterPanel) and writes row k (k = 1..count) with Weight
+// 50, 34 or 16, the fitted Period and Shift and Decay 0, removing each fit's least-squares curve
+// from FitSeries before the next fit. The cycle table itself stays cleared; the main window's
+// refresh copies the panel into it.
+// A fit that cannot be completed stops the routine: the rows written before it stay, its own row
+// and those after it show 0, and one warning (ShowWarning) names the cycle and the reason.
+// Besides the failures of fitOneCycleChecked and cyclePeriodAndShift, a series whose values all
+// lie within 1e-9 times the moving average's largest magnitude of 0 is flat (FitFailure::Flat):
+// what is left of a single pure wave after its own curve is removed is rounding noise, and a
+// cycle fitted to it would mean nothing.
+// Throws RuntimeError("Subscript out of range") for a NumQuotes outside 0..MaxQuotes, before
+// anything is changed.
+void AutomateCycles(ProgramState& state, ParameterPanel& panel, int count);

@@ -1,0 +1,225 @@
+#include "analysis/frmForecast.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "analysis/basForecast.h"
+#include "platform/RuntimeError.h"
+#include "platform/qt/Forms.h"
+#include "platform/qt/PictureBox.h"
+#include "platform/qt/Printer.h"
+#include "platform/qt/Twips.h"
+
+namespace {
+// The client area, in twips: the chart on the left, the two lists on the right.
+constexpr double ClientWidth = 9540;
+constexpr double ClientHeight = 6480;
+
+QFont captionFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
+}
+
+QFont listFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+QLabel* captionLabel(const char* name, const char* text, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(captionFont());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QListWidget* valueList(const char* name, QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setFont(listFont());
+    list->setSortingEnabled(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    return list;
+}
+
+void fill(QListWidget* list, const std::vector<std::string>& lines)
+{
+    list->clear();
+    for (const std::string& line : lines)
+        list->addItem(QString::fromStdString(line));
+}
+} // namespace
+
+frmForecast::frmForecast(ProgramState& state, QWidget* parent) : QDialog(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("frmForecast"));
+    buildMenu();
+    buildControls();
+    Form_Load();
+}
+
+void frmForecast::buildMenu()
+{
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("frmForecastMenuBar"));
+    auto* file = new QMenu(QStringLiteral("&File"), bar);
+    file->setObjectName(QStringLiteral("mnuFile"));
+    file->menuAction()->setObjectName(QStringLiteral("mnuFile"));
+    bar->addMenu(file);
+
+    m_print = new QAction(QStringLiteral("&Print"), this);
+    m_print->setObjectName(QStringLiteral("mnuFilePrint"));
+    file->addAction(m_print);
+    file->addSeparator();
+    m_exit = new QAction(QStringLiteral("E&xit"), this);
+    m_exit->setObjectName(QStringLiteral("mnuFileExit"));
+    file->addAction(m_exit);
+
+    connect(m_print, &QAction::triggered, this, &frmForecast::mnuFilePrint_Click);
+    connect(m_exit, &QAction::triggered, this, &frmForecast::mnuFileExit_Click);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(bar);
+    // The window keeps its designed size.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmForecast::buildControls()
+{
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("frmForecastClient"));
+    setFixedSizeTwips(m_client, ClientWidth, ClientHeight);
+    layout()->addWidget(m_client);
+
+    m_pic1 = new PictureBox(palette().color(QPalette::Base), m_client);
+    m_pic1->setObjectName(QStringLiteral("Pic1"));
+    setGeometryTwips(m_pic1, 20, 0, 6680, 6480);
+
+    m_label1 = captionLabel("Label1", PreviousClosesCaption, QColor(0, 0, 255), m_client);
+    setGeometryTwips(m_label1, 6840, 0, 2535, 255);
+    m_list1 = valueList("List1", m_client);
+    setGeometryTwips(m_list1, 6795, 315, 2640, 2760);
+
+    m_label2 = captionLabel("Label2", EstimatedValuesCaption, QColor(255, 0, 0), m_client);
+    setGeometryTwips(m_label2, 6840, 3240, 2535, 255);
+    m_list2 = valueList("List2", m_client);
+    setGeometryTwips(m_list2, 6800, 3720, 2640, 2760);
+}
+
+template <class Body> void frmForecast::trapped(Body body)
+{
+    ++m_handlerDepth;
+    try {
+        body();
+    } catch (const std::exception& failure) {
+        ShowErrorDescription(failure);
+    }
+    --m_handlerDepth;
+}
+
+void frmForecast::Form_Load()
+{
+    trapped([this] {
+        setWindowTitle(QString::fromStdString(forecastCaption(m_state)));
+        adjustSize();
+        CenterForm(this);
+    });
+}
+
+void frmForecast::DrawForecast()
+{
+    DrawForecastChart(m_state, *m_pic1);
+    fill(m_list1, previousClosesLines(m_state));
+    fill(m_list2, estimatedValuesLines(m_state));
+}
+
+void frmForecast::Form_Activate()
+{
+    // The chart lets pending events run once; an activation they bring must not start a second
+    // drawing inside the first.
+    if (m_drawing)
+        return;
+    m_drawing = true;
+    trapped([this] { DrawForecast(); });
+    m_drawing = false;
+}
+
+void frmForecast::mnuFilePrint_Click()
+{
+    trapped([this] {
+        const BusyPointer busy;
+        QPrinter& printer = printerForOutput();
+        const QPixmap image = m_client->grab();
+        QPainter painter;
+        if (!painter.begin(&printer))
+            throw RuntimeError("Printer error");
+        // The window's image on one page, as large as the page allows, keeping its proportions.
+        const QRect page(0, 0, printer.width(), printer.height());
+        const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawPixmap(QRect(page.topLeft(), size), image);
+        if (!painter.end())
+            throw RuntimeError("Printer error");
+    });
+}
+
+void frmForecast::mnuFileExit_Click()
+{
+    close();
+}
+
+void frmForecast::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown && !event->spontaneous()) {
+        m_shown = true;
+        Form_Activate();
+    }
+}
+
+void frmForecast::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !m_shown)
+        return;
+    if (!isActiveWindow()) {
+        // Only another window of the program counts: not another program, and not a message
+        // box that one of this window's own handlers shows (that would redraw after every
+        // failure it reports, and report it again).
+        const QWidget* active = QApplication::activeWindow();
+        m_reactivate = m_handlerDepth == 0 && active != nullptr && active != this;
+        return;
+    }
+    if (m_reactivate) {
+        m_reactivate = false;
+        Form_Activate();
+    }
+}

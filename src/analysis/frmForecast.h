@@ -1,0 +1,72 @@
+#pragma once
+// The forecast window: the chart of the last 25 quotes and the 25 estimates (Pic1), the list of
+// the last 25 closes (List1) and the list of the estimates with their dates (List2). Every
+// activation recomputes ForecastValues and redraws chart and lists from the current quotes and
+// cycle table. File Print prints the window's image on the program's printer.
+//
+// The Forecast command checks the working range first and opens the window modally:
+//     std::string message;
+//     if (!forecastPossible(state, message)) {
+//         ShowWarning(message);
+//         return;
+//     }
+//     frmForecast dialog(state, this);
+//     showModal(dialog);
+#include <QDialog>
+
+#include "model/basConst.h"
+
+class QAction;
+class QEvent;
+class QLabel;
+class QListWidget;
+class QShowEvent;
+class PictureBox;
+
+class frmForecast final : public QDialog {
+    Q_OBJECT
+public:
+    // Builds the window and runs its load: centred on the screen, caption "ONX Forecast - [" the
+    // quote file name "]".
+    explicit frmForecast(ProgramState& state, QWidget* parent = nullptr);
+
+    // The chart (DrawForecastChart) and both lists, redone from the current state. Failures
+    // travel to the caller.
+    void DrawForecast();
+
+public slots:
+    // DrawForecast under a trap: a failure is shown (ShowErrorDescription).
+    void Form_Activate();
+    // Prints the window's chart, labels and lists, scaled to fit one page, on the program's
+    // printer with the busy pointer showing. A failure (no printer) is shown.
+    void mnuFilePrint_Click();
+    void mnuFileExit_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Form_Load();
+    void buildMenu();
+    void buildControls();
+    // Runs a handler's body, showing any failure; boxes it shows do not count as leaving the
+    // window.
+    template <class Body> void trapped(Body body);
+
+    ProgramState& m_state;
+    QWidget* m_client = nullptr;
+    PictureBox* m_pic1 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QListWidget* m_list1 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QListWidget* m_list2 = nullptr;
+    QAction* m_print = nullptr;
+    QAction* m_exit = nullptr;
+
+    bool m_shown = false;
+    bool m_drawing = false;
+    int m_handlerDepth = 0;
+    // Set when another window of the program took the activation, so that coming back redraws.
+    bool m_reactivate = false;
+};

@@ -22,6 +22,7 @@
 #include "charts/basPlot.h"
 #include "charts/basPrint.h"
 #include "charts/frmLegend.h"
+#include "editor/frmEdit.h"
 #include "main/frmParameter.h"
 #include "main/frmQuotes.h"
 #include "model/basDisk.h"
@@ -445,7 +446,11 @@ void frmMain::mnuFileClose_Click()
     setWindowTitle("Ondara");
 }
 
-void frmMain::mnuFileEdit_Click() {}
+void frmMain::mnuFileEdit_Click()
+{
+    frmEdit editor(m_state, this);
+    showModal(editor);
+}
 
 void frmMain::mnuFileSaveAs_Click()
 {

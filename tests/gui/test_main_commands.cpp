@@ -400,7 +400,7 @@ TEST_F(MainCommandsTest, EveryWindowOfTheMainWindowOpensModallyAndCloses)
     const Case cases[] = {
         {"mnuFileProperties", "frmProperties"}, {"mnuLegend", "frmLegend"},
         {"mnuHelpAbout", "frmAbout"},           {"mnuPreferences", "frmPreferences"},
-        {"mnuForecast", "frmForecast"},
+        {"mnuForecast", "frmForecast"},         {"mnuFileEdit", "frmEdit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

@@ -22,6 +22,9 @@
 #include "charts/basPlot.h"
 #include "charts/basPrint.h"
 #include "charts/frmLegend.h"
+#include "convert/frmConvertBarChart.h"
+#include "convert/frmConvertCSI.h"
+#include "convert/frmConvertCustom.h"
 #include "editor/frmEdit.h"
 #include "main/frmParameter.h"
 #include "main/frmQuotes.h"
@@ -36,7 +39,9 @@
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/Twips.h"
+#include "windows/basHelp.h"
 #include "windows/frmAbout.h"
+#include "windows/frmHelp.h"
 #include "windows/frmPreferences.h"
 #include "windows/frmProperties.h"
 
@@ -476,11 +481,23 @@ void frmMain::mnuFileSaveAs_Click()
     Form_Activate();
 }
 
-void frmMain::mnuFileConvertCSI_Click() {}
+void frmMain::mnuFileConvertCSI_Click()
+{
+    frmConvertCSI converter(m_state, this);
+    showModal(converter);
+}
 
-void frmMain::mnuFileConvertBARCHART_Click() {}
+void frmMain::mnuFileConvertBARCHART_Click()
+{
+    frmConvertBarChart converter(m_state, this);
+    showModal(converter);
+}
 
-void frmMain::mnuFileConvertCustom_Click() {}
+void frmMain::mnuFileConvertCustom_Click()
+{
+    frmConvertCustom converter(m_state, this);
+    showModal(converter);
+}
 
 void frmMain::mnuFilePrint_Click()
 {
@@ -672,15 +689,36 @@ void frmMain::mnuLegend_Click()
 
 // ---- Help ----
 
-void frmMain::mnuHelpReadMe_Click() {}
+void frmMain::mnuHelpReadMe_Click()
+{
+    showHelp(ReadMeDocument);
+}
 
-void frmMain::mnuHelpQuickStart_Click() {}
+void frmMain::mnuHelpQuickStart_Click()
+{
+    showHelp(QuickStartDocument);
+}
 
-void frmMain::mnuHelpUserManual_Click() {}
+void frmMain::mnuHelpUserManual_Click()
+{
+    ShowUserManualNotice();
+}
 
-void frmMain::mnuHelpIndex_Click() {}
+void frmMain::mnuHelpIndex_Click()
+{
+    showHelp(IndexDocument);
+}
 
-void frmMain::mnuHelpCommoditySymbols_Click() {}
+void frmMain::mnuHelpCommoditySymbols_Click()
+{
+    showHelp(CommoditySymbolsDocument);
+}
+
+void frmMain::showHelp(const char* document)
+{
+    ShowHelpDocument(m_state, this, document,
+                     [this](QDialog& viewer) { return showModal(viewer); });
+}
 
 void frmMain::mnuHelpAbout_Click()
 {

@@ -92,6 +92,8 @@ private:
     std::string caption() const;
     // The Automate commands with one, two or three cycles.
     void automate(int count);
+    // A Help command: the help viewer on one of the program's documents.
+    void showHelp(const char* document);
 
     ProgramState& m_state;
     QWidget* m_client = nullptr;

@@ -29,3 +29,11 @@ void DoEvents()
     if (g_dialogs != nullptr)
         g_dialogs->doEvents();
 }
+
+std::string GetOpenFileName(const std::string& title, const std::string& initialFolder,
+                            const std::string& initialName, const FileFilters& filters)
+{
+    return g_dialogs != nullptr
+               ? g_dialogs->getOpenFileName(title, initialFolder, initialName, filters)
+               : std::string();
+}

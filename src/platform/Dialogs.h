@@ -3,10 +3,16 @@
 // the Qt implementation; tests install a scripted one. Every text and title is passed as the
 // program words it.
 #include <string>
+#include <utility>
+#include <vector>
 
 enum class Buttons { OK, OKCancel, YesNo, YesNoCancel };
 enum class Icon { None, Information, Warning, Question, Critical };
 enum class Answer { OK, Cancel, Yes, No };
+
+// The filter list of an Open-file dialog: (description, pattern) pairs such as
+// ("Text Files (*.txt)", "*.txt"), the first one chosen when the dialog opens.
+using FileFilters = std::vector<std::pair<std::string, std::string>>;
 
 class Dialogs {
 public:
@@ -17,14 +23,27 @@ public:
     virtual std::string inputBox(const std::string& prompt, const std::string& title,
                                  const std::string& proposed) = 0;
     virtual void doEvents() = 0;
+    // The Open-file dialog: starts in `initialFolder` with `initialName` in its name box and the
+    // filters offered in order. The full path of the chosen file, or "" when cancelled.
+    virtual std::string getOpenFileName(const std::string& title, const std::string& initialFolder,
+                                        const std::string& initialName, const FileFilters& filters)
+    {
+        (void)title;
+        (void)initialFolder;
+        (void)initialName;
+        (void)filters;
+        return {};
+    }
 };
 
 // Installs the implementation the free functions below use; returns the previous one.
 Dialogs* installDialogs(Dialogs* dialogs);
 
-// With nothing installed, MsgBox answers OK (or Cancel where offered), InputBox gives "" and
-// DoEvents does nothing.
+// With nothing installed, MsgBox answers OK (or Cancel where offered), InputBox and
+// GetOpenFileName give "" and DoEvents does nothing.
 Answer MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title);
 std::string InputBox(const std::string& prompt, const std::string& title,
                      const std::string& proposed);
 void DoEvents();
+std::string GetOpenFileName(const std::string& title, const std::string& initialFolder,
+                            const std::string& initialName, const FileFilters& filters);

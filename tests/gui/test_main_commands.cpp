@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "ModalDriver.h"
@@ -398,9 +399,15 @@ TEST_F(MainCommandsTest, EveryWindowOfTheMainWindowOpensModallyAndCloses)
         const char* window;
     };
     const Case cases[] = {
-        {"mnuFileProperties", "frmProperties"}, {"mnuLegend", "frmLegend"},
-        {"mnuHelpAbout", "frmAbout"},           {"mnuPreferences", "frmPreferences"},
-        {"mnuForecast", "frmForecast"},         {"mnuFileEdit", "frmEdit"},
+        {"mnuFileProperties", "frmProperties"},
+        {"mnuLegend", "frmLegend"},
+        {"mnuHelpAbout", "frmAbout"},
+        {"mnuPreferences", "frmPreferences"},
+        {"mnuForecast", "frmForecast"},
+        {"mnuFileEdit", "frmEdit"},
+        {"mnuFileConvertCSI", "frmConvertCSI"},
+        {"mnuFileConvertBARCHART", "frmConvertBarChart"},
+        {"mnuFileConvertCustom", "frmConvertCustom"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -416,4 +423,38 @@ TEST_F(MainCommandsTest, EveryWindowOfTheMainWindowOpensModallyAndCloses)
     }
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_EQ(caption(), "Ondara - [" + folder.withSlash() + "Corn.Txt]");
+}
+
+TEST_F(MainCommandsTest, TheToolbarConvertButtonAlwaysOpensTheCustomConverter)
+{
+    ModalDriver driver;
+    std::string opened;
+    driver.then([&](QWidget* modal) {
+        opened = modal->objectName().toStdString();
+        modal->close();
+    });
+    window->findChild<QToolButton*>("imgConvert")->click();
+    EXPECT_EQ(opened, "frmConvertCustom");
+}
+
+TEST_F(MainCommandsTest, HelpCommandsOpenTheirDocumentOrSayWhyNot)
+{
+    ModalDriver driver;
+    std::string opened;
+    driver.then([&](QWidget* modal) {
+        QApplication::processEvents();
+        opened = modal->objectName().toStdString();
+        modal->close();
+    });
+    trigger("mnuHelpIndex");
+    EXPECT_EQ(opened, "frmHelp");
+    EXPECT_EQ(state->HelpFileName, "ONX-Index.rtf");
+    ASSERT_FALSE(dialogs.boxes().empty());
+    EXPECT_TRUE(dialogs.boxes()[0].text.ends_with("[" + folder.path().string() + "/ONX-Index.rtf]"))
+        << dialogs.boxes()[0].text;
+
+    dialogs.clear();
+    trigger("mnuHelpUserManual");
+    ASSERT_EQ(dialogs.boxes().size(), 1U);
+    EXPECT_EQ(dialogs.boxes()[0].title, "ONX - Help");
 }

@@ -9,12 +9,19 @@ ScriptedDialogs::~ScriptedDialogs()
     installDialogs(m_previous);
     EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " queued answers were not used";
     EXPECT_TRUE(m_inputs.empty()) << m_inputs.size() << " queued inputs were not used";
+    EXPECT_TRUE(m_openFiles.empty())
+        << m_openFiles.size() << " queued Open-file answers were not used";
 }
 
 Answer ScriptedDialogs::msgBox(const std::string& text, Buttons buttons, Icon icon,
                                const std::string& title)
 {
-    m_boxes.push_back({text, title, icon, buttons, false, {}});
+    RecordedBox box;
+    box.text = text;
+    box.title = title;
+    box.icon = icon;
+    box.buttons = buttons;
+    m_boxes.push_back(box);
     if (!m_answers.empty()) {
         const Answer answer = m_answers.front();
         m_answers.pop_front();
@@ -29,7 +36,13 @@ Answer ScriptedDialogs::msgBox(const std::string& text, Buttons buttons, Icon ic
 std::string ScriptedDialogs::inputBox(const std::string& prompt, const std::string& title,
                                       const std::string& proposed)
 {
-    m_boxes.push_back({prompt, title, Icon::None, Buttons::OKCancel, true, proposed});
+    RecordedBox box;
+    box.text = prompt;
+    box.title = title;
+    box.buttons = Buttons::OKCancel;
+    box.isInput = true;
+    box.proposed = proposed;
+    m_boxes.push_back(box);
     if (!m_inputs.empty()) {
         std::string answer = m_inputs.front();
         m_inputs.pop_front();
@@ -39,11 +52,33 @@ std::string ScriptedDialogs::inputBox(const std::string& prompt, const std::stri
     return {};
 }
 
+std::string ScriptedDialogs::getOpenFileName(const std::string& title,
+                                             const std::string& initialFolder,
+                                             const std::string& initialName,
+                                             const FileFilters& filters)
+{
+    RecordedBox box;
+    box.title = title;
+    box.buttons = Buttons::OKCancel;
+    box.isOpenFile = true;
+    box.proposed = initialName;
+    box.initialFolder = initialFolder;
+    box.filters = filters;
+    m_boxes.push_back(box);
+    if (!m_openFiles.empty()) {
+        std::string answer = m_openFiles.front();
+        m_openFiles.pop_front();
+        return answer;
+    }
+    ADD_FAILURE() << "unexpected Open-file dialog: " << title;
+    return {};
+}
+
 std::vector<std::string> ScriptedDialogs::texts() const
 {
     std::vector<std::string> result;
     for (const RecordedBox& box : m_boxes)
-        if (!box.isInput)
+        if (!box.isInput && !box.isOpenFile)
             result.push_back(box.text);
     return result;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Test stand-in for the program's dialogs: records every box and answers from queues the test
-// fills. An OK-only box needs no queued answer; any other box or an input box without one
-// fails the test (and answers Cancel / "" so the code under test can go on).
+// fills. An OK-only box needs no queued answer; any other box, an input box or an Open-file
+// dialog without one fails the test (and answers Cancel / "" so the code under test can go on).
 #include <deque>
 #include <string>
 #include <vector>
@@ -14,7 +14,10 @@ struct RecordedBox {
     Icon icon = Icon::None;
     Buttons buttons = Buttons::OK;
     bool isInput = false;
-    std::string proposed; // input boxes only
+    std::string proposed; // input boxes only; for Open-file dialogs the initial name
+    bool isOpenFile = false;
+    std::string initialFolder; // Open-file dialogs only
+    FileFilters filters;       // Open-file dialogs only
 };
 
 class ScriptedDialogs final : public Dialogs {
@@ -27,15 +30,20 @@ public:
 
     void queueAnswer(Answer answer) { m_answers.push_back(answer); }
     void queueInput(const std::string& text) { m_inputs.push_back(text); }
+    // The answer of the next Open-file dialog: a full path, or "" for Cancel.
+    void queueOpenFile(const std::string& path) { m_openFiles.push_back(path); }
 
     Answer msgBox(const std::string& text, Buttons buttons, Icon icon,
                   const std::string& title) override;
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& proposed) override;
     void doEvents() override { ++m_doEventsCount; }
+    std::string getOpenFileName(const std::string& title, const std::string& initialFolder,
+                                const std::string& initialName,
+                                const FileFilters& filters) override;
 
     const std::vector<RecordedBox>& boxes() const { return m_boxes; }
-    // The texts of the message boxes (not the input boxes) in order.
+    // The texts of the message boxes (not the input boxes or Open-file dialogs) in order.
     std::vector<std::string> texts() const;
     int doEventsCount() const { return m_doEventsCount; }
     void clear() { m_boxes.clear(); }
@@ -45,5 +53,6 @@ private:
     std::vector<RecordedBox> m_boxes;
     std::deque<Answer> m_answers;
     std::deque<std::string> m_inputs;
+    std::deque<std::string> m_openFiles;
     int m_doEventsCount = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/qt/QtDialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -35,6 +36,21 @@ QMessageBox::Icon standardIcon(Icon icon)
         return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
+}
+
+// One entry of QFileDialog's filter list. Qt reads the patterns from the parentheses of the
+// text; "*.*" there would pass only names with a dot, so "all files" becomes "*".
+QString filterText(const std::pair<std::string, std::string>& filter)
+{
+    QString description = QString::fromStdString(filter.first);
+    QString pattern = QString::fromStdString(filter.second);
+    if (pattern == QLatin1String("*.*")) {
+        description.replace(QLatin1String("(*.*)"), QLatin1String("(*)"));
+        pattern = QStringLiteral("*");
+    }
+    if (!description.contains(QLatin1Char('(')))
+        description += QStringLiteral(" (%1)").arg(pattern);
+    return description;
 }
 } // namespace
 
@@ -75,4 +91,29 @@ std::string QtDialogs::inputBox(const std::string& prompt, const std::string& ti
 void QtDialogs::doEvents()
 {
     QCoreApplication::processEvents();
+}
+
+std::string QtDialogs::getOpenFileName(const std::string& title, const std::string& initialFolder,
+                                       const std::string& initialName, const FileFilters& filters)
+{
+    QStringList nameFilters;
+    for (const auto& filter : filters)
+        nameFilters << filterText(filter);
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),
+                       QString::fromStdString(initialFolder));
+    // Qt's own dialog everywhere: its filters ignore letter case, as the program's file
+    // lists do ("*.txt" also shows "CornDec02.Txt").
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!nameFilters.isEmpty())
+        dialog.setNameFilters(nameFilters);
+    // A wildcard name ("*.txt") is what the filter already shows; only a real name is preset.
+    const QString name = QString::fromStdString(initialName);
+    if (!name.isEmpty() && !name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?')))
+        dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The program's message box and input box on Qt: QMessageBox and QInputDialog over the active
-// window.
+// The program's message box, input box and Open-file dialog on Qt: QMessageBox, QInputDialog
+// and QFileDialog over the active window.
 #include "platform/Dialogs.h"
 
 class QtDialogs final : public Dialogs {
@@ -10,4 +10,7 @@ public:
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& proposed) override;
     void doEvents() override;
+    std::string getOpenFileName(const std::string& title, const std::string& initialFolder,
+                                const std::string& initialName,
+                                const FileFilters& filters) override;
 };

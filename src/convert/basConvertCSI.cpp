@@ -1,0 +1,40 @@
+#include "convert/basConvertCSI.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace {
+constexpr std::size_t CSIFieldCount = 7;
+} // namespace
+
+bool CheckCSIInput(const std::string& sourceFileText, const std::string& destFileText)
+{
+    return runCheck([&] { return CheckFileNames(sourceFileText, destFileText); });
+}
+
+bool ConvertCSIFile(ConvertFileNames& names, const std::string& sourceFileText,
+                    const std::string& destFileText)
+{
+    return ConvertSourceFile(names, sourceFileText, destFileText, SplitCSIRecord, BuildCSIQuote);
+}
+
+bool SplitCSIRecord(std::string& line, SourceFieldTable& fields)
+{
+    return runSplitter([&] {
+        const std::vector<std::string> found = splitAtDelimiter(line, ',');
+        return storeSourceFields(found, CSIFieldCount, fields);
+    });
+}
+
+bool BuildCSIQuote(const SourceFieldTable& fields, std::string& quote)
+{
+    return runParser([&] {
+        std::string line;
+        if (!RebuildDate(fields[1], 5, 7, 3, line))
+            return false;
+        for (std::size_t i = 2; i <= CSIFieldCount; ++i)
+            line += ", " + fields[i];
+        quote = line;
+        return true;
+    });
+}

@@ -1,0 +1,323 @@
+#include "convert/basConvertSubs.h"
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/RuntimeError.h"
+#include "platform/Surface.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// The largest line number the 16-bit line counter holds.
+constexpr int MaxSourceLines = 32767;
+
+// The user's home folder, where the Open-file dialog starts.
+std::string homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home != nullptr && *home != '\0' ? std::string(home) : std::string("/");
+}
+
+// The lines of a text whose lines end in CR LF, LF or CR; a last line without an end counts,
+// an end at the very end of the text adds no empty line.
+std::vector<std::string> textLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(text.substr(start, i - start));
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+// Fails as creating the destination for writing would, before any line is read: a folder or a
+// device of that name, or a folder that does not exist.
+void checkDestinationWritable(const std::string& path)
+{
+    const fs::path target(path);
+    std::error_code ec;
+    const fs::file_status status = fs::status(target, ec);
+    if (target.filename().empty() || fs::is_directory(status))
+        throw RuntimeError("Path/File access error");
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw RuntimeError("Path/File access error");
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    if (!fs::is_directory(fs::status(folder, ec)))
+        throw RuntimeError("Path not found");
+}
+
+// The two characters at a 1-based position, as Mid$ takes them: shorter or empty past the end.
+std::string slice(const std::string& field, int position)
+{
+    if (position < 1)
+        throw RuntimeError("Invalid procedure call or argument");
+    const auto start = static_cast<std::size_t>(position - 1);
+    if (start >= field.size())
+        return {};
+    return field.substr(start, 2);
+}
+
+// A date slice read as the leading number of its text, as a 16-bit whole number.
+int sliceValue(const std::string& field, int position)
+{
+    return toInt16(leadingNumber(slice(field, position)));
+}
+
+std::string twoDigits(int value)
+{
+    std::string text = std::to_string(value);
+    if (text.size() == 1)
+        text.insert(text.begin(), '0');
+    return text;
+}
+
+// Tab stops every eight characters, so that tab-separated sources line up in Courier New.
+std::string expandTabs(const std::string& line)
+{
+    std::string result;
+    for (const char c : line) {
+        if (c == '\t') {
+            do
+                result += ' ';
+            while (result.size() % 8 != 0);
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+} // namespace
+
+std::string BrowseSourceFile(SourceFileKind kind)
+{
+    const FileFilters textFirst = {{"Text Files (*.txt)", "*.txt"},
+                                   {"Comma Separated Values (*.csv)", "*.csv"},
+                                   {"All Files (*.*)", "*.*"}};
+    const FileFilters csvFirst = {{"Comma Separated Values (*.csv)", "*.csv"},
+                                  {"Text Files (*.txt)", "*.txt"},
+                                  {"All Files (*.*)", "*.*"}};
+    try {
+        const bool csv = kind == SourceFileKind::CommaSeparated;
+        const std::string chosen = GetOpenFileName("Open", homeFolder(), csv ? "*.csv" : "*.txt",
+                                                   csv ? csvFirst : textFirst);
+        if (chosen.empty())
+            return {};
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(chosen, ec);
+        // A size that cannot be read is left for the preview to report.
+        if (!ec && size >= PreviewLimit)
+            return {};
+        return chosen;
+    } catch (const std::exception&) {
+        // Nothing that goes wrong while choosing is reported; the source box is emptied.
+        return {};
+    }
+}
+
+std::optional<std::string> LoadSourcePreview(const std::string& sourceFileText)
+{
+    try {
+        if (sourceFileText.empty()) {
+            MsgBox("Invalid source file name", Buttons::OK, Icon::None, ConversionUtilityTitle);
+            return std::nullopt;
+        }
+        const std::string content = readTextFile(sourceFileText);
+        if (content.empty()) {
+            MsgBox("Source file not found", Buttons::OK, Icon::None, ConversionUtilityTitle);
+            return std::nullopt;
+        }
+        std::string preview;
+        preview.reserve(content.size() + content.size() / 16);
+        for (const std::string& line : textLines(content)) {
+            preview += line;
+            preview += "\r\n";
+        }
+        return preview;
+    } catch (const std::exception& failure) {
+        MsgBox(failure.what(), Buttons::OK, Icon::None, ConversionUtilityTitle);
+        return std::nullopt;
+    }
+}
+
+void PrintSourcePreview(Surface& printer, const std::string& sourceFileText,
+                        const std::string& previewText)
+{
+    printer.setFont("Courier New", 10, false);
+    const auto printLine = [&printer](const std::string& line) {
+        const std::string text = expandTabs(line);
+        // A line that would run past the bottom goes to the top of a new page.
+        if (printer.currentY() > 0 &&
+            printer.currentY() + printer.textHeight("Wg") > printer.height()) {
+            printer.newPage();
+            printer.setCurrentPoint(0, 0);
+        }
+        printer.print(text);
+    };
+    printLine("");
+    printLine("\t\t\t" + sourceFileText);
+    printLine("");
+    for (const std::string& line : textLines(previewText))
+        printLine(line);
+    printer.endDoc();
+}
+
+bool CheckFileNames(const std::string& sourceFileText, const std::string& destFileText)
+{
+    const char* message = nullptr;
+    if (sourceFileText.empty())
+        message = "Invalid source file name";
+    else if (destFileText == sourceFileText)
+        message = "Invalid destination file name";
+    else if (destFileText.find('*') != std::string::npos)
+        message = "Invalid destination file name";
+    if (message == nullptr)
+        return true;
+    MsgBox(message, Buttons::OK, Icon::Warning, ConversionTitle);
+    return false;
+}
+
+bool runCheck(const std::function<bool()>& check)
+{
+    try {
+        return check();
+    } catch (const std::exception& failure) {
+        MsgBox(failure.what(), Buttons::OK, Icon::Warning, ConversionUtilityTitle);
+        return false;
+    }
+}
+
+bool ConvertSourceFile(ConvertFileNames& names, const std::string& sourceFileText,
+                       const std::string& destFileText, const RecordSplitter& split,
+                       const QuoteBuilder& build)
+{
+    try {
+        SourceFieldTable fields{};
+        names.SourceFileName = sourceFileText;
+        const std::string content = readTextFile(names.SourceFileName);
+        names.DestFileName = destFileText;
+        checkDestinationWritable(names.DestFileName);
+
+        // The quote lines are collected first and written in one piece at the end, so that a
+        // run that stops leaves neither a partial file nor a damaged old one.
+        std::string output;
+        output.reserve(content.size() + content.size() / 4);
+        std::string errorText;
+        int counter = 0;
+        for (std::string line : textLines(content)) {
+            if (counter == MaxSourceLines)
+                throw RuntimeError("Overflow");
+            ++counter;
+            if (!split(line, fields)) {
+                errorText = "Invalid record at line " + std::to_string(counter) + " in\r\nfile " +
+                            names.SourceFileName;
+                MsgBox(errorText, Buttons::OK, Icon::Warning, ConversionUtilityTitle);
+                break;
+            }
+            std::string quote;
+            if (!build(fields, quote)) {
+                errorText = "Invalid field value at line " + std::to_string(counter) +
+                            " in file\r\n" + names.SourceFileName;
+                MsgBox(errorText, Buttons::OK, Icon::Warning, ConversionUtilityTitle);
+                break;
+            }
+            output += quote;
+            output += "\r\n";
+        }
+        if (!errorText.empty())
+            return false;
+
+        writeFileAtomically(names.DestFileName, output);
+        MsgBox("Data file " + names.DestFileName + " created successfully", Buttons::OK,
+               Icon::Information, ConversionUtilityTitle);
+        return true;
+    } catch (const std::exception& failure) {
+        MsgBox(failure.what(), Buttons::OK, Icon::None, "");
+        return false;
+    }
+}
+
+std::vector<std::string> splitAtDelimiter(std::string& line, char delimiter)
+{
+    std::vector<std::string> found;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        const std::size_t at = line.find(delimiter, start);
+        if (at == std::string::npos) {
+            found.push_back(line.substr(start));
+            break;
+        }
+        found.push_back(line.substr(start, at - start));
+        start = at + 1;
+    }
+    line.clear();
+    return found;
+}
+
+bool storeSourceFields(const std::vector<std::string>& found, std::size_t expected,
+                       SourceFieldTable& fields)
+{
+    if (found.size() != expected || expected >= fields.size())
+        return false;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        fields[i + 1] = trimSpaces(found[i]);
+    return true;
+}
+
+bool runSplitter(const std::function<bool()>& split)
+{
+    try {
+        return split();
+    } catch (const std::exception& failure) {
+        MsgBox(failure.what(), Buttons::OK, Icon::Warning, ConversionUtilityTitle);
+        return false;
+    }
+}
+
+bool runParser(const std::function<bool()>& parse)
+{
+    try {
+        return parse();
+    } catch (const std::exception& failure) {
+        MsgBox(failure.what(), Buttons::OK, Icon::None, ConversionUtilityTitle);
+        return false;
+    }
+}
+
+std::string trimSpaces(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+bool RebuildDate(const std::string& field, int monthPos, int dayPos, int yearPos, std::string& date)
+{
+    const int month = sliceValue(field, monthPos);
+    if (month < 1 || month > 12)
+        return false;
+    const int day = sliceValue(field, dayPos);
+    if (day < 1 || day > 31)
+        return false;
+    const int year = sliceValue(field, yearPos);
+    date = twoDigits(month) + "/" + twoDigits(day) + "/" + twoDigits(year);
+    return true;
+}

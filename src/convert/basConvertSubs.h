@@ -1,0 +1,104 @@
+#pragma once
+// What the three converters share: choosing the source file, its preview and the printed
+// preview, the checks of the two file names, the conversion loop, the splitting of a source line
+// into fields and the rebuilding of a date. The routines take the texts of the converter
+// window's boxes; every message goes through MsgBox with the converters' own titles.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Surface;
+
+// Titles of the converters' message boxes.
+inline constexpr const char* ConversionTitle = "Data Conversion";
+inline constexpr const char* ConversionUtilityTitle = "Data Conversion Utility";
+
+// The fields of the current source line at positions 1 to 10; position 0 is never filled.
+using SourceFieldTable = std::array<std::string, 11>;
+
+// The two file names of the latest Browse and conversion of a converter window.
+struct ConvertFileNames {
+    std::string SourceFileName;
+    std::string DestFileName;
+};
+
+// A file chosen through Browse must be shorter than this many bytes.
+inline constexpr std::uintmax_t PreviewLimit = 65001;
+
+// Which filter the Open-file dialog offers first: text files (Barchart and CSI windows) or
+// comma-separated files (custom window).
+enum class SourceFileKind { Text, CommaSeparated };
+
+// The Open-file dialog, starting in the user's home folder. The chosen full path, or "" when the
+// user cancelled, chose nothing or chose a file of PreviewLimit bytes or more (no message).
+std::string BrowseSourceFile(SourceFileKind kind);
+
+// The text for the preview box: every line of the file named in the source box followed by
+// CR LF (the file's lines may end in CR LF, LF or CR). Shows "Invalid source file name" for an
+// empty box, "Source file not found" for a file of length 0 and the description of any other
+// failure (plain boxes, title "Data Conversion Utility") and then gives nullopt.
+std::optional<std::string> LoadSourcePreview(const std::string& sourceFileText);
+
+// Prints an empty line, the source box's text indented by three tab stops, an empty line and the
+// preview text line by line in Courier New, starting a new page when one is full, and ends the
+// document. Failures travel to the caller.
+void PrintSourcePreview(Surface& printer, const std::string& sourceFileText,
+                        const std::string& previewText);
+
+// The file-name checks every check routine starts with, in this order: an empty source box, a
+// destination equal to the source's text, a destination containing "*". The first failure shows
+// its message (exclamation icon, title "Data Conversion") and gives false.
+bool CheckFileNames(const std::string& sourceFileText, const std::string& destFileText);
+
+// Runs a check routine's body: any failure it throws is shown (exclamation icon, title
+// "Data Conversion Utility") and the check fails.
+bool runCheck(const std::function<bool()>& check);
+
+// The converter's splitter and parser as the conversion loop calls them.
+using RecordSplitter = std::function<bool(std::string& line, SourceFieldTable& fields)>;
+using QuoteBuilder = std::function<bool(const SourceFieldTable& fields, std::string& quote)>;
+
+// The conversion loop: reads the source named in the source box line by line, splits and parses
+// each line and, when every line converted, writes the quote lines (each ended by CR LF) to the
+// destination in one piece, replacing a file of that name, and shows "Data file <dest> created
+// successfully". The first bad line shows "Invalid record at line n in" / "Invalid field value at
+// line n in file" and stops the run; any other failure (the source cannot be read, the
+// destination cannot be written, more than 32767 lines) shows its description in a plain box.
+// Either way no file of this run is left behind and an existing destination is untouched.
+// True when the destination was written.
+bool ConvertSourceFile(ConvertFileNames& names, const std::string& sourceFileText,
+                       const std::string& destFileText, const RecordSplitter& split,
+                       const QuoteBuilder& build);
+
+// The text split at every `delimiter` (E lines of the Barchart converter use splitAtBlanks); the
+// line is consumed. Two delimiters in a row give an empty field, a delimiter at the very end adds
+// no field and an empty line gives none. The fields come back untrimmed.
+std::vector<std::string> splitAtDelimiter(std::string& line, char delimiter);
+
+// Stores the fields, each with its leading and trailing spaces removed (tabs stay), at positions
+// 1 to n of the table when there are exactly `expected` of them; false (nothing stored) when
+// their number differs.
+bool storeSourceFields(const std::vector<std::string>& found, std::size_t expected,
+                       SourceFieldTable& fields);
+
+// Runs a splitter's body: a failure it throws is shown (exclamation icon, title "Data Conversion
+// Utility") and the split fails.
+bool runSplitter(const std::function<bool()>& split);
+// Runs a parser's body: a failure it throws is shown (plain box, title "Data Conversion
+// Utility") and the parse fails.
+bool runParser(const std::function<bool()>& parse);
+
+// The text with leading and trailing spaces removed (tabs stay).
+std::string trimSpaces(const std::string& text);
+
+// Rebuilds a date as "mm/dd/yy" from the two characters at each of the three start positions
+// (counted from 1) of the date field: each slice read as the leading number of its text, held
+// as a 16-bit whole number, written with a "0" in front when it has one character. False when
+// the month is not 1 to 12 or the day not 1 to 31; the year is not tested. A slice past the end
+// of the field is shorter or empty. Throws RuntimeError("Invalid procedure call or argument")
+// for a start position below 1.
+bool RebuildDate(const std::string& field, int monthPos, int dayPos, int yearPos,
+                 std::string& date);

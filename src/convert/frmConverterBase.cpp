@@ -1,0 +1,192 @@
+#include "convert/frmConverterBase.h"
+
+#include <QAction>
+#include <QFont>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "platform/Dialogs.h"
+#include "platform/qt/Forms.h"
+#include "platform/qt/Printer.h"
+#include "platform/qt/PrinterSurface.h"
+#include "platform/qt/Twips.h"
+
+namespace {
+// Sizes inside the two frames, in twips.
+constexpr double FrameMargin = 120;
+constexpr double BoxTop = 300;
+constexpr double BoxHeight = 315;
+constexpr double ButtonWidth = 1215;
+constexpr double ButtonHeight = 345;
+constexpr double PreviewTop = 720;
+constexpr double DestinationFrameHeight = 780;
+
+QFont previewFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSizeF(9);
+    return font;
+}
+} // namespace
+
+QString displayText(const std::string& text)
+{
+    QString display = QString::fromStdString(text);
+    display.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return display;
+}
+
+frmConverterBase::frmConverterBase(ProgramState& state, const char* name, SourceFileKind browseKind,
+                                   const QString& sourceFrameCaption, double clientWidth,
+                                   double clientHeight, QWidget* parent)
+    : QDialog(parent), m_state(state), m_browseKind(browseKind)
+{
+    setObjectName(QString::fromLatin1(name));
+    buildMenu();
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("%1Client").arg(QString::fromLatin1(name)));
+    setFixedSizeTwips(m_client, clientWidth, clientHeight);
+    layout()->addWidget(m_client);
+    buildCommonControls(sourceFrameCaption);
+}
+
+void frmConverterBase::buildMenu()
+{
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("%1MenuBar").arg(objectName()));
+    auto* file = new QMenu(QStringLiteral("&File"), bar);
+    file->setObjectName(QStringLiteral("mnuFile"));
+    file->menuAction()->setObjectName(QStringLiteral("mnuFile"));
+    bar->addMenu(file);
+
+    m_print = new QAction(QStringLiteral("&Print"), this);
+    m_print->setObjectName(QStringLiteral("mnuFilePrint"));
+    file->addAction(m_print);
+    file->addSeparator();
+    m_exit = new QAction(QStringLiteral("E&xit"), this);
+    m_exit->setObjectName(QStringLiteral("mnuFileExit"));
+    file->addAction(m_exit);
+
+    // Help is a command of the menu bar itself, not a menu.
+    m_help = new QAction(QStringLiteral("&Help"), this);
+    m_help->setObjectName(QStringLiteral("mnuHelp"));
+    bar->addAction(m_help);
+
+    connect(m_print, &QAction::triggered, this, &frmConverterBase::mnuFilePrint_Click);
+    connect(m_exit, &QAction::triggered, this, &frmConverterBase::mnuFileExit_Click);
+    connect(m_help, &QAction::triggered, this, &frmConverterBase::mnuHelp_Click);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(bar);
+    // The window keeps its designed size.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmConverterBase::buildCommonControls(const QString& sourceFrameCaption)
+{
+    m_frame2 = new QGroupBox(sourceFrameCaption, m_client);
+    m_frame2->setObjectName(QStringLiteral("Frame2"));
+    m_txtSrceFileName = new QLineEdit(m_frame2);
+    m_txtSrceFileName->setObjectName(QStringLiteral("txtSrceFileName"));
+    m_cmdBrowse = new QPushButton(QStringLiteral("Browse"), m_frame2);
+    m_cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+    m_cmdBrowse->setAutoDefault(false);
+    m_txtContents = new QPlainTextEdit(m_frame2);
+    m_txtContents->setObjectName(QStringLiteral("txtContents"));
+    m_txtContents->setFont(previewFont());
+    m_txtContents->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+    m_frame3 = new QGroupBox(QStringLiteral("Brightfen Destination File Name"), m_client);
+    m_frame3->setObjectName(QStringLiteral("Frame3"));
+    m_txtDestFileName = new QLineEdit(m_frame3);
+    m_txtDestFileName->setObjectName(QStringLiteral("txtDestFileName"));
+    // The data folder with a wildcard name: Convert refuses it until a real name is typed.
+    m_txtDestFileName->setText(QString::fromStdString(m_state.DataPath + "*.txt"));
+    m_cmdConvert = new QPushButton(QStringLiteral("Convert"), m_frame3);
+    m_cmdConvert->setObjectName(QStringLiteral("cmdConvert"));
+    m_cmdConvert->setAutoDefault(false);
+
+    connect(m_cmdBrowse, &QPushButton::clicked, this, &frmConverterBase::cmdBrowse_Click);
+    connect(m_cmdConvert, &QPushButton::clicked, this, &frmConverterBase::cmdConvert_Click);
+}
+
+void frmConverterBase::placeSourceFrame(double left, double top, double width, double height)
+{
+    setGeometryTwips(m_frame2, left, top, width, height);
+    const double boxWidth = width - 2 * FrameMargin - ButtonWidth - FrameMargin;
+    setGeometryTwips(m_txtSrceFileName, FrameMargin, BoxTop, boxWidth, BoxHeight);
+    setGeometryTwips(m_cmdBrowse, width - FrameMargin - ButtonWidth, BoxTop - 15, ButtonWidth,
+                     ButtonHeight);
+    setGeometryTwips(m_txtContents, FrameMargin, PreviewTop, width - 2 * FrameMargin,
+                     height - PreviewTop - FrameMargin);
+}
+
+void frmConverterBase::placeDestinationFrame(double left, double top, double width)
+{
+    setGeometryTwips(m_frame3, left, top, width, DestinationFrameHeight);
+    const double boxWidth = width - 2 * FrameMargin - ButtonWidth - FrameMargin;
+    setGeometryTwips(m_txtDestFileName, FrameMargin, BoxTop, boxWidth, BoxHeight);
+    setGeometryTwips(m_cmdConvert, width - FrameMargin - ButtonWidth, BoxTop - 15, ButtonWidth,
+                     ButtonHeight);
+}
+
+void frmConverterBase::centreOnScreen()
+{
+    adjustSize();
+    CenterForm(this);
+}
+
+std::string frmConverterBase::sourceFileText() const
+{
+    return m_txtSrceFileName->text().toStdString();
+}
+
+std::string frmConverterBase::destFileText() const
+{
+    return m_txtDestFileName->text().toStdString();
+}
+
+std::string frmConverterBase::previewText() const
+{
+    return m_txtContents->toPlainText().toStdString();
+}
+
+void frmConverterBase::cmdBrowse_Click()
+{
+    trapped([this] {
+        const std::string chosen = BrowseSourceFile(m_browseKind);
+        m_names.SourceFileName = chosen;
+        m_txtSrceFileName->setText(QString::fromStdString(chosen));
+        m_txtContents->clear();
+        if (chosen.empty())
+            return;
+        if (const std::optional<std::string> preview = LoadSourcePreview(sourceFileText()))
+            m_txtContents->setPlainText(displayText(*preview));
+    });
+}
+
+void frmConverterBase::mnuFilePrint_Click()
+{
+    try {
+        const BusyPointer busy;
+        PrinterSurface printer(printerForOutput());
+        PrintSourcePreview(printer, sourceFileText(), previewText());
+    } catch (const std::exception& failure) {
+        // The pointer is back to normal before the box shows.
+        MsgBox(failure.what(), Buttons::OK, Icon::None, "");
+    }
+}
+
+void frmConverterBase::mnuFileExit_Click()
+{
+    close();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The rich-text (RTF) reader of the help documents: it turns an RTF file into paragraphs of text
+// runs with their character formats (bold, italic, underline, font, size, colour), which the Qt
+// side lays out in a text document. It knows the common subset that word processors write:
+// paragraphs and line breaks, tabs and tab stops, alignment and indents, the font and colour
+// tables, the document's code page, Unicode characters with their fallback, and the escaped
+// characters. Destinations it does not show (style sheet, document information, pictures,
+// objects, headers and footers, every \* destination) are skipped whole.
+//
+// Help documents are files in the program's folder, so the reader treats its input as hostile:
+// the group depth is bounded (deeper groups are skipped), \bin never allocates and never reads
+// past the end, numbers are clamped, table indexes are checked, and nothing recurses.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Deeper groups are skipped whole and reported as a problem.
+constexpr int RtfMaxGroupDepth = 256;
+// At most this many problems are kept; later ones are dropped.
+constexpr std::size_t RtfMaxProblems = 32;
+
+struct RtfColor {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    bool operator==(const RtfColor&) const = default;
+};
+
+// The font families of the font table (\froman, \fswiss ...), a hint for a missing face.
+enum class RtfFontFamily { Default, Roman, Swiss, Modern, Script, Decor, Tech };
+
+struct RtfTextFormat {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    std::string fontName; // empty: the reader's default face
+    RtfFontFamily fontFamily = RtfFontFamily::Default;
+    double pointSize = 12;
+    std::optional<RtfColor> color; // none: the default text colour
+    bool operator==(const RtfTextFormat&) const = default;
+};
+
+enum class RtfAlignment { Left, Center, Right, Justify };
+
+// Paragraph measures are in twips (1/1440 inch).
+struct RtfParagraphFormat {
+    RtfAlignment alignment = RtfAlignment::Left;
+    int leftIndent = 0;
+    int rightIndent = 0;
+    int firstLineIndent = 0; // may be negative (a hanging indent)
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+    std::vector<int> tabStops; // in the order given
+    bool operator==(const RtfParagraphFormat&) const = default;
+};
+
+// Text in UTF-8; "\t" is a tab, "\n" a line break inside the paragraph.
+struct RtfRun {
+    RtfTextFormat format;
+    std::string text;
+};
+
+struct RtfParagraph {
+    RtfParagraphFormat format;
+    // The character format at the paragraph mark: the height of an empty paragraph.
+    RtfTextFormat markFormat;
+    std::vector<RtfRun> runs;
+};
+
+struct RtfDocument {
+    // False when the input does not begin with "{\rtf"; the document is then empty.
+    bool isRtf = false;
+    // Never empty for an RTF document; a document ends with its last non-empty paragraph.
+    std::vector<RtfParagraph> paragraphs;
+    int defaultTabWidth = 720; // twips
+    // What the reader could not follow (an index outside its table, a group too deep, a
+    // missing closing brace ...), in the order met. The document is still complete otherwise.
+    std::vector<std::string> problems;
+
+    // The text of all paragraphs joined by "\n".
+    std::string plainText() const;
+};
+
+// Reads an RTF document from its bytes. Never fails: what it cannot follow is skipped and
+// listed in `problems`.
+RtfDocument parseRtf(std::string_view source);
+
+// Reads the RTF file at `path`. Throws RuntimeError with the file's failure ("File not found:
+// x.rtf", "Permission denied" ...) or "Invalid file format" when the file is not RTF.
+RtfDocument readRtfFile(const std::string& path);

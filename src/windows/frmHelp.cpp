@@ -1,0 +1,256 @@
+#include "windows/frmHelp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "platform/Dialogs.h"
+#include "platform/qt/Forms.h"
+#include "platform/qt/Printer.h"
+#include "platform/qt/RtfReader.h"
+#include "platform/qt/Twips.h"
+#include "windows/basHelp.h"
+
+namespace {
+// The window's outer size when it opens, in twips; the user may resize it.
+constexpr double InitialWidth = 10200;
+constexpr double InitialHeight = 8160;
+
+bool execPrintDialog(QDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
+}
+} // namespace
+
+frmHelp::frmHelp(ProgramState& state, QWidget* parent)
+    : QDialog(parent), m_state(state), m_runPrintDialog(execPrintDialog)
+{
+    setObjectName(QStringLiteral("frmHelp"));
+    setWindowTitle(QStringLiteral("ONX Help"));
+    setSizeGripEnabled(true);
+    buildMenu();
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("frmHelpClient"));
+    layout()->addWidget(m_client);
+
+    m_richTextBox1 = new QTextEdit(m_client);
+    m_richTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
+    m_richTextBox1->setAcceptRichText(false);
+    // A viewer: the reader may select and copy, but the document is not edited here.
+    m_richTextBox1->setReadOnly(true);
+    m_richTextBox1->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                            Qt::TextSelectableByKeyboard);
+    m_richTextBox1->setLineWrapMode(QTextEdit::WidgetWidth);
+    // Every activation loads the document again; no edit history is kept.
+    m_richTextBox1->setUndoRedoEnabled(false);
+
+    resize(twipsToPixelsX(this, InitialWidth), twipsToPixelsY(this, InitialHeight));
+    Form_Load();
+}
+
+frmHelp::~frmHelp() = default;
+
+void frmHelp::buildMenu()
+{
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("frmHelpMenuBar"));
+    auto* file = new QMenu(QStringLiteral("&File"), bar);
+    file->setObjectName(QStringLiteral("mnuFile"));
+    file->menuAction()->setObjectName(QStringLiteral("mnuFile"));
+    bar->addMenu(file);
+
+    m_print = new QAction(QStringLiteral("&Print"), this);
+    m_print->setObjectName(QStringLiteral("mnuFilePrint"));
+    file->addAction(m_print);
+    auto* separator = new QAction(this);
+    separator->setObjectName(QStringLiteral("mnuSep"));
+    separator->setSeparator(true);
+    file->addAction(separator);
+    m_exit = new QAction(QStringLiteral("E&xit"), this);
+    m_exit->setObjectName(QStringLiteral("mnuFileExit"));
+    file->addAction(m_exit);
+
+    connect(m_print, &QAction::triggered, this, &frmHelp::mnuFilePrint_Click);
+    connect(m_exit, &QAction::triggered, this, &frmHelp::mnuFileExit_Click);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(bar);
+}
+
+template <class Body> void frmHelp::trapped(Body body)
+{
+    ++m_handlerDepth;
+    try {
+        body();
+    } catch (const std::exception& failure) {
+        ShowErrorDescription(failure);
+    }
+    --m_handlerDepth;
+}
+
+void frmHelp::Form_Load()
+{
+    trapped([this] { CenterForm(this); });
+}
+
+std::string frmHelp::documentPath() const
+{
+    return helpDocumentPath(m_state);
+}
+
+void frmHelp::layoutTextBox()
+{
+    // Measured on the window's outer size, as the window's own units.
+    const QSize outer = frameGeometry().size();
+    const double width = pixelsToTwipsX(this, outer.width());
+    const double height = pixelsToTwipsY(this, outer.height());
+    setGeometryTwips(m_richTextBox1, 50, 0, std::max(0.0, width - 200), 0.9 * height);
+    m_laidOutSize = size();
+}
+
+void frmHelp::loadDocument()
+{
+    const std::string path = documentPath();
+    try {
+        loadRtfFile(path, *m_richTextBox1->document());
+    } catch (const std::exception& failure) {
+        m_richTextBox1->clear();
+        MsgBox(helpLoadFailureMessage(failure.what(), path), Buttons::OK, Icon::None, "");
+    }
+    // The view starts at the top of the document, with nothing selected.
+    m_richTextBox1->moveCursor(QTextCursor::Start);
+    m_richTextBox1->verticalScrollBar()->setValue(0);
+    m_richTextBox1->horizontalScrollBar()->setValue(0);
+}
+
+void frmHelp::Form_Activate()
+{
+    // The failure message of a missing document must not bring a second load inside the first.
+    if (m_activating)
+        return;
+    m_activating = true;
+    trapped([this] {
+        layoutTextBox();
+        loadDocument();
+    });
+    m_activating = false;
+}
+
+void frmHelp::Form_Resize()
+{
+    Form_Activate();
+}
+
+std::unique_ptr<QTextDocument> frmHelp::printableDocument(bool selectionOnly) const
+{
+    const QTextDocument* shown = m_richTextBox1->document();
+    const QTextCursor selection = m_richTextBox1->textCursor();
+    std::unique_ptr<QTextDocument> printable;
+    if (selectionOnly && selection.hasSelection()) {
+        printable = std::make_unique<QTextDocument>();
+        printable->setDefaultFont(shown->defaultFont());
+        printable->setDefaultTextOption(shown->defaultTextOption());
+        QTextCursor(printable.get()).insertFragment(selection.selection());
+    } else {
+        printable.reset(shown->clone());
+    }
+    // An empty line first, as every printout of the program begins.
+    QTextCursor start(printable.get());
+    start.movePosition(QTextCursor::Start);
+    start.insertBlock();
+    return printable;
+}
+
+void frmHelp::PrintDocument(QPrinter& printer, bool selectionOnly) const
+{
+    const BusyPointer busy;
+    printableDocument(selectionOnly)->print(&printer);
+}
+
+void frmHelp::mnuFilePrint_Click()
+{
+    trapped([this] {
+        QPrinter& printer = programPrinter();
+        const bool hasSelection = m_richTextBox1->textCursor().hasSelection();
+        QPrintDialog dialog(&printer, this);
+        dialog.setObjectName(QStringLiteral("CommonDialog1"));
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, hasSelection);
+        dialog.setPrintRange(hasSelection ? QAbstractPrintDialog::Selection
+                                          : QAbstractPrintDialog::AllPages);
+        const bool chosen = m_runPrintDialog(dialog);
+        const bool selectionOnly =
+            hasSelection && dialog.printRange() == QAbstractPrintDialog::Selection;
+        // The range belongs to this printout; the program's other printouts print everything.
+        printer.setPrintRange(QPrinter::AllPages);
+        if (chosen)
+            PrintDocument(printer, selectionOnly);
+    });
+}
+
+void frmHelp::mnuFileExit_Click()
+{
+    close();
+}
+
+void frmHelp::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown && !event->spontaneous()) {
+        m_shown = true;
+        Form_Activate();
+    }
+}
+
+void frmHelp::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // Before the first activation there is nothing to lay out; a resize to the size already
+    // laid out (the window system confirming it) is no resize.
+    if (m_shown && size() != m_laidOutSize)
+        Form_Resize();
+}
+
+void frmHelp::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !m_shown)
+        return;
+    if (!isActiveWindow()) {
+        // Only another window of the program counts: not another program, and not a box or
+        // dialog that one of this window's own handlers shows (that would reload after every
+        // failure it reports, and report it again).
+        const QWidget* active = QApplication::activeWindow();
+        m_reactivate = m_handlerDepth == 0 && !m_activating && active != nullptr && active != this;
+        return;
+    }
+    if (m_reactivate) {
+        m_reactivate = false;
+        Form_Activate();
+    }
+}
+
+void ShowHelpDocument(ProgramState& state, QWidget* parent, const std::string& fileName,
+                      const std::function<int(QDialog&)>& exec)
+{
+    state.HelpFileName = fileName;
+    frmHelp viewer(state, parent);
+    exec(viewer);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The help viewer: shows the RTF document named by HelpFileName from the program's folder in
+// RichTextBox1, loads it again at every activation and resize (so the view returns to the top),
+// and prints the selection or the whole document through the printer dialog.
+//
+// A help command sets HelpFileName and shows the viewer modally:
+//     ShowHelpDocument(m_state, this, IndexDocument, [this](QDialog& d) { return showModal(d); });
+// Help > User Manual opens no viewer: ShowUserManualNotice() (windows/basHelp.h).
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "model/basConst.h"
+
+class QAction;
+class QEvent;
+class QPrinter;
+class QResizeEvent;
+class QShowEvent;
+class QTextDocument;
+class QTextEdit;
+class QWidget;
+
+class frmHelp final : public QDialog {
+    Q_OBJECT
+public:
+    // Builds the window and runs its load: caption "ONX Help", centred on the screen.
+    explicit frmHelp(ProgramState& state, QWidget* parent = nullptr);
+    ~frmHelp() override;
+
+    // The document's full path: the program's folder, "/" and HelpFileName.
+    std::string documentPath() const;
+
+    // What File Print sends to the printer: an empty line, then the viewer's selection when
+    // `selectionOnly` and text is selected, else the whole document.
+    std::unique_ptr<QTextDocument> printableDocument(bool selectionOnly) const;
+    // Prints printableDocument(selectionOnly) on `printer`.
+    void PrintDocument(QPrinter& printer, bool selectionOnly) const;
+
+    // The printer dialog of File Print, run by this function (tests replace it). It answers
+    // whether the user chose to print.
+    using PrintDialogRunner = std::function<bool(QDialog& dialog)>;
+    void setPrintDialogRunner(PrintDialogRunner runner) { m_runPrintDialog = std::move(runner); }
+
+public slots:
+    // Lays out RichTextBox1 and loads the document; a document that cannot be loaded gives the
+    // failure's description followed by "[", its path and "]", and an empty viewer.
+    void Form_Activate();
+    void Form_Resize();
+    // The printer dialog (no page range; the selection preset when text is selected), then
+    // PrintDocument with the dialog's printer and its choice. A cancelled dialog prints nothing.
+    void mnuFilePrint_Click();
+    void mnuFileExit_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Form_Load();
+    void buildMenu();
+    void layoutTextBox();
+    void loadDocument();
+    template <class Body> void trapped(Body body);
+
+    ProgramState& m_state;
+    QWidget* m_client = nullptr;
+    QTextEdit* m_richTextBox1 = nullptr;
+    QAction* m_print = nullptr;
+    QAction* m_exit = nullptr;
+    PrintDialogRunner m_runPrintDialog;
+
+    bool m_shown = false;
+    bool m_activating = false;
+    int m_handlerDepth = 0;
+    // Set when another window of the program took the activation, so that coming back reloads.
+    bool m_reactivate = false;
+    QSize m_laidOutSize;
+};
+
+// A help command: sets HelpFileName to `fileName` and runs the viewer with `exec` (the main
+// window's showModal, or QDialog::exec); returns when the viewer has closed.
+void ShowHelpDocument(ProgramState& state, QWidget* parent, const std::string& fileName,
+                      const std::function<int(QDialog&)>& exec);

@@ -1,0 +1,352 @@
+// The help viewer: its design, the document it shows with its formats, the message for a missing
+// document, reloading at every resize, and File Print with and without a selection.
+// With ONDARA_HELP_SCREENSHOT set to a file name, a shipped document is also saved as a picture.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextFragment>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "ModalDriver.h"
+#include "platform/qt/Printer.h"
+#include "platform/qt/RtfReader.h"
+#include "platform/qt/Twips.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+#include "windows/basHelp.h"
+#include "windows/frmHelp.h"
+
+namespace {
+const char* const SampleDocument =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New "
+    "Roman;}{\\f2\\fmodern Courier "
+    "New;}}{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}"
+    "\\pard\\qc\\f0\\fs32\\b Corn Help\\par"
+    "\\pard\\plain\\f1\\fs22 Body text with {\\i italic}, {\\ul underlined} and "
+    "{\\cf2 red} words.\\par"
+    "\\pard\\plain\\tx1440\\f2\\fs20 C\\tab CBOT\\line W\\tab CBOT\\par}";
+
+QTextEdit* textBox(const QWidget& viewer)
+{
+    return viewer.findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
+}
+
+// The character format of the first fragment whose text contains `text`.
+QTextCharFormat formatOf(const QTextDocument& document, const QString& text)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(text))
+                return it.fragment().charFormat();
+    ADD_FAILURE() << "no fragment holds " << text.toStdString();
+    return {};
+}
+
+std::string longDocument(const char* word)
+{
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 200; ++i)
+        rtf += std::string(word) + " line " + std::to_string(i) + "\\par ";
+    return rtf + "}";
+}
+
+// Sends the program's printer to a PDF file for one test, and back afterwards.
+class PdfPrinter {
+public:
+    explicit PdfPrinter(const std::string& fileName)
+    {
+        programPrinter().setOutputFormat(QPrinter::PdfFormat);
+        programPrinter().setOutputFileName(QString::fromStdString(fileName));
+    }
+    ~PdfPrinter()
+    {
+        programPrinter().setOutputFileName(QString());
+        programPrinter().setOutputFormat(QPrinter::NativeFormat);
+    }
+    PdfPrinter(const PdfPrinter&) = delete;
+    PdfPrinter& operator=(const PdfPrinter&) = delete;
+};
+
+class HelpViewerTest : public ::testing::Test {
+protected:
+    HelpViewerTest() { state->AppPath = folder.path().string(); }
+
+    // A viewer of `name`, shown and activated.
+    std::unique_ptr<frmHelp> showViewer(const std::string& name)
+    {
+        state->HelpFileName = name;
+        auto viewer = std::make_unique<frmHelp>(*state);
+        viewer->show();
+        QApplication::processEvents();
+        return viewer;
+    }
+
+    ScriptedDialogs dialogs;
+    TempDir folder;
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+};
+} // namespace
+
+TEST_F(HelpViewerTest, HasTheDesignedCaptionAndMenu)
+{
+    frmHelp viewer(*state);
+    EXPECT_EQ(viewer.objectName(), "frmHelp");
+    EXPECT_EQ(viewer.windowTitle().toStdString(), "ONX Help");
+    ASSERT_NE(textBox(viewer), nullptr);
+
+    const struct {
+        const char* name;
+        const char* caption;
+    } entries[] = {{"mnuFile", "&File"}, {"mnuFilePrint", "&Print"}, {"mnuFileExit", "E&xit"}};
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        const auto* action = viewer.findChild<QAction*>(entry.name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text().toStdString(), entry.caption);
+        EXPECT_TRUE(action->shortcut().isEmpty());
+    }
+    const auto* file = viewer.findChild<QMenu*>("mnuFile");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->actions().size(), 3);
+    EXPECT_TRUE(file->actions()[1]->isSeparator());
+    EXPECT_EQ(file->actions()[1]->objectName(), "mnuSep");
+}
+
+TEST_F(HelpViewerTest, ShowsTheDocumentWithItsFormats)
+{
+    folder.write("Corn.rtf", SampleDocument);
+    const auto viewer = showViewer("Corn.rtf");
+    EXPECT_TRUE(dialogs.boxes().empty());
+    const QTextDocument& document = *textBox(*viewer)->document();
+    EXPECT_EQ(document.toPlainText().toStdString(),
+              "Corn Help\nBody text with italic, underlined and red words.\nC\tCBOT\nW\tCBOT");
+
+    const QTextCharFormat heading = formatOf(document, "Corn Help");
+    EXPECT_EQ(heading.fontWeight(), QFont::Bold);
+    EXPECT_DOUBLE_EQ(heading.fontPointSize(), 16);
+    EXPECT_EQ(heading.fontFamilies().toStringList(), QStringList{"Arial"});
+    EXPECT_EQ(document.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter);
+
+    const QTextCharFormat body = formatOf(document, "Body text");
+    EXPECT_EQ(body.fontWeight(), QFont::Normal);
+    EXPECT_EQ(body.fontFamilies().toStringList(), QStringList{"Times New Roman"});
+    EXPECT_DOUBLE_EQ(body.fontPointSize(), 11);
+    EXPECT_FALSE(body.hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_TRUE(formatOf(document, "italic").fontItalic());
+    EXPECT_TRUE(formatOf(document, "underlined").fontUnderline());
+    EXPECT_EQ(formatOf(document, "red").foreground().color(), QColor(255, 0, 0));
+
+    const QTextBlock table = document.findBlockByNumber(2);
+    EXPECT_EQ(formatOf(document, "CBOT").fontFamilies().toStringList(), QStringList{"Courier New"});
+    ASSERT_EQ(table.blockFormat().tabPositions().size(), 1);
+    EXPECT_DOUBLE_EQ(table.blockFormat().tabPositions()[0].position, 96); // 1440 twips
+}
+
+TEST(RtfReader, TabStopsCountFromTheParagraphEdgeAsTheFirstLineStartsAtTheIndent)
+{
+    // A bullet in a hanging indent: its tab reaches the indent, where the wrapped lines start.
+    QTextDocument document;
+    renderRtf(parseRtf("{\\rtf1 \\li720\\fi-360\\tx2160 \\bullet\\tab item\\tab more"
+                       "\\par\\pard\\tx1440\\tx720 a\\tab b\\tab c}"),
+              document);
+    const QTextBlockFormat hanging = document.findBlockByNumber(0).blockFormat();
+    EXPECT_DOUBLE_EQ(hanging.leftMargin(), 48);
+    EXPECT_DOUBLE_EQ(hanging.textIndent(), -24);
+    ASSERT_EQ(hanging.tabPositions().size(), 2);
+    EXPECT_DOUBLE_EQ(hanging.tabPositions()[0].position, 24);  // the indent, 720 twips
+    EXPECT_DOUBLE_EQ(hanging.tabPositions()[1].position, 120); // 2160 twips
+    // Stops given out of order are put in order.
+    const QTextBlockFormat plain = document.findBlockByNumber(1).blockFormat();
+    ASSERT_EQ(plain.tabPositions().size(), 2);
+    EXPECT_DOUBLE_EQ(plain.tabPositions()[0].position, 48);
+    EXPECT_DOUBLE_EQ(plain.tabPositions()[1].position, 96);
+}
+
+TEST_F(HelpViewerTest, AMissingDocumentShowsItsPathAndAnEmptyViewer)
+{
+    ModalDriver driver;
+    std::string shownText = "not shown";
+    driver.then([&](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), "frmHelp");
+        shownText = textBox(*modal)->toPlainText().toStdString();
+        modal->close();
+    });
+    ShowHelpDocument(*state, nullptr, IndexDocument, [](QDialog& dialog) { return dialog.exec(); });
+
+    EXPECT_EQ(state->HelpFileName, "ONX-Index.rtf");
+    EXPECT_EQ(shownText, "");
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    const RecordedBox& box = dialogs.boxes()[0];
+    const std::string path = folder.path().string() + "/ONX-Index.rtf";
+    EXPECT_EQ(box.text, "File not found: ONX-Index.rtf[" + path + "]");
+    EXPECT_TRUE(box.text.ends_with("[" + path + "]"));
+    EXPECT_EQ(box.icon, Icon::None);
+    EXPECT_EQ(box.title, "");
+}
+
+TEST_F(HelpViewerTest, AFileThatIsNotRtfIsRefusedWithItsPath)
+{
+    folder.write("Plain.rtf", "Just text.");
+    const auto viewer = showViewer("Plain.rtf");
+    ASSERT_EQ(dialogs.texts().size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], "Invalid file format[" + folder.path().string() + "/Plain.rtf]");
+    EXPECT_TRUE(textBox(*viewer)->toPlainText().isEmpty());
+}
+
+TEST_F(HelpViewerTest, EveryResizeLaysOutAgainAndReloadsFromTheTop)
+{
+    folder.write("Long.rtf", longDocument("first"));
+    const auto viewer = showViewer("Long.rtf");
+    QTextEdit* box = textBox(*viewer);
+    ASSERT_TRUE(box->toPlainText().startsWith("first line 0"));
+
+    // Scroll down, select some text and change the file: a resize shows the new file's top.
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    ASSERT_GT(box->verticalScrollBar()->value(), 0);
+    QTextCursor selection(box->document());
+    selection.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    box->setTextCursor(selection);
+    folder.write("Long.rtf", longDocument("second"));
+
+    viewer->resize(viewer->width() + 120, viewer->height() + 90);
+    QApplication::processEvents();
+    EXPECT_TRUE(box->toPlainText().startsWith("second line 0"));
+    EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(box->textCursor().hasSelection());
+
+    // Top 0, left 50, the outer width less 200 and nine tenths of the outer height, in twips.
+    const QSize outer = viewer->frameGeometry().size();
+    const QRect expected(
+        twipsToPixelsX(box, 50), 0,
+        twipsToPixelsX(box, 50 + pixelsToTwipsX(viewer.get(), outer.width()) - 200) -
+            twipsToPixelsX(box, 50),
+        twipsToPixelsY(box, 0.9 * pixelsToTwipsY(viewer.get(), outer.height())));
+    EXPECT_EQ(box->geometry(), expected);
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(HelpViewerTest, PrintsAnEmptyLineThenTheSelectionOrTheWholeDocument)
+{
+    folder.write("Corn.rtf", SampleDocument);
+    const auto viewer = showViewer("Corn.rtf");
+    QTextEdit* box = textBox(*viewer);
+
+    const std::unique_ptr<QTextDocument> whole = viewer->printableDocument(true);
+    EXPECT_EQ(whole->toPlainText(), "\n" + box->document()->toPlainText());
+
+    QTextCursor selection(box->document());
+    selection.setPosition(static_cast<int>(box->document()->toPlainText().indexOf("Body")));
+    selection.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor, 3);
+    box->setTextCursor(selection);
+    const std::unique_ptr<QTextDocument> part = viewer->printableDocument(true);
+    EXPECT_EQ(part->toPlainText().toStdString(), "\nBody text with ");
+    // The selection keeps its formats on paper.
+    EXPECT_EQ(formatOf(*part, "Body").fontFamilies().toStringList(),
+              QStringList{"Times New Roman"});
+    EXPECT_EQ(viewer->printableDocument(false)->toPlainText(), whole->toPlainText());
+}
+
+TEST_F(HelpViewerTest, FilePrintOffersTheSelectionAndPrintsWhatTheDialogChose)
+{
+    folder.write("Corn.rtf", SampleDocument);
+    const auto viewer = showViewer("Corn.rtf");
+    QTextEdit* box = textBox(*viewer);
+    const std::string pdf = (folder.path() / "help.pdf").string();
+    PdfPrinter printer(pdf);
+
+    const struct {
+        const char* name;
+        bool select;
+        bool accept;
+        bool printed;
+    } cases[] = {
+        {"without a selection the dialog offers all pages; cancelling prints nothing", false, false,
+         false},
+        {"with a selection the dialog is preset to it; cancelling prints nothing", true, false,
+         false},
+        {"with a selection, accepting prints", true, true, true},
+        {"without a selection, accepting prints the whole document", false, true, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(pdf);
+        QTextCursor cursor(box->document());
+        if (row.select)
+            cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+        box->setTextCursor(cursor);
+
+        int shown = 0;
+        viewer->setPrintDialogRunner([&](QDialog& dialog) {
+            ++shown;
+            auto* print = qobject_cast<QPrintDialog*>(&dialog);
+            EXPECT_NE(print, nullptr);
+            if (print == nullptr)
+                return false;
+            EXPECT_EQ(print->objectName(), "CommonDialog1");
+            EXPECT_FALSE(print->testOption(QAbstractPrintDialog::PrintPageRange));
+            EXPECT_EQ(print->testOption(QAbstractPrintDialog::PrintSelection), row.select);
+            EXPECT_EQ(print->printRange(), row.select ? QAbstractPrintDialog::Selection
+                                                      : QAbstractPrintDialog::AllPages);
+            return row.accept;
+        });
+        viewer->findChild<QAction*>("mnuFilePrint")->trigger();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(QFileInfo(QString::fromStdString(pdf)).size() > 0, row.printed);
+        // The range chosen for the help printout does not stay with the program's printer.
+        EXPECT_EQ(programPrinter().printRange(), QPrinter::AllPages);
+    }
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(HelpViewerTest, FileExitClosesTheViewer)
+{
+    folder.write("Corn.rtf", SampleDocument);
+    const auto viewer = showViewer("Corn.rtf");
+    ASSERT_TRUE(viewer->isVisible());
+    viewer->findChild<QAction*>("mnuFileExit")->trigger();
+    EXPECT_FALSE(viewer->isVisible());
+}
+
+TEST_F(HelpViewerTest, EveryShippedDocumentShowsWithoutAMessage)
+{
+    state->AppPath = ONDARA_SHIPPED_DATA;
+    for (const char* name : {ReadMeDocument, QuickStartDocument, IndexDocument,
+                             CommoditySymbolsDocument, ConvertCustomDocument}) {
+        SCOPED_TRACE(name);
+        const auto viewer = showViewer(name);
+        const QTextDocument& document = *textBox(*viewer)->document();
+        EXPECT_GT(document.blockCount(), 10);
+        const QTextCharFormat heading = document.begin().begin().fragment().charFormat();
+        EXPECT_EQ(heading.fontWeight(), QFont::Bold);
+        EXPECT_GT(heading.fontPointSize(), 12);
+        EXPECT_FALSE(document.toPlainText().contains(QLatin1Char('\\')));
+    }
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(HelpViewerTest, ScreenshotOfAShippedDocument)
+{
+    const QString target = qEnvironmentVariable("ONDARA_HELP_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "set ONDARA_HELP_SCREENSHOT to a file name to save a picture";
+    state->AppPath = ONDARA_SHIPPED_DATA;
+    const QString name = qEnvironmentVariable("ONDARA_HELP_DOCUMENT", "ConvertCustom.rtf");
+    const auto viewer = showViewer(name.toStdString());
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(viewer->grab().save(target));
+    EXPECT_TRUE(dialogs.boxes().empty());
+}

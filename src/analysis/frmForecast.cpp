@@ -1,8 +1,6 @@
 #include "analysis/frmForecast.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QListWidget>
@@ -11,7 +9,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
-#include <QShowEvent>
 #include <QVBoxLayout>
 #include <exception>
 #include <string>
@@ -76,7 +73,8 @@ void fill(QListWidget* list, const std::vector<std::string>& lines)
 }
 } // namespace
 
-frmForecast::frmForecast(ProgramState& state, QWidget* parent) : QDialog(parent), m_state(state)
+frmForecast::frmForecast(ProgramState& state, QWidget* parent)
+    : ActivatingDialog(parent), m_state(state)
 {
     setObjectName(QStringLiteral("frmForecast"));
     buildMenu();
@@ -136,13 +134,12 @@ void frmForecast::buildControls()
 
 template <class Body> void frmForecast::trapped(Body body)
 {
-    ++m_handlerDepth;
+    const HandlerScope scope(*this);
     try {
         body();
     } catch (const std::exception& failure) {
         ShowErrorDescription(failure);
     }
-    --m_handlerDepth;
 }
 
 void frmForecast::Form_Load()
@@ -194,32 +191,4 @@ void frmForecast::mnuFilePrint_Click()
 void frmForecast::mnuFileExit_Click()
 {
     close();
-}
-
-void frmForecast::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown && !event->spontaneous()) {
-        m_shown = true;
-        Form_Activate();
-    }
-}
-
-void frmForecast::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !m_shown)
-        return;
-    if (!isActiveWindow()) {
-        // Only another window of the program counts: not another program, and not a message
-        // box that one of this window's own handlers shows (that would redraw after every
-        // failure it reports, and report it again).
-        const QWidget* active = QApplication::activeWindow();
-        m_reactivate = m_handlerDepth == 0 && active != nullptr && active != this;
-        return;
-    }
-    if (m_reactivate) {
-        m_reactivate = false;
-        Form_Activate();
-    }
 }

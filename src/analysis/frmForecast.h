@@ -12,18 +12,16 @@
 //     }
 //     frmForecast dialog(state, this);
 //     showModal(dialog);
-#include <QDialog>
 
 #include "model/basConst.h"
+#include "platform/qt/ActivatingDialog.h"
 
 class QAction;
-class QEvent;
 class QLabel;
 class QListWidget;
-class QShowEvent;
 class PictureBox;
 
-class frmForecast final : public QDialog {
+class frmForecast final : public ActivatingDialog {
     Q_OBJECT
 public:
     // Builds the window and runs its load: centred on the screen, caption "ONX Forecast - [" the
@@ -36,15 +34,11 @@ public:
 
 public slots:
     // DrawForecast under a trap: a failure is shown (ShowErrorDescription).
-    void Form_Activate();
+    void Form_Activate() override;
     // Prints the window's chart, labels and lists, scaled to fit one page, on the program's
     // printer with the busy pointer showing. A failure (no printer) is shown.
     void mnuFilePrint_Click();
     void mnuFileExit_Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void Form_Load();
@@ -64,9 +58,5 @@ private:
     QAction* m_print = nullptr;
     QAction* m_exit = nullptr;
 
-    bool m_shown = false;
     bool m_drawing = false;
-    int m_handlerDepth = 0;
-    // Set when another window of the program took the activation, so that coming back redraws.
-    bool m_reactivate = false;
 };

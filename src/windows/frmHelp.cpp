@@ -1,15 +1,12 @@
 #include "windows/frmHelp.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QShowEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -36,7 +33,7 @@ bool execPrintDialog(QDialog& dialog)
 } // namespace
 
 frmHelp::frmHelp(ProgramState& state, QWidget* parent)
-    : QDialog(parent), m_state(state), m_runPrintDialog(execPrintDialog)
+    : ActivatingDialog(parent), m_state(state), m_runPrintDialog(execPrintDialog)
 {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("ONX Help"));
@@ -95,13 +92,12 @@ void frmHelp::buildMenu()
 
 template <class Body> void frmHelp::trapped(Body body)
 {
-    ++m_handlerDepth;
+    const HandlerScope scope(*this);
     try {
         body();
     } catch (const std::exception& failure) {
         ShowErrorDescription(failure);
     }
-    --m_handlerDepth;
 }
 
 void frmHelp::Form_Load()
@@ -210,41 +206,13 @@ void frmHelp::mnuFileExit_Click()
     close();
 }
 
-void frmHelp::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown && !event->spontaneous()) {
-        m_shown = true;
-        Form_Activate();
-    }
-}
-
 void frmHelp::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     // Before the first activation there is nothing to lay out; a resize to the size already
     // laid out (the window system confirming it) is no resize.
-    if (m_shown && size() != m_laidOutSize)
+    if (hasBeenShown() && size() != m_laidOutSize)
         Form_Resize();
-}
-
-void frmHelp::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !m_shown)
-        return;
-    if (!isActiveWindow()) {
-        // Only another window of the program counts: not another program, and not a box or
-        // dialog that one of this window's own handlers shows (that would reload after every
-        // failure it reports, and report it again).
-        const QWidget* active = QApplication::activeWindow();
-        m_reactivate = m_handlerDepth == 0 && !m_activating && active != nullptr && active != this;
-        return;
-    }
-    if (m_reactivate) {
-        m_reactivate = false;
-        Form_Activate();
-    }
 }
 
 void ShowHelpDocument(ProgramState& state, QWidget* parent, const std::string& fileName,

@@ -6,23 +6,21 @@
 // A help command sets HelpFileName and shows the viewer modally:
 //     ShowHelpDocument(m_state, this, IndexDocument, [this](QDialog& d) { return showModal(d); });
 // Help > User Manual opens no viewer: ShowUserManualNotice() (windows/basHelp.h).
-#include <QDialog>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "model/basConst.h"
+#include "platform/qt/ActivatingDialog.h"
 
 class QAction;
-class QEvent;
 class QPrinter;
 class QResizeEvent;
-class QShowEvent;
 class QTextDocument;
 class QTextEdit;
 class QWidget;
 
-class frmHelp final : public QDialog {
+class frmHelp final : public ActivatingDialog {
     Q_OBJECT
 public:
     // Builds the window and runs its load: caption "ONX Help", centred on the screen.
@@ -46,7 +44,7 @@ public:
 public slots:
     // Lays out RichTextBox1 and loads the document; a document that cannot be loaded gives the
     // failure's description followed by "[", its path and "]", and an empty viewer.
-    void Form_Activate();
+    void Form_Activate() override;
     void Form_Resize();
     // The printer dialog (no page range; the selection preset when text is selected), then
     // PrintDocument with the dialog's printer and its choice. A cancelled dialog prints nothing.
@@ -54,9 +52,7 @@ public slots:
     void mnuFileExit_Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void Form_Load();
@@ -72,11 +68,7 @@ private:
     QAction* m_exit = nullptr;
     PrintDialogRunner m_runPrintDialog;
 
-    bool m_shown = false;
     bool m_activating = false;
-    int m_handlerDepth = 0;
-    // Set when another window of the program took the activation, so that coming back reloads.
-    bool m_reactivate = false;
     QSize m_laidOutSize;
 };
 

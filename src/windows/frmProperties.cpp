@@ -1,11 +1,8 @@
 #include "windows/frmProperties.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
-#include <QShowEvent>
 #include <exception>
 #include <string>
 
@@ -65,7 +62,8 @@ void showValue(QLabel* box, const std::string& text)
 }
 } // namespace
 
-frmProperties::frmProperties(ProgramState& state, QWidget* parent) : QDialog(parent), m_state(state)
+frmProperties::frmProperties(ProgramState& state, QWidget* parent)
+    : ActivatingDialog(parent), m_state(state)
 {
     setObjectName(QStringLiteral("frmProperties"));
     setWindowTitle(QStringLiteral("ONX - Quote Data Set Properties"));
@@ -112,13 +110,12 @@ void frmProperties::buildControls()
 
 template <class Body> void frmProperties::trapped(Body body)
 {
-    ++m_handlerDepth;
+    const HandlerScope scope(*this);
     try {
         body();
     } catch (const std::exception& failure) {
         ShowErrorDescription(failure);
     }
-    --m_handlerDepth;
 }
 
 void frmProperties::Form_Load()
@@ -146,31 +143,4 @@ void frmProperties::Form_Activate()
 void frmProperties::cmdExit_Click()
 {
     close();
-}
-
-void frmProperties::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown && !event->spontaneous()) {
-        m_shown = true;
-        Form_Activate();
-    }
-}
-
-void frmProperties::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !m_shown)
-        return;
-    if (!isActiveWindow()) {
-        // A box this window's own handler shows does not count as leaving it, or a failure
-        // would be reported again on every return.
-        const QWidget* active = QApplication::activeWindow();
-        m_reactivate = m_handlerDepth == 0 && active != nullptr && active != this;
-        return;
-    }
-    if (m_reactivate) {
-        m_reactivate = false;
-        Form_Activate();
-    }
 }

@@ -8,16 +8,14 @@
 //     if (state.QuoteFileName.empty()) { /* the notice */ return; }
 //     frmProperties dialog(state, this);
 //     showModal(dialog);
-#include <QDialog>
 
 #include "model/basConst.h"
+#include "platform/qt/ActivatingDialog.h"
 
-class QEvent;
 class QLabel;
 class QPushButton;
-class QShowEvent;
 
-class frmProperties final : public QDialog {
+class frmProperties final : public ActivatingDialog {
     Q_OBJECT
 public:
     // Builds the window and runs its load: centred on the screen, the boxes still empty.
@@ -25,12 +23,8 @@ public:
 
 public slots:
     // Computes the summary of Quotes 1..NumQuotes and fills the ten boxes. A failure is shown.
-    void Form_Activate();
+    void Form_Activate() override;
     void cmdExit_Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void Form_Load();
@@ -49,9 +43,4 @@ private:
     QLabel* m_lblRange = nullptr;
     QLabel* m_lblMean = nullptr;
     QPushButton* m_cmdExit = nullptr;
-
-    bool m_shown = false;
-    int m_handlerDepth = 0;
-    // Set when another window took the activation, so that coming back fills the boxes again.
-    bool m_reactivate = false;
 };

@@ -4,8 +4,6 @@
 #include <QFont>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -84,30 +82,13 @@ frmForecast::frmForecast(ProgramState& state, QWidget* parent)
 
 void frmForecast::buildMenu()
 {
-    auto* bar = new QMenuBar(this);
-    bar->setObjectName(QStringLiteral("frmForecastMenuBar"));
-    auto* file = new QMenu(QStringLiteral("&File"), bar);
-    file->setObjectName(QStringLiteral("mnuFile"));
-    file->menuAction()->setObjectName(QStringLiteral("mnuFile"));
-    bar->addMenu(file);
-
-    m_print = new QAction(QStringLiteral("&Print"), this);
-    m_print->setObjectName(QStringLiteral("mnuFilePrint"));
-    file->addAction(m_print);
-    file->addSeparator();
-    m_exit = new QAction(QStringLiteral("E&xit"), this);
-    m_exit->setObjectName(QStringLiteral("mnuFileExit"));
-    file->addAction(m_exit);
-
+    const FileMenu menu = addFileMenu(this);
+    m_print = menu.print;
+    m_exit = menu.exit;
     connect(m_print, &QAction::triggered, this, &frmForecast::mnuFilePrint_Click);
     connect(m_exit, &QAction::triggered, this, &frmForecast::mnuFileExit_Click);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(bar);
     // The window keeps its designed size.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    menu.layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void frmForecast::buildControls()

@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -59,36 +58,19 @@ frmConverterBase::frmConverterBase(ProgramState& state, const char* name, Source
 
 void frmConverterBase::buildMenu()
 {
-    auto* bar = new QMenuBar(this);
-    bar->setObjectName(QStringLiteral("%1MenuBar").arg(objectName()));
-    auto* file = new QMenu(QStringLiteral("&File"), bar);
-    file->setObjectName(QStringLiteral("mnuFile"));
-    file->menuAction()->setObjectName(QStringLiteral("mnuFile"));
-    bar->addMenu(file);
-
-    m_print = new QAction(QStringLiteral("&Print"), this);
-    m_print->setObjectName(QStringLiteral("mnuFilePrint"));
-    file->addAction(m_print);
-    file->addSeparator();
-    m_exit = new QAction(QStringLiteral("E&xit"), this);
-    m_exit->setObjectName(QStringLiteral("mnuFileExit"));
-    file->addAction(m_exit);
-
+    const FileMenu menu = addFileMenu(this);
+    m_print = menu.print;
+    m_exit = menu.exit;
     // Help is a command of the menu bar itself, not a menu.
     m_help = new QAction(QStringLiteral("&Help"), this);
     m_help->setObjectName(QStringLiteral("mnuHelp"));
-    bar->addAction(m_help);
+    menu.bar->addAction(m_help);
 
     connect(m_print, &QAction::triggered, this, &frmConverterBase::mnuFilePrint_Click);
     connect(m_exit, &QAction::triggered, this, &frmConverterBase::mnuFileExit_Click);
     connect(m_help, &QAction::triggered, this, &frmConverterBase::mnuHelp_Click);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(bar);
     // The window keeps its designed size.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    menu.layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void frmConverterBase::buildCommonControls(const QString& sourceFrameCaption)

@@ -1,8 +1,6 @@
 #include "windows/frmHelp.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QResizeEvent>
@@ -63,31 +61,11 @@ frmHelp::~frmHelp() = default;
 
 void frmHelp::buildMenu()
 {
-    auto* bar = new QMenuBar(this);
-    bar->setObjectName(QStringLiteral("frmHelpMenuBar"));
-    auto* file = new QMenu(QStringLiteral("&File"), bar);
-    file->setObjectName(QStringLiteral("mnuFile"));
-    file->menuAction()->setObjectName(QStringLiteral("mnuFile"));
-    bar->addMenu(file);
-
-    m_print = new QAction(QStringLiteral("&Print"), this);
-    m_print->setObjectName(QStringLiteral("mnuFilePrint"));
-    file->addAction(m_print);
-    auto* separator = new QAction(this);
-    separator->setObjectName(QStringLiteral("mnuSep"));
-    separator->setSeparator(true);
-    file->addAction(separator);
-    m_exit = new QAction(QStringLiteral("E&xit"), this);
-    m_exit->setObjectName(QStringLiteral("mnuFileExit"));
-    file->addAction(m_exit);
-
+    const FileMenu menu = addFileMenu(this, QStringLiteral("mnuSep"));
+    m_print = menu.print;
+    m_exit = menu.exit;
     connect(m_print, &QAction::triggered, this, &frmHelp::mnuFilePrint_Click);
     connect(m_exit, &QAction::triggered, this, &frmHelp::mnuFileExit_Click);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(bar);
 }
 
 template <class Body> void frmHelp::trapped(Body body)

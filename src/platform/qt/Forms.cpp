@@ -1,8 +1,12 @@
 #include "platform/qt/Forms.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
+#include <QVBoxLayout>
 
 void CenterForm(QWidget* form)
 {
@@ -29,4 +33,35 @@ BusyPointer::BusyPointer()
 BusyPointer::~BusyPointer()
 {
     QApplication::restoreOverrideCursor();
+}
+
+FileMenu addFileMenu(QWidget* form, const QString& separatorName)
+{
+    auto* bar = new QMenuBar(form);
+    bar->setObjectName(form->objectName() + QStringLiteral("MenuBar"));
+    auto* file = new QMenu(QStringLiteral("&File"), bar);
+    file->setObjectName(QStringLiteral("mnuFile"));
+    file->menuAction()->setObjectName(QStringLiteral("mnuFile"));
+    bar->addMenu(file);
+
+    auto* print = new QAction(QStringLiteral("&Print"), form);
+    print->setObjectName(QStringLiteral("mnuFilePrint"));
+    file->addAction(print);
+    if (separatorName.isEmpty()) {
+        file->addSeparator();
+    } else {
+        auto* separator = new QAction(form);
+        separator->setObjectName(separatorName);
+        separator->setSeparator(true);
+        file->addAction(separator);
+    }
+    auto* exit = new QAction(QStringLiteral("E&xit"), form);
+    exit->setObjectName(QStringLiteral("mnuFileExit"));
+    file->addAction(exit);
+
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(bar);
+    return {bar, print, exit, layout};
 }

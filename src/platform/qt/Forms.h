@@ -4,6 +4,11 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
+class QMenu;
+class QMenuBar;
+class QVBoxLayout;
+
 // Centres the window on its screen: left = (screen width - window width) / 2, top likewise.
 void CenterForm(QWidget* form);
 
@@ -18,3 +23,16 @@ public:
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
+
+// The File menu of the program's smaller windows: a menu bar named after the window
+// ("frmHelpMenuBar") with "&File" holding "&Print" (mnuFilePrint), a separator and "E&xit"
+// (mnuFileExit). The bar heads a vertical layout of the window without margins or spacing, to
+// which the caller adds the client area. The separator is an action of that name when
+// `separatorName` is given.
+struct FileMenu {
+    QMenuBar* bar;
+    QAction* print;
+    QAction* exit;
+    QVBoxLayout* layout;
+};
+FileMenu addFileMenu(QWidget* form, const QString& separatorName = QString());

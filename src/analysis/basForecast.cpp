@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "charts/FittedScale.h"
 #include "charts/basPlot.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
@@ -45,25 +46,6 @@ void requireForecastRange(const ProgramState& state)
     if (state.NumQuotes > MaxQuotes)
         throw RuntimeError("Subscript out of range");
 }
-
-// The value-to-height mapping of the chart: top 5 twips below the panel's top edge, bottom 5
-// twips above its bottom edge.
-class FittedScale {
-public:
-    FittedScale(double bottom, double top, double height)
-    {
-        const double span = top - bottom;
-        if (span == 0)
-            throw RuntimeError("Division by zero");
-        m_k = (10 - height) / span;
-        m_c = (height - (top + bottom) * m_k) / 2;
-    }
-    double operator()(double value) const { return m_k * value + m_c; }
-
-private:
-    double m_k = 0;
-    double m_c = 0;
-};
 
 struct PriceRange {
     double top;

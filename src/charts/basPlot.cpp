@@ -1,5 +1,6 @@
 #include "charts/basPlot.h"
 
+#include "charts/FittedScale.h"
 #include "platform/Conversions.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
@@ -43,25 +44,6 @@ bool isActive(const CycleRecord& cycle)
 {
     return cycle.Weight != 0 && cycle.Period != 0;
 }
-
-// The value-to-height mapping that puts hi 5 twips below the top and lo 5 twips above the
-// bottom of a panel.
-class FittedScale {
-public:
-    FittedScale(double lo, double hi, double height)
-    {
-        const double span = hi - lo;
-        if (span == 0)
-            throw RuntimeError("Division by zero");
-        m_k = (10 - height) / span;
-        m_c = (height - (hi + lo) * m_k) / 2;
-    }
-    double operator()(double value) const { return m_k * value + m_c; }
-
-private:
-    double m_k = 0;
-    double m_c = 0;
-};
 
 // A value range widened by a tenth at the top, then by a tenth of the raised span at the bottom.
 struct WidenedRange {

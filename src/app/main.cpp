@@ -1,13 +1,22 @@
 // Ondara: cyclical analysis of daily commodity futures prices.
 #include <QApplication>
 #include <QFileInfo>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "main/frmMain.h"
+#include "platform/Homes.h"
 #include "platform/qt/QtDialogs.h"
 
 int main(int argc, char** argv)
 {
+    // Answered before any window system is touched, so it works without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("ondara %s\n", ONDARA_VERSION);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Ondara");
 
@@ -16,9 +25,15 @@ int main(int argc, char** argv)
 
     // One data set for the life of the program; every window works on it.
     auto state = std::make_unique<ProgramState>();
-    state->AppPath = QCoreApplication::applicationDirPath().toStdString();
     state->AppName =
         QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+    const ProgramHomes homes =
+        decideHomes(queryForProgram(QCoreApplication::applicationDirPath().toStdString(),
+                                    state->AppName, ONDARA_SHARE_FROM_BIN));
+    prepareHomes(homes);
+    state->AppPath = homes.ProgramFolder;
+    state->SettingsFile = homes.SettingsFile;
+    state->HelpPath = homes.HelpFolder;
 
     frmMain mainWindow(*state);
     if (!mainWindow.Form_Load())

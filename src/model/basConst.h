@@ -60,10 +60,16 @@ struct ProgramState {
     std::string MovingAverageIndex;
     std::string CurrencyFormat;
 
-    // The folder of the running program (without a final "/") and its file name without
-    // extension; the settings file and the parameter files live there.
+    // The program's folder (without a final "/"): the parameter files and the default data
+    // folder. It is the folder of the running program unless that cannot be written, when the
+    // homes routine (platform/Homes.h) puts it in the user's data folder.
     std::string AppPath;
+    // The running program's file name without extension.
     std::string AppName = "ondara";
+    // The settings file and the help documents' folder as the homes routine decided them;
+    // empty: beside the program, in AppPath.
+    std::string SettingsFile;
+    std::string HelpPath;
 };
 
 // Warning box: exclamation icon, OK, title "Ondara".

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/Files.h"
+#include "platform/Homes.h"
 #include "platform/Profile.h"
 #include "platform/RuntimeError.h"
 
@@ -17,7 +18,9 @@ constexpr std::size_t SettingsBufferSize = 128;
 
 std::string settingsFilePath(const ProgramState& state)
 {
-    return state.AppPath + "/" + state.AppName + ".INI";
+    if (!state.SettingsFile.empty())
+        return state.SettingsFile;
+    return homesBesideProgram(state.AppPath, state.AppName).SettingsFile;
 }
 
 void ReadSettings(ProgramState& state)

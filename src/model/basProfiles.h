@@ -1,10 +1,11 @@
 #pragma once
-// The five settings kept in the INI file beside the program, section "Globals".
+// The five settings kept in the INI file, section "Globals" (beside the program, or in the
+// user's configuration folder for an installed copy: platform/Homes.h).
 #include <string>
 
 #include "model/basConst.h"
 
-// AppPath + "/" + AppName + ".INI".
+// The settings file the homes routine chose; beside the program: AppPath + "/" + AppName + ".INI".
 std::string settingsFilePath(const ProgramState& state);
 
 // Fills the five settings from the file, defaults for what is missing; DataPath gets a final

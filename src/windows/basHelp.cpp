@@ -4,7 +4,7 @@
 
 std::string helpDocumentPath(const ProgramState& state)
 {
-    return state.AppPath + "/" + state.HelpFileName;
+    return (state.HelpPath.empty() ? state.AppPath : state.HelpPath) + "/" + state.HelpFileName;
 }
 
 std::string userManualMessage()

@@ -12,7 +12,8 @@ inline constexpr const char* CommoditySymbolsDocument = "CommoditySymbols.rtf";
 // The Barchart and the custom converters open the same document.
 inline constexpr const char* ConvertCustomDocument = "ConvertCustom.rtf";
 
-// The document the viewer shows: the program's folder, "/" and HelpFileName.
+// The document the viewer shows: the help folder (HelpPath, or the program's folder when that
+// is empty), "/" and HelpFileName.
 std::string helpDocumentPath(const ProgramState& state);
 
 // The text of the user manual notice, with its CR LF line ends.

@@ -19,6 +19,8 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Ondara");
+    // Ties the windows to the menu entry ondara.desktop, whose icon the desktop then shows.
+    QGuiApplication::setDesktopFileName("ondara");
 
     QtDialogs dialogs;
     installDialogs(&dialogs);

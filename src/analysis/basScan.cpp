@@ -1,6 +1,7 @@
 #include "analysis/basScan.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -298,27 +299,48 @@ void UseScanPeaks(ProgramState& state, ParameterPanel& panel, const std::vector<
     }
 }
 
-std::string scanListHeader()
+std::array<std::string, ScanListColumns> scanListHeadings()
 {
-    return formatted("%6s%11s%7s%8s%13s  %s", "Period", "Amplitude", "Shift", "Off by",
-                     "False alarm", "Significant");
+    return {"Period", "Amplitude", "Shift", "Off by", "False alarm", "Significant"};
 }
 
-std::string scanListLine(const ScanPeak& peak)
+std::array<std::string, ScanListColumns> scanListFields(const ScanPeak& peak)
 {
     const std::string falseAlarm = peak.FalseAlarm < 0.0001
                                        ? std::string("<0.01%")
                                        : formatted("%.2f%%", 100 * peak.FalseAlarm);
-    return formatted("%6d%10.2f%%%7d%8.1f%13s  %s", peak.Period, peak.Amplitude, peak.Shift,
-                     peak.OffBy, falseAlarm.c_str(), peak.Significant ? "yes" : "no");
+    return {std::to_string(peak.Period), formatted("%.2f%%", peak.Amplitude),
+            std::to_string(peak.Shift),
+            // A lag that rounds to nothing shows no sign.
+            formatted("%.1f", std::abs(peak.OffBy) < 0.05 ? 0.0 : peak.OffBy), falseAlarm,
+            peak.Significant ? "yes" : "no"};
+}
+
+namespace {
+// The fields right-aligned in their columns, the last one after two blanks.
+std::string listColumns(const std::array<std::string, ScanListColumns>& fields)
+{
+    return formatted("%6s%11s%7s%8s%13s  %s", fields[0].c_str(), fields[1].c_str(),
+                     fields[2].c_str(), fields[3].c_str(), fields[4].c_str(), fields[5].c_str());
+}
+} // namespace
+
+std::string scanListHeader()
+{
+    return listColumns(scanListHeadings());
+}
+
+std::string scanListLine(const ScanPeak& peak)
+{
+    return listColumns(scanListFields(peak));
 }
 
 std::string scanSummary(const CycleScan& scan)
 {
-    return formatted("The moving average of %d quotes less its mean and straight-line trend, "
-                     "periods %d to %d days, amplitudes in %% of the mean close %.2f. "
-                     "Significant: Bartels' test over the whole cycles of each period, a chance "
-                     "below %g%% of a false alarm anywhere in the scan.",
+    return formatted("Moving average of %d quotes less its mean and straight-line trend; periods "
+                     "%d to %d days; amplitudes in %% of the mean close %.2f. Significant: "
+                     "Bartels' test over whole cycles, false-alarm chance for the whole scan "
+                     "below %g%%.",
                      scan.Days, scan.ShortestPeriod, scan.LongestPeriod, scan.MeanClose,
                      100 * ScanSignificanceLevel);
 }

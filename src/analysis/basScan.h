@@ -32,6 +32,7 @@
 // shift written is the whole number whose phase lies nearest to t, and the days by which the
 // panel's cycle then peaks after the fitted one are reported with it. Phases between 2pi/3 and
 // pi (either sign) lie up to pi/6 (a twelfth of the period) from the nearest one the panel has.
+#include <array>
 #include <span>
 #include <string>
 #include <vector>
@@ -117,8 +118,12 @@ std::vector<int> scanWeights(const std::vector<ScanPeak>& picked);
 // rows 1.. of the panel: the weight of scanWeights, the period, the shift and Decay 0.
 void UseScanPeaks(ProgramState& state, ParameterPanel& panel, const std::vector<ScanPeak>& picked);
 
-// One line of the peak list: period, amplitude, shift, days off, false-alarm chance and the
-// verdict, in columns under scanListHeader().
+// The peak list: period, amplitude, shift, days off, false-alarm chance and the verdict, as
+// headings and fields ("20", "1.75%", "-3", "0.1", "0.22%" or "<0.01%", "yes"), and as lines
+// of right-aligned columns under scanListHeader().
+inline constexpr int ScanListColumns = 6;
+std::array<std::string, ScanListColumns> scanListHeadings();
+std::array<std::string, ScanListColumns> scanListFields(const ScanPeak& peak);
 std::string scanListHeader();
 std::string scanListLine(const ScanPeak& peak);
 // The line under the list that says what was scanned and how significance is judged.

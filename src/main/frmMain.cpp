@@ -19,6 +19,7 @@
 #include "analysis/basCorrel.h"
 #include "analysis/basForecast.h"
 #include "analysis/frmForecast.h"
+#include "analysis/frmScan.h"
 #include "charts/basPlot.h"
 #include "charts/basPrint.h"
 #include "charts/frmLegend.h"
@@ -210,6 +211,9 @@ void frmMain::buildMenus()
                &frmMain::mnuParametersAutomate2_Click);
     addCommand(automate, "mnuParametersAutomate3", "T&hree Cycles",
                &frmMain::mnuParametersAutomate3_Click);
+    automate->addSeparator();
+    addCommand(automate, "mnuParametersAutomateScan", "Cycle &Scan...",
+               &frmMain::mnuParametersAutomateScan_Click);
     parameters->addSeparator();
     addCommand(parameters, "mnuParametersPrint", "&Print", &frmMain::mnuParametersPrint_Click);
 
@@ -612,6 +616,28 @@ void frmMain::mnuParametersAutomate2_Click()
 void frmMain::mnuParametersAutomate3_Click()
 {
     automate(3);
+}
+
+void frmMain::mnuParametersAutomateScan_Click()
+{
+    if (m_state.QuoteFileName.empty()) {
+        ShowLoadQuotesNotice();
+        return;
+    }
+    std::string message;
+    if (!forecastPossible(m_state, message)) {
+        ShowWarning(message);
+        return;
+    }
+    const CycleScan scan = ScanCycles(m_state);
+    if (scan.Peaks.empty()) {
+        ShowWarning(scan.Message);
+        return;
+    }
+    frmScan window(m_state, *this, scan, this);
+    showModal(window);
+    if (window.used())
+        Form_Activate();
 }
 
 void frmMain::automate(int count)

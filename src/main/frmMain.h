@@ -61,6 +61,7 @@ public slots:
     void mnuParametersAutomate1_Click();
     void mnuParametersAutomate2_Click();
     void mnuParametersAutomate3_Click();
+    void mnuParametersAutomateScan_Click();
     void mnuParametersPrint_Click();
     void mnuRefresh_Click();
     void mnuForecast_Click();

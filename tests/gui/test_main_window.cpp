@@ -121,6 +121,8 @@ TEST_F(MainWindowTest, TheMenuBarHoldsEveryCommandInOrder)
                                                "    &One Cycle",
                                                "    &Two Cycles",
                                                "    T&hree Cycles",
+                                               "    -",
+                                               "    Cycle &Scan...",
                                                "  -",
                                                "  &Print",
                                                "&Refresh",
@@ -181,6 +183,8 @@ TEST_F(MainWindowTest, CommandsThatNeedQuotesShowOnlyTheirNotice)
         {"mnuParametersAutomate1", "Please use File Open option to load a quote data file", "ONX"},
         {"mnuParametersAutomate2", "Please use File Open option to load a quote data file", "ONX"},
         {"mnuParametersAutomate3", "Please use File Open option to load a quote data file", "ONX"},
+        {"mnuParametersAutomateScan", "Please use File Open option to load a quote data file",
+         "ONX"},
         {"mnuForecast", "Please use File Open option to load a quote data file", "ONX"},
         {"mnuCorrelation", "Please use File Open option to load a quote data file", "ONX"},
     };

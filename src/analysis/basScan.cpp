@@ -1,0 +1,346 @@
+#include "analysis/basScan.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+
+#include "charts/basPlot.h"
+#include "platform/Numbers.h"
+#include "platform/RuntimeError.h"
+
+namespace {
+// The full turn the panel draws its cycles with.
+constexpr double TwoPi = 6.28318530717958;
+constexpr double Pi = TwoPi / 2;
+// Below this fraction of the price level a series is rounding noise, not a swing.
+constexpr double FlatFraction = 1e-9;
+// Phases this close (radians; 0.5 % of the amplitude) are as good as equal when a shift is chosen.
+constexpr double ShiftTolerance = 0.005;
+// Bartels' test needs at least this many whole cycles.
+constexpr int MinScanCycles = 3;
+
+// The signed difference a - b brought to -pi..pi.
+double wrapAngle(double angle)
+{
+    double d = std::fmod(angle, TwoPi);
+    if (d > Pi)
+        d -= TwoPi;
+    else if (d < -Pi)
+        d += TwoPi;
+    return d;
+}
+
+// The least-squares sine of one period and Bartels' probability for it.
+struct PeriodFit {
+    double cosCoef = 0;
+    double sinCoef = 0;
+    int cycles = 0;
+    double bartels = 1;
+};
+
+PeriodFit fitPeriod(std::span<const double> series, int period)
+{
+    const int n = static_cast<int>(series.size());
+    const double w = TwoPi / period;
+    const double cw = std::cos(w);
+    const double sw = std::sin(w);
+
+    PeriodFit fit;
+    fit.cycles = n / period;
+    // Bartels' cycles are the last whole ones, the days that matter most for what comes next.
+    const int firstCycleDay = n - fit.cycles * period + 1;
+
+    double sxc = 0, sxs = 0, scc = 0, sss = 0, scs = 0;
+    double cycleCos = 0, cycleSin = 0;
+    double sumA = 0, sumB = 0, sumSquares = 0;
+    int dayInCycle = 0;
+    double c = cw; // cos(i w) and sin(i w) for day i, turned on by one rotation a day
+    double s = sw;
+    for (int i = 1; i <= n; ++i) {
+        const double x = series[static_cast<std::size_t>(i - 1)];
+        sxc += x * c;
+        sxs += x * s;
+        scc += c * c;
+        sss += s * s;
+        scs += s * c;
+        if (i >= firstCycleDay) {
+            cycleCos += x * c;
+            cycleSin += x * s;
+            if (++dayInCycle == period) {
+                // Over one whole period the cosine and sine are orthogonal, each summing to P / 2
+                // in square, so the cycle's own least-squares vector is 2 / P times the sums.
+                const double a = 2 * cycleCos / period;
+                const double b = 2 * cycleSin / period;
+                sumA += a;
+                sumB += b;
+                sumSquares += a * a + b * b;
+                cycleCos = cycleSin = 0;
+                dayInCycle = 0;
+            }
+        }
+        const double next = c * cw - s * sw;
+        s = s * cw + c * sw;
+        c = next;
+    }
+
+    const double d = scs * scs - scc * sss;
+    if (d != 0) {
+        fit.cosCoef = (scs * sxs - sss * sxc) / d;
+        fit.sinCoef = (scs * sxc - scc * sxs) / d;
+    }
+    const int k = fit.cycles;
+    if (k >= 2 && sumSquares > 0) {
+        const double meanA = sumA / k;
+        const double meanB = sumB / k;
+        const double ratio = k * (meanA * meanA + meanB * meanB) / (sumSquares / k);
+        fit.bartels = std::pow(std::max(0.0, 1 - ratio / k), k - 1);
+    }
+    return fit;
+}
+
+__attribute__((format(printf, 1, 2))) std::string formatted(const char* pattern, ...)
+{
+    char text[400];
+    va_list values;
+    va_start(values, pattern);
+    std::vsnprintf(text, sizeof text, pattern, values);
+    va_end(values);
+    return text;
+}
+} // namespace
+
+int longestScanPeriod(int n)
+{
+    return std::min(n / MinScanCycles, ScanLongestPeriod);
+}
+
+std::vector<double> scanSeries(std::span<const double> movingAverage, int n)
+{
+    if (n < 0 || static_cast<std::size_t>(n) >= movingAverage.size())
+        throw RuntimeError("Subscript out of range");
+    std::vector<double> series(static_cast<std::size_t>(n));
+    if (n == 0)
+        return series;
+    double sum = 0;
+    for (int i = 1; i <= n; ++i)
+        sum += movingAverage[static_cast<std::size_t>(i)];
+    const double mean = sum / n;
+    const double middleDay = (n + 1) / 2.0;
+    double sxy = 0, sxx = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double t = i - middleDay;
+        sxy += t * (movingAverage[static_cast<std::size_t>(i)] - mean);
+        sxx += t * t;
+    }
+    const double slope = sxx == 0 ? 0 : sxy / sxx;
+    for (int i = 1; i <= n; ++i)
+        series[static_cast<std::size_t>(i - 1)] =
+            movingAverage[static_cast<std::size_t>(i)] - mean - slope * (i - middleDay);
+    return series;
+}
+
+CycleScan scanPreparedSeries(std::span<const double> series, double meanClose, double level)
+{
+    CycleScan scan;
+    scan.Days = static_cast<int>(series.size());
+    scan.MeanClose = meanClose;
+    scan.ShortestPeriod = ScanShortestPeriod;
+    scan.LongestPeriod = longestScanPeriod(scan.Days);
+
+    double largest = 0;
+    for (double x : series) {
+        if (!std::isfinite(x))
+            throw RuntimeError("Overflow");
+        largest = std::max(largest, std::abs(x));
+    }
+    if (largest <= FlatFraction * std::abs(level) || meanClose == 0) {
+        scan.Message = ScanFlatMessage;
+        return scan;
+    }
+
+    const double percent = 100 / std::abs(meanClose);
+    std::vector<ScanPeak> perPeriod;
+    for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod; ++period) {
+        const PeriodFit fit = fitPeriod(series, period);
+        ScanPoint point;
+        point.Period = period;
+        point.Amplitude = std::hypot(fit.cosCoef, fit.sinCoef) * percent;
+        point.Phase = std::atan2(fit.cosCoef, fit.sinCoef);
+        scan.Spectrum.push_back(point);
+
+        ScanPeak peak;
+        peak.Period = period;
+        peak.Amplitude = point.Amplitude;
+        peak.Phase = point.Phase;
+        peak.Cycles = fit.cycles;
+        peak.Bartels = fit.bartels;
+        perPeriod.push_back(peak);
+    }
+
+    // Keep the local maxima of the amplitude.
+    const int periods = static_cast<int>(scan.Spectrum.size());
+    std::vector<ScanPeak> peaks;
+    for (int j = 1; j + 1 < periods; ++j) {
+        const auto at = [&](int k) { return scan.Spectrum[static_cast<std::size_t>(k)].Amplitude; };
+        if (at(j) > at(j - 1) && at(j) >= at(j + 1))
+            peaks.push_back(perPeriod[static_cast<std::size_t>(j)]);
+    }
+    for (ScanPeak& peak : peaks) {
+        peak.Shift = shiftForPhase(peak.Phase);
+        peak.OffBy = shiftOffByDays(peak.Phase, peak.Shift, peak.Period);
+        peak.FalseAlarm = std::min(1.0, peak.Bartels * periods);
+        peak.Significant = peak.Cycles >= MinScanCycles && peak.FalseAlarm < ScanSignificanceLevel;
+    }
+    std::stable_sort(peaks.begin(), peaks.end(), [](const ScanPeak& a, const ScanPeak& b) {
+        return a.Amplitude > b.Amplitude;
+    });
+    scan.Peaks = std::move(peaks);
+    if (scan.Peaks.empty())
+        scan.Message = ScanNoPeakMessage;
+    return scan;
+}
+
+CycleScan ScanCycles(ProgramState& state)
+{
+    const int n = state.NumQuotes;
+    if (n < 1 || n > MaxQuotes)
+        throw RuntimeError("Subscript out of range");
+    computeMovingAverage(state);
+    double closes = 0;
+    double level = 0;
+    for (int i = 1; i <= n; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        closes += state.Quotes[slot].Close;
+        level = std::max(level, std::abs(state.MovingAverage[slot]));
+    }
+    const std::vector<double> series = scanSeries(state.MovingAverage, n);
+    return scanPreparedSeries(series, closes / n, level);
+}
+
+double shiftPhase(int shift)
+{
+    return shift == 0 ? 0 : TwoPi / shift;
+}
+
+int shiftForPhase(double phase)
+{
+    if (!std::isfinite(phase))
+        return 0;
+    const double target = wrapAngle(phase);
+    constexpr double lowest = std::numeric_limits<std::int16_t>::min();
+    constexpr double highest = std::numeric_limits<std::int16_t>::max();
+    // 0 and +-2 are the phases 0 and pi; the nearest others lie on either side of 2pi / phase,
+    // and the smallest shift within the tolerance just inside it.
+    std::vector<int> candidates = {0, 2, -2};
+    if (target != 0) {
+        const double q = TwoPi / target;
+        const double small =
+            std::copysign(std::ceil(TwoPi / (std::abs(target) + ShiftTolerance)), target);
+        for (double c : {std::floor(q), std::ceil(q), small}) {
+            const double bounded = std::clamp(c, lowest, highest);
+            if (std::abs(bounded) >= 2)
+                candidates.push_back(static_cast<int>(bounded));
+        }
+    }
+    const auto distance = [&](int shift) {
+        return std::abs(wrapAngle(shiftPhase(shift) - target));
+    };
+    double best = std::numeric_limits<double>::infinity();
+    for (int shift : candidates)
+        best = std::min(best, distance(shift));
+    // A shift of thousands that gains a hair on a small one only makes the panel harder to read.
+    const double enough = std::max(best, ShiftTolerance) + 1e-12;
+    int chosen = 0;
+    bool found = false;
+    for (int shift : candidates) {
+        if (distance(shift) > enough)
+            continue;
+        if (!found || std::abs(shift) < std::abs(chosen) ||
+            (std::abs(shift) == std::abs(chosen) && shift > chosen)) {
+            chosen = shift;
+            found = true;
+        }
+    }
+    return chosen;
+}
+
+double shiftOffByDays(double phase, int shift, int period)
+{
+    return wrapAngle(phase - shiftPhase(shift)) * period / TwoPi;
+}
+
+std::vector<int> scanWeights(const std::vector<ScanPeak>& picked)
+{
+    double total = 0;
+    for (const ScanPeak& peak : picked)
+        total += peak.Amplitude;
+    std::vector<int> weights;
+    for (const ScanPeak& peak : picked)
+        weights.push_back(
+            total > 0 ? std::max(1, static_cast<int>(toInt16(peak.Amplitude * 100 / total))) : 1);
+    return weights;
+}
+
+void UseScanPeaks(ProgramState& state, ParameterPanel& panel, const std::vector<ScanPeak>& picked)
+{
+    ClearCycleTable(state);
+    ClearParameterPanel(panel);
+    const std::vector<int> weights = scanWeights(picked);
+    const int rows = std::min(static_cast<int>(picked.size()), MaxCycles);
+    for (int k = 1; k <= rows; ++k) {
+        const auto index = static_cast<std::size_t>(k - 1);
+        panel.setCell(1, k, formatNumber(weights[index], "##0"));
+        panel.setCell(2, k, formatNumber(picked[index].Period, "##0"));
+        panel.setCell(3, k, formatNumber(picked[index].Shift, "##0"));
+        panel.setCell(4, k, "0");
+    }
+}
+
+std::array<std::string, ScanListColumns> scanListHeadings()
+{
+    return {"Period", "Amplitude", "Shift", "Off by", "False alarm", "Significant"};
+}
+
+std::array<std::string, ScanListColumns> scanListFields(const ScanPeak& peak)
+{
+    const std::string falseAlarm = peak.FalseAlarm < 0.0001
+                                       ? std::string("<0.01%")
+                                       : formatted("%.2f%%", 100 * peak.FalseAlarm);
+    return {std::to_string(peak.Period), formatted("%.2f%%", peak.Amplitude),
+            std::to_string(peak.Shift),
+            // A lag that rounds to nothing shows no sign.
+            formatted("%.1f", std::abs(peak.OffBy) < 0.05 ? 0.0 : peak.OffBy), falseAlarm,
+            peak.Significant ? "yes" : "no"};
+}
+
+namespace {
+// The fields right-aligned in their columns, the last one after two blanks.
+std::string listColumns(const std::array<std::string, ScanListColumns>& fields)
+{
+    return formatted("%6s%11s%7s%8s%13s  %s", fields[0].c_str(), fields[1].c_str(),
+                     fields[2].c_str(), fields[3].c_str(), fields[4].c_str(), fields[5].c_str());
+}
+} // namespace
+
+std::string scanListHeader()
+{
+    return listColumns(scanListHeadings());
+}
+
+std::string scanListLine(const ScanPeak& peak)
+{
+    return listColumns(scanListFields(peak));
+}
+
+std::string scanSummary(const CycleScan& scan)
+{
+    return formatted("Moving average of %d quotes less its mean and straight-line trend; periods "
+                     "%d to %d days; amplitudes in %% of the mean close %.2f. Significant: "
+                     "Bartels' test over whole cycles, false-alarm chance for the whole scan "
+                     "below %g%%.",
+                     scan.Days, scan.ShortestPeriod, scan.LongestPeriod, scan.MeanClose,
+                     100 * ScanSignificanceLevel);
+}

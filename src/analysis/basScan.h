@@ -1,0 +1,130 @@
+#pragma once
+// The cycle scan: which whole periods carry power in the moving average, how strong each is and
+// whether it stands out of the noise.
+//
+// The series is the one the automatic fit starts from (the moving average of the working range
+// less its mean) with its least-squares straight line also removed, so that a trend does not pose
+// as a long cycle. For every whole period P from 4 days to a third of the working range (at most
+// 250) the scan fits the least-squares sine of that period, x(i) ~ a cos(i w) + b sin(i w) with
+// w = 2pi / P, from the same two normal equations the automatic fit solves (a periodogram by
+// least squares, not by the discrete Fourier transform, so that it holds for any length and
+// period; cf. Lomb 1976, Astrophys. Space Sci. 39, 447, of which it is the fixed-offset case).
+// The cosines and sines of a period come from one rotation per day, so the scan costs one pass
+// of a few multiplications per period and day. The amplitude sqrt(a^2 + b^2) is given as a
+// percentage of the mean close; a peak is a period whose amplitude is above the one before it
+// and not below the one after it.
+//
+// Significance is Bartels' test (Bartels 1935, Terr. Magn. Atmos. Electr. 40, 1): the last
+// K = N div P whole cycles of the series are fitted one by one, giving K amplitude vectors v(k);
+// a real cycle keeps its phase from cycle to cycle, noise does not. The ratio
+// R = K |mean v|^2 / mean |v|^2 is compared with what vectors of random phase give: for K
+// independent Gaussian vectors P(R >= r) = (1 - r / K)^(K - 1) exactly (the squared length of
+// their mean over the mean squared length follows a Beta(1, K - 1) law; for many cycles this is
+// Bartels' exp(-r)). Because each cycle is one sample, the test holds its level on a smoothed,
+// strongly autocorrelated series, where a white-noise false-alarm probability on the days
+// would not. Many periods are tested at once, so the chance of a false alarm anywhere in the
+// scan is bounded by Bonferroni: a peak's false-alarm chance is its Bartels probability times
+// the number of periods scanned (at most 1), and a peak is significant when that is below 5 %.
+//
+// The panel draws a cycle as Weight * sin(d * 2pi / Period + 2pi / Shift) (phase 0 for Shift 0)
+// with Shift a whole number, so the phases it can show are 0 and 2pi / S: pi, 2pi/3, pi/2, 2pi/5
+// ... and their negatives. The fitted a cos + b sin is A sin(d w + t) with t = atan2(a, b); the
+// shift written is the whole number whose phase lies nearest to t, and the days by which the
+// panel's cycle then peaks after the fitted one are reported with it. Phases between 2pi/3 and
+// pi (either sign) lie up to pi/6 (a twelfth of the period) from the nearest one the panel has.
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "main/basData.h"
+#include "model/basConst.h"
+
+inline constexpr int ScanShortestPeriod = 4;
+inline constexpr int ScanLongestPeriod = 250;
+inline constexpr int ScanListedPeaks = 10;
+// The chance of a false alarm anywhere in the scan below which a peak counts as significant.
+inline constexpr double ScanSignificanceLevel = 0.05;
+
+inline constexpr const char* ScanFlatMessage =
+    "The moving average has no swing once its mean and its straight-line trend are removed, so "
+    "it holds no cycle to find.";
+inline constexpr const char* ScanNoPeakMessage =
+    "No period of the scan stands above its neighbours, so the moving average shows no cycle.";
+inline constexpr const char* ScanNoPickMessage = "Tick at least one peak to use.";
+
+// One whole period of the scan.
+struct ScanPoint {
+    int Period = 0;
+    double Amplitude = 0; // percent of the mean close
+    double Phase = 0;     // t of A sin(i w + t), radians in -pi..pi
+};
+
+// One peak of the scan.
+struct ScanPeak {
+    int Period = 0;
+    double Amplitude = 0;  // percent of the mean close
+    double Phase = 0;      // radians in -pi..pi
+    int Shift = 0;         // the panel's Shift nearest to Phase
+    double OffBy = 0;      // days the panel's cycle peaks after (+) or before (-) the fitted one
+    int Cycles = 0;        // whole cycles in Bartels' test
+    double Bartels = 1;    // chance that K cycles of random phase line up as well
+    double FalseAlarm = 1; // Bartels times the number of periods scanned, at most 1
+    bool Significant = false;
+};
+
+struct CycleScan {
+    int Days = 0;         // length of the series
+    double MeanClose = 0; // the amplitudes are percentages of it
+    int ShortestPeriod = 0;
+    int LongestPeriod = 0;           // 0 when the series is too short to scan
+    std::vector<ScanPoint> Spectrum; // one point per period, shortest first
+    std::vector<ScanPeak> Peaks;     // every peak, strongest first
+    std::string Message;             // why there is no peak; empty when there is one
+};
+
+// The longest period scanned for a series of n days: n div 3, at most 250.
+int longestScanPeriod(int n);
+
+// Values 1..n of the moving average (slot 0 not read) less their mean and least-squares line,
+// in positions 0..n-1 (position i - 1 holds day i).
+std::vector<double> scanSeries(std::span<const double> movingAverage, int n);
+
+// Scans a prepared series (position i - 1 is day i) whose amplitudes are percentages of
+// `meanClose`. A series that is zero everywhere up to rounding of `level` (the size of the
+// prices it came from) gives no peak and ScanFlatMessage; one without a local maximum gives
+// ScanNoPeakMessage. Series shorter than 12 days scan no period.
+CycleScan scanPreparedSeries(std::span<const double> series, double meanClose, double level);
+
+// The scan of the working range: refreshes MovingAverage from the quotes (as every redraw does;
+// a MovingAverageIndex that cannot be read throws, as computeMovingAverage) and scans it. Never
+// writes FitSeries. Throws "Subscript out of range" for a NumQuotes outside 1..MaxQuotes.
+CycleScan ScanCycles(ProgramState& state);
+
+// The phase of the panel's Shift: 0 for 0, otherwise 2pi / shift.
+double shiftPhase(int shift);
+// The whole-number Shift (within 16 bits) whose phase lies nearest to `phase` on the circle, or
+// the smallest one within 0.005 radians (half a percent of the amplitude) when that is nearer;
+// of equally near ones the smallest in size.
+int shiftForPhase(double phase);
+// The days by which a cycle of `period` drawn with `shift` peaks after one of phase `phase`.
+double shiftOffByDays(double phase, int shift, int period);
+
+// Weights of the picked peaks in proportion to their amplitudes, normalised to 100 as the panel
+// does (nearest whole number, halves to even), at least 1 so that every picked peak stays.
+std::vector<int> scanWeights(const std::vector<ScanPeak>& picked);
+
+// Use: clears the cycle table and the panel and writes the picked peaks (at most ten) into
+// rows 1.. of the panel: the weight of scanWeights, the period, the shift and Decay 0.
+void UseScanPeaks(ProgramState& state, ParameterPanel& panel, const std::vector<ScanPeak>& picked);
+
+// The peak list: period, amplitude, shift, days off, false-alarm chance and the verdict, as
+// headings and fields ("20", "1.75%", "-3", "0.1", "0.22%" or "<0.01%", "yes"), and as lines
+// of right-aligned columns under scanListHeader().
+inline constexpr int ScanListColumns = 6;
+std::array<std::string, ScanListColumns> scanListHeadings();
+std::array<std::string, ScanListColumns> scanListFields(const ScanPeak& peak);
+std::string scanListHeader();
+std::string scanListLine(const ScanPeak& peak);
+// The line under the list that says what was scanned and how significance is judged.
+std::string scanSummary(const CycleScan& scan);

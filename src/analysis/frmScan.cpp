@@ -1,0 +1,185 @@
+#include "analysis/frmScan.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "charts/basScanChart.h"
+#include "platform/qt/Forms.h"
+#include "platform/qt/PictureBox.h"
+#include "platform/qt/PrintJob.h"
+#include "platform/qt/Twips.h"
+
+namespace {
+// The client area, in twips: the chart across the top, the list and the commands below.
+constexpr double ClientWidth = 10200;
+constexpr double ClientHeight = 8040;
+
+QFont windowFont(double points, bool bold = false)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QPushButton* commandButton(const char* name, const char* caption, QWidget* parent, double top)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    setGeometryTwips(button, 8880, top, 1200, 390);
+    return button;
+}
+} // namespace
+
+frmScan::frmScan(ProgramState& state, ParameterPanel& panel, CycleScan scan, QWidget* parent)
+    : ActivatingDialog(parent), m_state(state), m_panel(panel), m_scan(std::move(scan))
+{
+    setObjectName(QStringLiteral("frmScan"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    buildControls();
+    trapped([this] {
+        setWindowTitle(QString::fromStdString("ONX Cycle Scan - [" + m_state.QuoteFileName + "]"));
+        adjustSize();
+        CenterForm(this);
+    });
+}
+
+void frmScan::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("frmScanClient"));
+    setFixedSizeTwips(client, ClientWidth, ClientHeight);
+    layout()->addWidget(client);
+
+    m_pic1 = new PictureBox(palette().color(QPalette::Base), client);
+    m_pic1->setObjectName(QStringLiteral("Pic1"));
+    setGeometryTwips(m_pic1, 120, 120, 9960, 4320);
+
+    m_summary = new QLabel(QString::fromStdString(scanSummary(m_scan)), client);
+    m_summary->setObjectName(QStringLiteral("lblSummary"));
+    m_summary->setTextFormat(Qt::PlainText);
+    m_summary->setWordWrap(true);
+    m_summary->setFont(windowFont(8.25));
+    setGeometryTwips(m_summary, 120, 4470, 9960, 540);
+
+    m_list = new QTreeWidget(client);
+    m_list->setObjectName(QStringLiteral("lstPeaks"));
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setColumnCount(ScanListColumns);
+    QStringList headings;
+    for (const std::string& heading : scanListHeadings())
+        headings << QString::fromStdString(heading);
+    m_list->setHeaderLabels(headings);
+    m_list->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_list->header()->setStretchLastSection(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont listFont(QStringLiteral("Courier New"));
+    listFont.setStyleHint(QFont::Monospace);
+    listFont.setPointSizeF(8.25);
+    m_list->setFont(listFont);
+    m_list->header()->setFont(windowFont(8.25, true));
+    const std::size_t listed =
+        std::min(m_scan.Peaks.size(), static_cast<std::size_t>(ScanListedPeaks));
+    for (std::size_t k = 0; k < listed; ++k) {
+        const ScanPeak& peak = m_scan.Peaks[k];
+        auto* item = new QTreeWidgetItem(m_list);
+        const auto fields = scanListFields(peak);
+        for (int column = 0; column < ScanListColumns; ++column) {
+            item->setText(column, QString::fromStdString(fields[static_cast<std::size_t>(column)]));
+            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, peak.Significant ? Qt::Checked : Qt::Unchecked);
+        if (peak.Significant)
+            item->setForeground(ScanListColumns - 1, QColor(255, 0, 0));
+    }
+    setGeometryTwips(m_list, 120, 5040, 8640, 2880);
+    // The columns share the list's width; the verdict takes what is left.
+    const double shares[ScanListColumns - 1] = {0.14, 0.17, 0.13, 0.14, 0.19};
+    for (int column = 0; column < ScanListColumns - 1; ++column)
+        m_list->setColumnWidth(column, static_cast<int>(m_list->width() * shares[column]));
+
+    m_use = commandButton("cmdUse", "&Use", client, 5040);
+    m_print = commandButton("cmdPrint", "&Print", client, 5550);
+    m_exit = commandButton("cmdExit", "E&xit", client, 6060);
+    connect(m_use, &QPushButton::clicked, this, &frmScan::cmdUse_Click);
+    connect(m_print, &QPushButton::clicked, this, &frmScan::cmdPrint_Click);
+    connect(m_exit, &QPushButton::clicked, this, &frmScan::cmdExit_Click);
+}
+
+template <class Body> void frmScan::trapped(Body body)
+{
+    const HandlerScope scope(*this);
+    try {
+        body();
+    } catch (const std::exception& failure) {
+        ShowErrorDescription(failure);
+    }
+}
+
+std::vector<bool> frmScan::pickedFlags() const
+{
+    std::vector<bool> flags;
+    for (int k = 0; k < m_list->topLevelItemCount(); ++k)
+        flags.push_back(m_list->topLevelItem(k)->checkState(0) == Qt::Checked);
+    return flags;
+}
+
+std::vector<ScanPeak> frmScan::pickedPeaks() const
+{
+    std::vector<ScanPeak> picked;
+    const std::vector<bool> flags = pickedFlags();
+    for (std::size_t k = 0; k < flags.size(); ++k)
+        if (flags[k])
+            picked.push_back(m_scan.Peaks[k]);
+    return picked;
+}
+
+void frmScan::Form_Activate()
+{
+    trapped([this] {
+        DrawScanPanel(*m_pic1, m_scan);
+        m_pic1->update();
+    });
+}
+
+void frmScan::cmdUse_Click()
+{
+    trapped([this] {
+        const std::vector<ScanPeak> picked = pickedPeaks();
+        if (picked.empty()) {
+            ShowWarning(ScanNoPickMessage);
+            return;
+        }
+        UseScanPeaks(m_state, m_panel, picked);
+        m_used = true;
+        accept();
+    });
+}
+
+void frmScan::cmdPrint_Click()
+{
+    trapped([this] {
+        const std::vector<bool> flags = pickedFlags();
+        runPrintJob(
+            [&](Surface& printer) { PrintScan(printer, m_scan, flags, m_state.QuoteFileName); });
+    });
+}
+
+void frmScan::cmdExit_Click()
+{
+    reject();
+}

@@ -1,0 +1,340 @@
+// The cycle scan: the peaks it finds in synthetic series, its significance on noise, the
+// conversion of a fitted phase to the panel's Shift, and Use writing the peaks into the panel.
+#include "analysis/basScan.h"
+
+#include "analysis/basCorrel.h"
+#include "charts/basPlot.h"
+#include "platform/RuntimeError.h"
+#include "support/TablePanel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double TwoPi = 6.28318530717958;
+constexpr double Pi = TwoPi / 2;
+
+std::size_t slot(int i)
+{
+    return static_cast<std::size_t>(i);
+}
+
+// A working range of n quotes whose closes are close(i), scanned with a three-day average.
+std::unique_ptr<ProgramState> stateWithCloses(int n, const std::function<double(int)>& close)
+{
+    auto state = std::make_unique<ProgramState>();
+    state->QuoteFileName = "TEST.Txt";
+    state->MovingAverageIndex = "3";
+    state->NumQuotes = n;
+    state->TotalQuotes = n;
+    for (int i = 1; i <= n; ++i) {
+        QuoteRecord& quote = state->Quotes[slot(i)];
+        quote.Close = close(i);
+        quote.Open = quote.Close;
+        quote.High = quote.Close + 1;
+        quote.Low = quote.Close - 1;
+    }
+    return state;
+}
+
+// 100 plus the sines of the given periods, amplitudes and phases, plus Gaussian noise.
+struct Wave {
+    double period;
+    double amplitude;
+    double phase;
+};
+
+std::function<double(int)> waves(std::vector<Wave> parts, double noise = 0, unsigned seed = 1)
+{
+    auto noiseAt = std::make_shared<std::vector<double>>();
+    std::mt19937 generator(seed);
+    std::normal_distribution<double> normal(0, noise > 0 ? noise : 1);
+    for (int i = 0; i <= MaxQuotes; ++i)
+        noiseAt->push_back(noise > 0 ? normal(generator) : 0);
+    return [parts, noiseAt](int i) {
+        double value = 100 + (*noiseAt)[slot(i)];
+        for (const Wave& wave : parts)
+            value += wave.amplitude * std::sin(TwoPi * i / wave.period + wave.phase);
+        return value;
+    };
+}
+
+const std::vector<Wave> TwoSines = {{20, 10, 0}, {33, 6, 0}};
+
+int significantPeaks(const CycleScan& scan)
+{
+    int count = 0;
+    for (const ScanPeak& peak : scan.Peaks)
+        count += peak.Significant;
+    return count;
+}
+
+double circleDistance(double a, double b)
+{
+    return std::abs(std::remainder(a - b, TwoPi));
+}
+
+} // namespace
+
+TEST(CycleScan, TheStrongestPeaksLieAtThePeriodsOfTheSeries)
+{
+    struct Case {
+        const char* name;
+        int quotes;
+        std::vector<Wave> parts;
+        double noise;
+        std::vector<int> periods; // of the strongest peaks, strongest first
+    };
+    const Case cases[] = {
+        {"one sine of period 20 peaks at 20", 200, {{20, 10, 0.3}}, 0, {20}},
+        {"periods 20 and 33 with amplitudes 10 and 6 in noise of deviation 3 peak at both, 20 "
+         "first",
+         300,
+         TwoSines,
+         3,
+         {20, 33}},
+        {"the same on the longest working range", 500, TwoSines, 3, {20, 33}},
+        {"a weak long cycle under a strong short one keeps its order",
+         400,
+         {{9, 8, 1}, {60, 3, -2}},
+         1,
+         {9, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = stateWithCloses(c.quotes, waves(c.parts, c.noise, 7));
+        const CycleScan scan = ScanCycles(*state);
+        EXPECT_TRUE(scan.Message.empty());
+        ASSERT_GE(scan.Peaks.size(), c.periods.size());
+        for (std::size_t k = 0; k < c.periods.size(); ++k) {
+            EXPECT_NEAR(scan.Peaks[k].Period, c.periods[k], 1) << k;
+            EXPECT_TRUE(scan.Peaks[k].Significant) << k;
+        }
+        for (std::size_t k = 1; k < scan.Peaks.size(); ++k)
+            EXPECT_GE(scan.Peaks[k - 1].Amplitude, scan.Peaks[k].Amplitude);
+    }
+}
+
+TEST(CycleScan, AmplitudesArePercentagesOfTheMeanCloseOverTheScannedPeriods)
+{
+    // A pure sine of amplitude 10 around 100 on 240 days: 10 % less what the three-day average
+    // takes off a 20-day wave, (1 + 2 cos(2pi / 20)) / 3, up to what the unsmoothed end days and
+    // the removed trend line change.
+    auto state = stateWithCloses(240, waves({{20, 10, 0.3}}));
+    const CycleScan scan = ScanCycles(*state);
+    EXPECT_EQ(scan.ShortestPeriod, 4);
+    EXPECT_EQ(scan.LongestPeriod, 80);
+    ASSERT_EQ(scan.Spectrum.size(), 77U);
+    EXPECT_EQ(scan.Spectrum.front().Period, 4);
+    EXPECT_EQ(scan.Spectrum.back().Period, 80);
+    ASSERT_FALSE(scan.Peaks.empty());
+    EXPECT_NEAR(scan.Peaks[0].Amplitude, 10 * (1 + 2 * std::cos(TwoPi / 20)) / 3, 0.05);
+    EXPECT_NEAR(scan.MeanClose, 100, 1e-9);
+
+    EXPECT_EQ(longestScanPeriod(25), 8);
+    EXPECT_EQ(longestScanPeriod(500), 166);
+    EXPECT_EQ(longestScanPeriod(900), 250);
+}
+
+TEST(CycleScan, WhiteNoiseRarelyGivesASignificantPeak)
+{
+    int runsWithAlarm = 0;
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        auto state = stateWithCloses(500, waves({}, 3, seed));
+        if (significantPeaks(ScanCycles(*state)) > 0)
+            ++runsWithAlarm;
+    }
+    EXPECT_LE(runsWithAlarm, 5);
+}
+
+TEST(CycleScan, ARandomWalkRarelyGivesASignificantPeak)
+{
+    // Prices wander; a trend and a wander are no cycle.
+    int runsWithAlarm = 0;
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        std::mt19937 generator(seed);
+        std::normal_distribution<double> step(0, 1);
+        std::vector<double> closes(MaxQuotes + 1, 100);
+        for (int i = 1; i <= MaxQuotes; ++i)
+            closes[slot(i)] = closes[slot(i - 1)] + step(generator);
+        auto state = stateWithCloses(MaxQuotes, [&](int i) { return closes[slot(i)]; });
+        if (significantPeaks(ScanCycles(*state)) > 0)
+            ++runsWithAlarm;
+    }
+    EXPECT_LE(runsWithAlarm, 5);
+}
+
+TEST(CycleScan, AFlatOrStraightSeriesGivesNoPeakAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        std::function<double(int)> close;
+    };
+    const Case cases[] = {
+        {"the same close every day", [](int) { return 250.25; }},
+        {"a straight rising line", [](int i) { return 100 + 0.5 * i; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = stateWithCloses(100, c.close);
+        const CycleScan scan = ScanCycles(*state);
+        EXPECT_TRUE(scan.Peaks.empty());
+        EXPECT_EQ(scan.Message, ScanFlatMessage);
+    }
+}
+
+TEST(CycleScan, NeverWritesFitSeriesAndRefusesAnEmptyRange)
+{
+    auto state = stateWithCloses(120, waves(TwoSines, 3));
+    state->FitSeries.fill(-7);
+    ScanCycles(*state);
+    for (double value : state->FitSeries)
+        EXPECT_EQ(value, -7);
+    state->NumQuotes = 0;
+    EXPECT_THROW(ScanCycles(*state), RuntimeError);
+}
+
+TEST(CycleScan, TheShiftWrittenDrawsTheFittedSineWhereThePanelCanShowItsPhase)
+{
+    // The panel draws sin(d w + 2pi / Shift): for a series drawn with any whole-number shift the
+    // scan must give back a shift whose panel sine matches the fitted one at every day within
+    // 1 % of the amplitude, through the panel's own drawing code.
+    for (int shift : {0, 1, 2, -2, 3, -3, 4, -4, 5, -5, 6, 7, -9, 12, 25, -40}) {
+        SCOPED_TRACE(shift);
+        const double phase = shift == 0 ? 0 : TwoPi / shift;
+        auto state = stateWithCloses(200, waves({{20, 10, phase}}));
+        const CycleScan scan = ScanCycles(*state);
+        ASSERT_FALSE(scan.Peaks.empty());
+        const ScanPeak& peak = scan.Peaks[0];
+        ASSERT_EQ(peak.Period, 20);
+
+        CycleRecord& row = state->Cycles[1];
+        row.Weight = 50;
+        row.Period = peak.Period;
+        row.Shift = peak.Shift;
+        computeComponentCycles(*state);
+        for (int d = 1; d <= 200; ++d) {
+            const double fitted = std::sin(d * TwoPi / 20 + peak.Phase);
+            ASSERT_NEAR(row.DayValues[slot(d)] / row.Weight, fitted, 0.01) << "day " << d;
+        }
+        EXPECT_LT(std::abs(peak.OffBy), 0.02);
+    }
+}
+
+TEST(CycleScan, EveryPhaseGetsTheNearestShiftThePanelHas)
+{
+    // Whole-number shifts reach only 0 and 2pi / S; for other phases the shift is the nearest
+    // one (or the smallest within half a percent), and the days off say how far it is.
+    double worst = 0;
+    for (int k = -90; k < 90; ++k) {
+        const double phase = Pi * (k + 0.37) / 90;
+        const int shift = shiftForPhase(phase);
+        double best = circleDistance(0, phase);
+        for (int s = -32768; s <= 32767; ++s)
+            if (s != 0)
+                best = std::min(best, circleDistance(TwoPi / s, phase));
+        const double distance = circleDistance(shiftPhase(shift), phase);
+        ASSERT_LE(distance, std::max(best, 0.005) + 1e-9) << "phase " << phase;
+        EXPECT_NEAR(shiftOffByDays(phase, shift, 40),
+                    std::remainder(phase - shiftPhase(shift), TwoPi) * 40 / TwoPi, 1e-9);
+        worst = std::max(worst, distance);
+    }
+    EXPECT_LE(worst, Pi / 6 + 1e-9);
+    EXPECT_EQ(shiftForPhase(0.0007), 0);
+    EXPECT_EQ(shiftForPhase(Pi), 2);
+    EXPECT_EQ(shiftForPhase(-Pi / 2), -4);
+}
+
+TEST(CycleScan, UseWritesThePickedPeaksAndTheCompositeFollowsTheSignal)
+{
+    struct Case {
+        const char* name;
+        std::vector<Wave> parts;
+    };
+    const Case cases[] = {
+        {"two sines starting at day 0", TwoSines},
+        {"two sines with phases the panel shows closely", {{20, 10, 0.3}, {33, 6, 1.1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = stateWithCloses(300, waves(c.parts, 3, 11));
+        const CycleScan scan = ScanCycles(*state);
+        ASSERT_GE(scan.Peaks.size(), 2U);
+        TablePanel panel;
+        for (int row = 1; row <= 4; ++row)
+            for (int column = 1; column <= MaxCycles; ++column)
+                panel.setCell(row, column, "9");
+        UseScanPeaks(*state, panel, {scan.Peaks[0], scan.Peaks[1]});
+
+        EXPECT_EQ(panel.cell(2, 1), std::to_string(scan.Peaks[0].Period));
+        EXPECT_EQ(panel.cell(3, 1), std::to_string(scan.Peaks[0].Shift));
+        EXPECT_EQ(panel.cell(2, 2), std::to_string(scan.Peaks[1].Period));
+        EXPECT_EQ(panel.cell(4, 1), "0");
+        for (int column = 3; column <= MaxCycles; ++column)
+            for (int row = 1; row <= 4; ++row)
+                EXPECT_EQ(panel.cell(row, column), "0") << row << "," << column;
+        const int w1 = std::stoi(panel.cell(1, 1));
+        const int w2 = std::stoi(panel.cell(1, 2));
+        EXPECT_NEAR(w1 + w2, 100, 1);
+        EXPECT_NEAR(w1 / double(w2), scan.Peaks[0].Amplitude / scan.Peaks[1].Amplitude, 0.05);
+
+        // The refresh copies the panel into the cycles and computes the composite; it must
+        // follow the noiseless signal.
+        ApplyParameterPanel(*state, panel);
+        computeComponentCycles(*state);
+        const auto signal = waves(c.parts);
+        for (int i = 1; i <= state->NumQuotes; ++i)
+            state->MovingAverage[slot(i)] = signal(i);
+        const auto r = correlationCoefficient(*state);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_GE(*r, 0.95);
+    }
+}
+
+TEST(CycleScan, WeightsFollowTheAmplitudesAndKeepEveryPickedPeak)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> amplitudes;
+        std::vector<int> weights;
+    };
+    const Case cases[] = {
+        {"10 and 6 give 62.5 and 37.5, halves to even", {10, 6}, {62, 38}},
+        {"one peak takes all", {3.2}, {100}},
+        {"a tiny peak keeps a weight of 1", {10, 0.01}, {100, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ScanPeak> picked;
+        for (double amplitude : c.amplitudes) {
+            ScanPeak peak;
+            peak.Amplitude = amplitude;
+            picked.push_back(peak);
+        }
+        EXPECT_EQ(scanWeights(picked), c.weights);
+    }
+}
+
+TEST(CycleScan, AListLineShowsThePeakInColumns)
+{
+    ScanPeak peak;
+    peak.Period = 20;
+    peak.Amplitude = 1.754;
+    peak.Shift = -3;
+    peak.OffBy = 0.14;
+    peak.FalseAlarm = 0.0022;
+    peak.Significant = true;
+    EXPECT_EQ(scanListLine(peak), "    20      1.75%     -3     0.1        0.22%  yes");
+    EXPECT_EQ(scanListHeader(), "Period  Amplitude  Shift  Off by  False alarm  Significant");
+    peak.FalseAlarm = 0.00001;
+    peak.Significant = false;
+    EXPECT_EQ(scanListLine(peak).substr(32), "       <0.01%  no");
+}

@@ -1,0 +1,119 @@
+// The scan chart drawn on a recording surface: the amplitude line, the peak markers where the
+// line peaks, the grid and labels inside the surface, and the printout with its list.
+#include "charts/basScanChart.h"
+
+#include "support/RecordingSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double TwoPi = 6.28318530717958;
+
+// Two sines of periods 20 and 33 on 300 days, scanned directly.
+CycleScan twoSineScan()
+{
+    std::vector<double> ma(301, 0);
+    for (int i = 1; i <= 300; ++i)
+        ma[static_cast<std::size_t>(i)] =
+            100 + 10 * std::sin(TwoPi * i / 20) + 6 * std::sin(TwoPi * i / 33 + 1);
+    return scanPreparedSeries(scanSeries(ma, 300), 100, 116);
+}
+
+bool inside(const RecordedOp& op, double width, double height)
+{
+    return op.x1 >= 0 && op.x1 <= width && op.y1 >= 0 && op.y1 <= height;
+}
+
+} // namespace
+
+TEST(ScanChart, TheLineRunsThroughEveryPeriodAndTheMarkersSitOnItsPeaks)
+{
+    const CycleScan scan = twoSineScan();
+    ASSERT_GE(scan.Peaks.size(), 2U);
+    RecordingSurface panel(9960, 4320);
+    DrawScanPanel(panel, scan);
+
+    std::vector<RecordedOp> curve;
+    for (const RecordedOp& op : panel.lineTos())
+        if (op.color == Colors::Blue)
+            curve.push_back(op);
+    ASSERT_EQ(curve.size(), scan.Spectrum.size());
+    for (std::size_t k = 1; k < curve.size(); ++k)
+        EXPECT_GT(curve[k].x2, curve[k - 1].x2); // periods run left to right
+    // The top of the line (smallest y) is the strongest peak's marker.
+    const auto top = std::min_element(curve.begin(), curve.end(),
+                                      [](const auto& a, const auto& b) { return a.y2 < b.y2; });
+    std::vector<RecordedOp> markers;
+    for (const RecordedOp& op : panel.filledRectangles())
+        if (op.color == Colors::Red)
+            markers.push_back(op);
+    ASSERT_EQ(markers.size(), 2U); // the two significant peaks
+    EXPECT_NEAR((markers[0].x1 + markers[0].x2) / 2, top->x2, 1e-6);
+    EXPECT_NEAR((markers[0].y1 + markers[0].y2) / 2, top->y2, 1e-6);
+
+    for (const RecordedOp& op : panel.ops)
+        EXPECT_TRUE(op.kind == OpKind::SetColor || op.kind == OpKind::SetFont ||
+                    op.kind == OpKind::Clear || inside(op, panel.width(), panel.height()));
+    std::vector<std::string> redLabels;
+    for (const RecordedOp& op : panel.prints()) {
+        EXPECT_EQ(op.fontName, "Arial");
+        EXPECT_TRUE(op.bold);
+        if (op.color == Colors::Red)
+            redLabels.push_back(op.text);
+    }
+    EXPECT_EQ(redLabels, (std::vector<std::string>{"20", "33"}));
+    const std::vector<std::string> texts = panel.printedTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "0%"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Period, trading days"), texts.end());
+}
+
+TEST(ScanChart, AScanWithoutPeriodsDrawsOnlyTheFrame)
+{
+    CycleScan scan;
+    scan.ShortestPeriod = 4;
+    scan.LongestPeriod = 8;
+    RecordingSurface panel(6000, 3000);
+    DrawScanPanel(panel, scan);
+    EXPECT_EQ(panel.count(OpKind::LineTo), 0U);
+    EXPECT_EQ(panel.outlineRectangles().size(), 1U);
+}
+
+TEST(ScanChart, GridStepsAreRoundNumbers)
+{
+    struct Case {
+        double span;
+        int most;
+        double step;
+    };
+    const Case cases[] = {{1.93, 5, 0.5}, {56, 10, 10}, {162, 10, 20}, {0.07, 5, 0.02},
+                          {4, 10, 0.5},   {12, 5, 2.5}, {0, 5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.span);
+        EXPECT_DOUBLE_EQ(niceStep(c.span, c.most), c.step);
+    }
+}
+
+TEST(ScanChart, ThePrintoutHoldsTheChartAndTheListWithThePicksMarked)
+{
+    const CycleScan scan = twoSineScan();
+    RecordingSurface printer(12240, 15840);
+    PrintScan(printer, scan, {false, true}, "GOLD.Txt");
+    const std::vector<std::string> texts = printer.printedTexts();
+    ASSERT_GE(texts.size(), 4U);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Ondara - Cycle Scan"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "GOLD.Txt"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "    " + scanListHeader()), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "[ ] " + scanListLine(scan.Peaks[0])),
+              texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "[x] " + scanListLine(scan.Peaks[1])),
+              texts.end());
+    EXPECT_EQ(printer.count(OpKind::EndDoc), 1U);
+    for (const RecordedOp& op : printer.prints())
+        EXPECT_LT(op.y1, printer.height());
+}

@@ -194,7 +194,7 @@ TEST_F(HelpViewerTest, AMissingDocumentShowsItsPathAndAnEmptyViewer)
     EXPECT_EQ(box.text, "File not found: ONX-Index.rtf[" + path + "]");
     EXPECT_TRUE(box.text.ends_with("[" + path + "]"));
     EXPECT_EQ(box.icon, Icon::None);
-    EXPECT_EQ(box.title, "");
+    EXPECT_EQ(box.title, "ONX") << "a box without a title of its own";
 }
 
 TEST_F(HelpViewerTest, AFileThatIsNotRtfIsRefusedWithItsPath)

@@ -177,7 +177,9 @@ void frmMain::buildMenus()
     addCommand(file, "mnuFileEdit", "&Edit", &frmMain::mnuFileEdit_Click);
     addCommand(file, "mnuFileSaveAs", "Save &As...", &frmMain::mnuFileSaveAs_Click);
     file->addSeparator();
-    QMenu* convert = addMenu(file, "mnuFileConvert", "&Con&vert");
+    // "Convert" answers to V: C belongs to Close, and one single "&" keeps the underlined
+    // letter the one that opens the submenu.
+    QMenu* convert = addMenu(file, "mnuFileConvert", "Con&vert");
     file->addMenu(convert);
     addCommand(convert, "mnuFileConvertCSI", "Commodity Systems, Inc.",
                &frmMain::mnuFileConvertCSI_Click);
@@ -202,7 +204,8 @@ void frmMain::buildMenus()
     addCommand(parameters, "mnuParametersSaveAs", "Save &As...",
                &frmMain::mnuParametersSaveAs_Click);
     parameters->addSeparator();
-    QMenu* automate = addMenu(parameters, "mnuParametersAutomate", "&Automate");
+    // A belongs to Save As.
+    QMenu* automate = addMenu(parameters, "mnuParametersAutomate", "A&utomate");
     parameters->addMenu(automate);
     addCommand(automate, "mnuParametersAutomate1", "&One Cycle",
                &frmMain::mnuParametersAutomate1_Click);

@@ -4,12 +4,14 @@
 #include <memory>
 
 #include "main/frmMain.h"
+#include "platform/qt/Forms.h"
 #include "platform/qt/QtDialogs.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Ondara");
+    installDesignFont();
 
     QtDialogs dialogs;
     installDialogs(&dialogs);

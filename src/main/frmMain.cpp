@@ -285,9 +285,7 @@ void frmMain::buildPanel()
     m_frame1->setObjectName("Frame1");
     m_frame1->setFrameShape(QFrame::NoFrame);
 
-    QFont cellFont("MS Sans Serif");
-    cellFont.setPointSizeF(8);
-    cellFont.setStyleHint(QFont::SansSerif);
+    const QFont cellFont = designFont(8);
     static const char* const rowHeaders[] = {"", "Weight", "Period", "Shift", "Decay"};
     for (int row = 0; row <= 4; ++row) {
         for (int column = 0; column <= MaxCycles; ++column) {

@@ -702,7 +702,7 @@ void frmMain::mnuHelpQuickStart_Click()
 
 void frmMain::mnuHelpUserManual_Click()
 {
-    ShowUserManualNotice();
+    ShowUserManualNotice(m_state);
 }
 
 void frmMain::mnuHelpIndex_Click()

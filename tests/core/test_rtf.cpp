@@ -2,6 +2,7 @@
 // destinations it skips, the hostile inputs it survives, and the shipped help documents.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -406,7 +407,7 @@ TEST(RtfFiles, AFileThatIsNotRtfIsAnInvalidFormat)
 TEST(RtfFiles, EveryShippedHelpDocumentReadsWithoutProblems)
 {
     for (const char* name : {ReadMeDocument, QuickStartDocument, IndexDocument,
-                             CommoditySymbolsDocument, ConvertCustomDocument}) {
+                             CommoditySymbolsDocument, ConvertCustomDocument, UserManualDocument}) {
         SCOPED_TRACE(name);
         const RtfDocument document = readRtfFile(std::string(ONDARA_SHIPPED_DATA) + "/" + name);
         EXPECT_TRUE(document.problems.empty()) << document.problems.front();
@@ -467,14 +468,20 @@ TEST(RtfFiles, TheSymbolsTableKeepsEveryExchangeInItsColumn)
 
 TEST(HelpCommands, TheUserManualNoticeAndTheDocumentPath)
 {
-    EXPECT_EQ(userManualMessage(), "The trader is encouraged to print the User Manual using \r\n"
-                                   "Microsoft Word 2000. The document can be found at\r\n"
-                                   "the following location:\r\n\r\n"
-                                   "   C:\\Brightfen\\ONX\\ONX-UserManual.doc\r\n");
     ProgramState state;
     state.AppPath = "/opt/ondara";
+    // The notice names the manual where the help documents are, and the program to print it.
+    EXPECT_EQ(userManualMessage(state),
+              "The trader is encouraged to print the User Manual using \r\n"
+              "LibreOffice Writer. The document can be found at\r\n"
+              "the following location:\r\n\r\n"
+              "   /opt/ondara/ONX-UserManual.rtf\r\n");
+    EXPECT_EQ(state.HelpFileName, "") << "the notice opens no document";
     state.HelpFileName = "ONX-Index.rtf";
     EXPECT_EQ(helpDocumentPath(state), "/opt/ondara/ONX-Index.rtf");
     EXPECT_EQ(helpLoadFailureMessage("File not found: ONX-Index.rtf", helpDocumentPath(state)),
               "File not found: ONX-Index.rtf[/opt/ondara/ONX-Index.rtf]");
+    // The build puts the manual beside the program, where the notice says it is.
+    state.AppPath = ONDARA_PROGRAM_FOLDER;
+    EXPECT_TRUE(std::filesystem::exists(userManualPath(state))) << userManualPath(state);
 }

@@ -377,7 +377,7 @@ TEST_F(HelpViewerTest, EveryShippedDocumentShowsWithoutAMessage)
 {
     state->AppPath = ONDARA_SHIPPED_DATA;
     for (const char* name : {ReadMeDocument, QuickStartDocument, IndexDocument,
-                             CommoditySymbolsDocument, ConvertCustomDocument}) {
+                             CommoditySymbolsDocument, ConvertCustomDocument, UserManualDocument}) {
         SCOPED_TRACE(name);
         const auto viewer = showViewer(name);
         const QTextDocument& document = *textBox(*viewer)->document();

@@ -73,20 +73,17 @@ void collectOverflows(const QWidget& window, std::vector<Overflow>& found)
             } else {
                 check(label, label->text(), label->contentsRect().width() - 2 * label->margin());
             }
-        } else if (const auto* box = qobject_cast<const QCheckBox*>(widget)) {
+        } else if (qobject_cast<const QCheckBox*>(widget) != nullptr ||
+                   qobject_cast<const QRadioButton*>(widget) != nullptr) {
+            // The room beside the indicator of a check box or an option button.
+            const auto* box = qobject_cast<const QAbstractButton*>(widget);
             QStyleOptionButton option;
             option.initFrom(box);
             option.text = box->text();
-            const QRect contents =
-                box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-            check(box, box->text(), contents.width());
-        } else if (const auto* radio = qobject_cast<const QRadioButton*>(widget)) {
-            QStyleOptionButton option;
-            option.initFrom(radio);
-            option.text = radio->text();
-            const QRect contents =
-                radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
-            check(radio, radio->text(), contents.width());
+            const QStyle::SubElement contents = qobject_cast<const QCheckBox*>(box) != nullptr
+                                                    ? QStyle::SE_CheckBoxContents
+                                                    : QStyle::SE_RadioButtonContents;
+            check(box, box->text(), box->style()->subElementRect(contents, &option, box).width());
         } else if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
             const int margin =
                 button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);

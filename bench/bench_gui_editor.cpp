@@ -8,6 +8,7 @@
 #include "editor/frmEdit.h"
 #include "platform/Dates.h"
 #include "platform/Dialogs.h"
+#include "platform/qt/Forms.h"
 #include "platform/qt/SpreadGrid.h"
 
 namespace {
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installDesignFont();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,6 +6,7 @@
 
 #include "main/frmMain.h"
 #include "model/basQuotes.h"
+#include "platform/qt/Forms.h"
 
 namespace {
 void MainWindowRefresh(benchmark::State& run)
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installDesignFont();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -26,9 +26,7 @@ constexpr double ClientHeight = 6480;
 
 QFont captionFont()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(9.75);
+    QFont font = designFont(9.75);
     font.setBold(true);
     return font;
 }

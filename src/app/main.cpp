@@ -7,6 +7,7 @@
 
 #include "main/frmMain.h"
 #include "platform/Homes.h"
+#include "platform/qt/Forms.h"
 #include "platform/qt/QtDialogs.h"
 
 int main(int argc, char** argv)
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Ondara");
     // Ties the windows to the menu entry ondara.desktop, whose icon the desktop then shows.
     QGuiApplication::setDesktopFileName("ondara");
+    installDesignFont();
 
     QtDialogs dialogs;
     installDialogs(&dialogs);

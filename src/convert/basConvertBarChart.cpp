@@ -106,7 +106,8 @@ bool CheckBarchartInput(const std::string& sourceFileText, const std::string& de
 }
 
 bool ConvertBarchartFile(ConvertFileNames& names, const std::string& sourceFileText,
-                         const std::string& destFileText, const BarchartSettings& settings)
+                         const std::string& destFileText, const BarchartSettings& settings,
+                         const ConvertOptions& options)
 {
     return ConvertSourceFile(
         names, sourceFileText, destFileText,
@@ -115,7 +116,8 @@ bool ConvertBarchartFile(ConvertFileNames& names, const std::string& sourceFileT
         },
         [&settings](const SourceFieldTable& fields, std::string& quote) {
             return BuildBarchartQuote(fields, quote, settings);
-        });
+        },
+        options);
 }
 
 bool SplitBarchartRecord(std::string& line, SourceFieldTable& fields,

@@ -37,7 +37,8 @@ bool CheckBarchartInput(const std::string& sourceFileText, const std::string& de
 
 // The conversion loop with the two routines below, for the layout in settings.BarchartFormat.
 bool ConvertBarchartFile(ConvertFileNames& names, const std::string& sourceFileText,
-                         const std::string& destFileText, const BarchartSettings& settings);
+                         const std::string& destFileText, const BarchartSettings& settings,
+                         const ConvertOptions& options = {});
 
 // Splits a line at its commas (layout E also at runs of blanks, the form its caption shows) and
 // stores the fields when there are as many as the layout has; otherwise shows "Wrong number of

@@ -13,9 +13,10 @@ bool CheckCSIInput(const std::string& sourceFileText, const std::string& destFil
 }
 
 bool ConvertCSIFile(ConvertFileNames& names, const std::string& sourceFileText,
-                    const std::string& destFileText)
+                    const std::string& destFileText, const ConvertOptions& options)
 {
-    return ConvertSourceFile(names, sourceFileText, destFileText, SplitCSIRecord, BuildCSIQuote);
+    return ConvertSourceFile(names, sourceFileText, destFileText, SplitCSIRecord, BuildCSIQuote,
+                             options);
 }
 
 bool SplitCSIRecord(std::string& line, SourceFieldTable& fields)

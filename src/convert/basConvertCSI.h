@@ -11,7 +11,7 @@ bool CheckCSIInput(const std::string& sourceFileText, const std::string& destFil
 
 // The conversion loop with the two routines below.
 bool ConvertCSIFile(ConvertFileNames& names, const std::string& sourceFileText,
-                    const std::string& destFileText);
+                    const std::string& destFileText, const ConvertOptions& options = {});
 
 // Splits a line at its commas and stores the fields when there are exactly seven; fails without
 // a message of its own otherwise. The line is consumed.

@@ -139,7 +139,8 @@ bool CheckCustomInput(const std::string& sourceFileText, const std::string& dest
 }
 
 bool ConvertCustomFile(ConvertFileNames& names, const std::string& sourceFileText,
-                       const std::string& destFileText, const CustomSettings& settings)
+                       const std::string& destFileText, const CustomSettings& settings,
+                       const ConvertOptions& options)
 {
     return ConvertSourceFile(
         names, sourceFileText, destFileText,
@@ -148,7 +149,8 @@ bool ConvertCustomFile(ConvertFileNames& names, const std::string& sourceFileTex
         },
         [&settings](const SourceFieldTable& fields, std::string& quote) {
             return BuildCustomQuote(fields, quote, settings);
-        });
+        },
+        options);
 }
 
 bool SplitCustomRecord(std::string& line, SourceFieldTable& fields, const CustomSettings& settings)

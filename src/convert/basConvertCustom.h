@@ -46,7 +46,8 @@ bool CheckCustomInput(const std::string& sourceFileText, const std::string& dest
 
 // The conversion loop with the two routines below.
 bool ConvertCustomFile(ConvertFileNames& names, const std::string& sourceFileText,
-                       const std::string& destFileText, const CustomSettings& settings);
+                       const std::string& destFileText, const CustomSettings& settings,
+                       const ConvertOptions& options = {});
 
 // Splits a line at CustomDelimiter and stores the fields when there are CustomFieldCount of
 // them; fails without a message of its own otherwise. The line is consumed.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "model/basConst.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -45,22 +46,6 @@ std::vector<std::string> textLines(const std::string& text)
     if (start < text.size())
         lines.push_back(text.substr(start));
     return lines;
-}
-
-// Fails as creating the destination for writing would, before any line is read: a folder or a
-// device of that name, or a folder that does not exist.
-void checkDestinationWritable(const std::string& path)
-{
-    const fs::path target(path);
-    std::error_code ec;
-    const fs::file_status status = fs::status(target, ec);
-    if (target.filename().empty() || fs::is_directory(status))
-        throw RuntimeError("Path/File access error");
-    if (fs::exists(status) && !fs::is_regular_file(status))
-        throw RuntimeError("Path/File access error");
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    if (!fs::is_directory(fs::status(folder, ec)))
-        throw RuntimeError("Path not found");
 }
 
 // The two characters at a 1-based position, as Mid$ takes them: shorter or empty past the end.
@@ -122,8 +107,10 @@ std::string BrowseSourceFile(SourceFileKind kind)
         std::error_code ec;
         const std::uintmax_t size = fs::file_size(chosen, ec);
         // A size that cannot be read is left for the preview to report.
-        if (!ec && size >= PreviewLimit)
+        if (!ec && size >= PreviewLimit) {
+            MsgBox(PreviewTooLargeMessage, Buttons::OK, Icon::None, ConversionUtilityTitle);
             return {};
+        }
         return chosen;
     } catch (const std::exception&) {
         // Nothing that goes wrong while choosing is reported; the source box is emptied.
@@ -205,25 +192,31 @@ bool runCheck(const std::function<bool()>& check)
 
 bool ConvertSourceFile(ConvertFileNames& names, const std::string& sourceFileText,
                        const std::string& destFileText, const RecordSplitter& split,
-                       const QuoteBuilder& build)
+                       const QuoteBuilder& build, const ConvertOptions& options)
 {
     try {
         SourceFieldTable fields{};
         names.SourceFileName = sourceFileText;
-        const std::string content = readTextFile(names.SourceFileName);
+        InputFile source(names.SourceFileName);
         names.DestFileName = destFileText;
-        checkDestinationWritable(names.DestFileName);
+        // The destination is created before the first line is read, so that one that cannot
+        // be written is reported as such. It takes the place of an existing file only when
+        // every line converted: a run that stops leaves neither a partial file nor a damaged
+        // old one.
+        FileReplacement destination(names.DestFileName);
+        const std::string content = source.readAll();
 
-        // The quote lines are collected first and written in one piece at the end, so that a
-        // run that stops leaves neither a partial file nor a damaged old one.
         std::string output;
         output.reserve(content.size() + content.size() / 4);
+        std::vector<std::size_t> quoteStarts;
         std::string errorText;
         int counter = 0;
         for (std::string line : textLines(content)) {
             if (counter == MaxSourceLines)
                 throw RuntimeError("Overflow");
             ++counter;
+            if (counter == 1 && options.FirstLineHoldsNames)
+                continue;
             if (!split(line, fields)) {
                 errorText = "Invalid record at line " + std::to_string(counter) + " in\r\nfile " +
                             names.SourceFileName;
@@ -237,13 +230,18 @@ bool ConvertSourceFile(ConvertFileNames& names, const std::string& sourceFileTex
                 MsgBox(errorText, Buttons::OK, Icon::Warning, ConversionUtilityTitle);
                 break;
             }
+            quoteStarts.push_back(output.size());
             output += quote;
             output += "\r\n";
         }
         if (!errorText.empty())
             return false;
 
-        writeFileAtomically(names.DestFileName, output);
+        const auto keep = static_cast<std::size_t>(MaxQuotes);
+        if (options.KeepLatestQuotes && quoteStarts.size() > keep)
+            output.erase(0, quoteStarts[quoteStarts.size() - keep]);
+        destination.write(output);
+        destination.commit();
         MsgBox("Data file " + names.DestFileName + " created successfully", Buttons::OK,
                Icon::Information, ConversionUtilityTitle);
         return true;

@@ -27,13 +27,18 @@ struct ConvertFileNames {
 
 // A file chosen through Browse must be shorter than this many bytes.
 inline constexpr std::uintmax_t PreviewLimit = 65001;
+// What Browse shows for a file too large to preview; the source box and preview stay empty.
+inline constexpr const char* PreviewTooLargeMessage =
+    "The file is too large to preview: Browse takes files of at most 65000 bytes.\r\n"
+    "Type its name into the source box to convert it without a preview.";
 
 // Which filter the Open-file dialog offers first: text files (Barchart and CSI windows) or
 // comma-separated files (custom window).
 enum class SourceFileKind { Text, CommaSeparated };
 
 // The Open-file dialog, starting in the user's home folder. The chosen full path, or "" when the
-// user cancelled, chose nothing or chose a file of PreviewLimit bytes or more (no message).
+// user cancelled or chose nothing (no message) or chose a file of PreviewLimit bytes or more
+// (PreviewTooLargeMessage, plain box, title "Data Conversion Utility").
 std::string BrowseSourceFile(SourceFileKind kind);
 
 // The text for the preview box: every line of the file named in the source box followed by
@@ -57,21 +62,34 @@ bool CheckFileNames(const std::string& sourceFileText, const std::string& destFi
 // "Data Conversion Utility") and the check fails.
 bool runCheck(const std::function<bool()>& check);
 
+// The choices of a converter window beyond the file names: a first line of column names to pass
+// over (it still counts in the line numbers of the messages), and keeping only the latest
+// MaxQuotes records (the program reads the first 500 of a file).
+struct ConvertOptions {
+    bool FirstLineHoldsNames = false;
+    bool KeepLatestQuotes = false;
+};
+
+// The check box captions of those choices.
+inline constexpr const char* FirstLineHoldsNamesCaption = "First line holds column names";
+inline constexpr const char* KeepLatestQuotesCaption = "Keep only the latest 500 quotes";
+
 // The converter's splitter and parser as the conversion loop calls them.
 using RecordSplitter = std::function<bool(std::string& line, SourceFieldTable& fields)>;
 using QuoteBuilder = std::function<bool(const SourceFieldTable& fields, std::string& quote)>;
 
-// The conversion loop: reads the source named in the source box line by line, splits and parses
-// each line and, when every line converted, writes the quote lines (each ended by CR LF) to the
-// destination in one piece, replacing a file of that name, and shows "Data file <dest> created
-// successfully". The first bad line shows "Invalid record at line n in" / "Invalid field value at
-// line n in file" and stops the run; any other failure (the source cannot be read, the
-// destination cannot be written, more than 32767 lines) shows its description in a plain box.
+// The conversion loop: opens the source named in the source box, creates the destination (a
+// temporary beside it, see FileReplacement) before any line is read, then splits and parses each
+// line and, when every line converted, puts the quote lines (each ended by CR LF; only the
+// latest MaxQuotes with KeepLatestQuotes) in place of a file of that name, and shows "Data file
+// <dest> created successfully". The first bad line shows "Invalid record at line n in" / "Invalid
+// field value at line n in file" and stops the run; any other failure (the source cannot be read,
+// the destination cannot be written, more than 32767 lines) shows its description in a plain box.
 // Either way no file of this run is left behind and an existing destination is untouched.
 // True when the destination was written.
 bool ConvertSourceFile(ConvertFileNames& names, const std::string& sourceFileText,
                        const std::string& destFileText, const RecordSplitter& split,
-                       const QuoteBuilder& build);
+                       const QuoteBuilder& build, const ConvertOptions& options = {});
 
 // The text split at every `delimiter` (E lines of the Barchart converter use splitAtBlanks); the
 // line is consumed. Two delimiters in a row give an empty field, a delimiter at the very end adds

@@ -14,7 +14,7 @@ namespace {
 const std::string ServiceName = "Barchart.com";
 
 constexpr double ClientWidth = 11640;
-constexpr double ClientHeight = 8280;
+constexpr double ClientHeight = 8640;
 constexpr double Margin = 120;
 constexpr double FrameWidth = ClientWidth - 2 * Margin;
 
@@ -112,7 +112,7 @@ void frmConvertBarChart::cmdConvert_Click()
         if (!CheckBarchartInput(source, dest, m_settings))
             return;
         m_settings.BarchartFormat = selectedFormat();
-        ConvertBarchartFile(m_names, source, dest, m_settings);
+        ConvertBarchartFile(m_names, source, dest, m_settings, convertOptions());
     });
 }
 

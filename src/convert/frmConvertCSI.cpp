@@ -9,7 +9,7 @@
 
 namespace {
 constexpr double ClientWidth = 9600;
-constexpr double ClientHeight = 6120;
+constexpr double ClientHeight = 6480;
 constexpr double Margin = 120;
 constexpr double FrameWidth = ClientWidth - 2 * Margin;
 
@@ -67,7 +67,7 @@ void frmConvertCSI::cmdConvert_Click()
         const std::string source = sourceFileText();
         const std::string dest = destFileText();
         if (CheckCSIInput(source, dest))
-            ConvertCSIFile(m_names, source, dest);
+            ConvertCSIFile(m_names, source, dest, convertOptions());
     });
 }
 

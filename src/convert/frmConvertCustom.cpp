@@ -1,5 +1,6 @@
 #include "convert/frmConvertCustom.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -16,7 +17,7 @@
 
 namespace {
 constexpr double ClientWidth = 10200;
-constexpr double ClientHeight = 6720;
+constexpr double ClientHeight = 7080;
 constexpr double Margin = 120;
 constexpr double FrameWidth = ClientWidth - 2 * Margin;
 constexpr double TopFramesHeight = 2160;
@@ -82,13 +83,16 @@ frmConvertCustom::frmConvertCustom(ProgramState& state, QWidget* parent)
         {"lblB", "Field Delimiter", "cboFieldDelimiter", &m_cboFieldDelimiter},
         {"lblC", "Date Format", "cboDateFormat", &m_cboDateFormat},
     };
-    double top = 450;
+    double top = 360;
     for (const auto& setting : settingRows) {
         setGeometryTwips(label(setting.label, setting.caption, m_frame1), 120, top + 30, 1380, 255);
         *setting.target = comboBox(QString::fromLatin1(setting.box), m_frame1);
         setGeometryTwips(*setting.target, 1560, top, 1680, 315);
-        top += 540;
+        top += 480;
     }
+    m_chkHeaderLine = new QCheckBox(QString::fromLatin1(FirstLineHoldsNamesCaption), m_frame1);
+    m_chkHeaderLine->setObjectName(QStringLiteral("chkHeaderLine"));
+    setGeometryTwips(m_chkHeaderLine, 120, top, 3120, 285);
 
     m_frame4 = new QGroupBox(QStringLiteral("Source Field Names and Order"), client());
     m_frame4->setObjectName(QStringLiteral("Frame4"));
@@ -158,6 +162,13 @@ CustomFormatInput frmConvertCustom::formatInput() const
     return input;
 }
 
+ConvertOptions frmConvertCustom::convertOptions() const
+{
+    ConvertOptions options = frmConverterBase::convertOptions();
+    options.FirstLineHoldsNames = m_chkHeaderLine->isChecked();
+    return options;
+}
+
 void frmConvertCustom::Form_Activate()
 {
     trapped([this] { showFieldRows(); });
@@ -174,7 +185,7 @@ void frmConvertCustom::cmdConvert_Click()
         const std::string source = sourceFileText();
         const std::string dest = destFileText();
         if (CheckCustomInput(source, dest, formatInput(), m_settings))
-            ConvertCustomFile(m_names, source, dest, m_settings);
+            ConvertCustomFile(m_names, source, dest, m_settings, convertOptions());
     });
 }
 

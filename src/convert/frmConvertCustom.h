@@ -1,9 +1,10 @@
 #pragma once
 // The custom converter window: the source layout in Frame1 (number of fields, field delimiter,
-// date format), the role of each source field in Frame4 (ten rows of txtField and cboField, rows
-// 5 to 10 shown up to the number of fields), the required output format in Label1, and the
-// common source ("Custom Source File Name") and destination frames. Convert checks the names
-// and the field map and converts; Help opens "ConvertCustom.rtf" in the help viewer.
+// date format, and chkHeaderLine "First line holds column names", off), the role of each source
+// field in Frame4 (ten rows of txtField and cboField, rows 5 to 10 shown up to the number of
+// fields), the required output format in Label1, and the common source ("Custom Source File Name")
+// and destination frames. Convert checks the names and the field map and converts; Help opens
+// "ConvertCustom.rtf" in the help viewer.
 //
 // The main window (its File > Convert entry and its toolbar button) opens it as:
 //     frmConvertCustom dialog(m_state, this);
@@ -13,6 +14,7 @@
 #include "convert/basConvertCustom.h"
 #include "convert/frmConverterBase.h"
 
+class QCheckBox;
 class QComboBox;
 class QEvent;
 class QGroupBox;
@@ -31,6 +33,8 @@ public:
     // The texts of the settings and field boxes, as the check routine reads them.
     CustomFormatInput formatInput() const;
     const CustomSettings& settings() const { return m_settings; }
+    // The common choices and the first line of column names of chkHeaderLine.
+    ConvertOptions convertOptions() const override;
 
 public slots:
     // Shows the field rows for the number of fields.
@@ -56,6 +60,7 @@ private:
     QComboBox* m_cboNumFields = nullptr;
     QComboBox* m_cboFieldDelimiter = nullptr;
     QComboBox* m_cboDateFormat = nullptr;
+    QCheckBox* m_chkHeaderLine = nullptr;
     std::array<QLineEdit*, 11> m_txtField{};
     std::array<QComboBox*, 11> m_cboField{};
     QLabel* m_label1 = nullptr;

@@ -1,6 +1,7 @@
 #include "convert/frmConverterBase.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFont>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -24,7 +25,9 @@ constexpr double BoxHeight = 315;
 constexpr double ButtonWidth = 1215;
 constexpr double ButtonHeight = 345;
 constexpr double PreviewTop = 720;
-constexpr double DestinationFrameHeight = 780;
+constexpr double CheckBoxTop = 720;
+constexpr double CheckBoxHeight = 285;
+constexpr double DestinationFrameHeight = 1140;
 
 QFont previewFont()
 {
@@ -96,6 +99,8 @@ void frmConverterBase::buildCommonControls(const QString& sourceFrameCaption)
     m_cmdConvert = new QPushButton(QStringLiteral("Convert"), m_frame3);
     m_cmdConvert->setObjectName(QStringLiteral("cmdConvert"));
     m_cmdConvert->setAutoDefault(false);
+    m_chkKeepLatest = new QCheckBox(QString::fromLatin1(KeepLatestQuotesCaption), m_frame3);
+    m_chkKeepLatest->setObjectName(QStringLiteral("chkKeepLatest"));
 
     connect(m_cmdBrowse, &QPushButton::clicked, this, &frmConverterBase::cmdBrowse_Click);
     connect(m_cmdConvert, &QPushButton::clicked, this, &frmConverterBase::cmdConvert_Click);
@@ -119,6 +124,7 @@ void frmConverterBase::placeDestinationFrame(double left, double top, double wid
     setGeometryTwips(m_txtDestFileName, FrameMargin, BoxTop, boxWidth, BoxHeight);
     setGeometryTwips(m_cmdConvert, width - FrameMargin - ButtonWidth, BoxTop - 15, ButtonWidth,
                      ButtonHeight);
+    setGeometryTwips(m_chkKeepLatest, FrameMargin, CheckBoxTop, boxWidth, CheckBoxHeight);
 }
 
 void frmConverterBase::centreOnScreen()
@@ -135,6 +141,13 @@ std::string frmConverterBase::sourceFileText() const
 std::string frmConverterBase::destFileText() const
 {
     return m_txtDestFileName->text().toStdString();
+}
+
+ConvertOptions frmConverterBase::convertOptions() const
+{
+    ConvertOptions options;
+    options.KeepLatestQuotes = m_chkKeepLatest->isChecked();
+    return options;
 }
 
 std::string frmConverterBase::previewText() const

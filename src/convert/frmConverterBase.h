@@ -2,7 +2,8 @@
 // What the three converter windows share: the menu (File > Print, Exit; Help), the source frame
 // Frame2 with txtSrceFileName, cmdBrowse and the Courier New preview txtContents, and the
 // destination frame Frame3 ("Brightfen Destination File Name") with txtDestFileName, whose
-// first text is the data folder followed by "*.txt", and cmdConvert. Browse fills the source box
+// first text is the data folder followed by "*.txt", cmdConvert and the check box
+// chkKeepLatest "Keep only the latest 500 quotes" (off). Browse fills the source box
 // and the preview; File > Print prints the preview on the program's printer. Each converter adds
 // its own controls, places the two frames and answers Convert and Help.
 #include <QDialog>
@@ -14,6 +15,7 @@
 #include "model/basConst.h"
 
 class QAction;
+class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -26,6 +28,9 @@ public:
     std::string sourceFileText() const;
     std::string destFileText() const;
     std::string previewText() const;
+    // The choices of the window's check boxes: the latest 500 quotes (chkKeepLatest, in Frame3)
+    // and, in the custom window, a first line of column names (chkHeaderLine).
+    virtual ConvertOptions convertOptions() const;
     // The names of the latest Browse and conversion.
     const ConvertFileNames& fileNames() const { return m_names; }
 
@@ -76,6 +81,7 @@ private:
     QLineEdit* m_txtDestFileName = nullptr;
     QPushButton* m_cmdBrowse = nullptr;
     QPushButton* m_cmdConvert = nullptr;
+    QCheckBox* m_chkKeepLatest = nullptr;
     QAction* m_print = nullptr;
     QAction* m_exit = nullptr;
     QAction* m_help = nullptr;

@@ -178,7 +178,9 @@ void frmMain::buildMenus()
     addCommand(file, "mnuFileEdit", "&Edit", &frmMain::mnuFileEdit_Click);
     addCommand(file, "mnuFileSaveAs", "Save &As...", &frmMain::mnuFileSaveAs_Click);
     file->addSeparator();
-    QMenu* convert = addMenu(file, "mnuFileConvert", "&Con&vert");
+    // "Convert" answers to V: C belongs to Close, and one single "&" keeps the underlined
+    // letter the one that opens the submenu.
+    QMenu* convert = addMenu(file, "mnuFileConvert", "Con&vert");
     file->addMenu(convert);
     addCommand(convert, "mnuFileConvertCSI", "Commodity Systems, Inc.",
                &frmMain::mnuFileConvertCSI_Click);
@@ -203,7 +205,8 @@ void frmMain::buildMenus()
     addCommand(parameters, "mnuParametersSaveAs", "Save &As...",
                &frmMain::mnuParametersSaveAs_Click);
     parameters->addSeparator();
-    QMenu* automate = addMenu(parameters, "mnuParametersAutomate", "&Automate");
+    // A belongs to Save As.
+    QMenu* automate = addMenu(parameters, "mnuParametersAutomate", "A&utomate");
     parameters->addMenu(automate);
     addCommand(automate, "mnuParametersAutomate1", "&One Cycle",
                &frmMain::mnuParametersAutomate1_Click);
@@ -286,9 +289,7 @@ void frmMain::buildPanel()
     m_frame1->setObjectName("Frame1");
     m_frame1->setFrameShape(QFrame::NoFrame);
 
-    QFont cellFont("MS Sans Serif");
-    cellFont.setPointSizeF(8);
-    cellFont.setStyleHint(QFont::SansSerif);
+    const QFont cellFont = designFont(8);
     static const char* const rowHeaders[] = {"", "Weight", "Period", "Shift", "Decay"};
     for (int row = 0; row <= 4; ++row) {
         for (int column = 0; column <= MaxCycles; ++column) {
@@ -727,7 +728,7 @@ void frmMain::mnuHelpQuickStart_Click()
 
 void frmMain::mnuHelpUserManual_Click()
 {
-    ShowUserManualNotice();
+    ShowUserManualNotice(m_state);
 }
 
 void frmMain::mnuHelpIndex_Click()

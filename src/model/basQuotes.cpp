@@ -31,8 +31,10 @@ void unloadQuoteFile(ProgramState& state)
 } // namespace
 
 int parseQuoteText(std::string_view text, const std::string& currencyFormat,
-                   std::array<QuoteRecord, MaxQuotes + 1>& into)
+                   std::array<QuoteRecord, MaxQuotes + 1>& into, bool* more)
 {
+    if (more != nullptr)
+        *more = false;
     FieldGroupReader reader(text, FieldsPerQuote);
     std::vector<std::string> fields;
     int count = 0;
@@ -53,6 +55,8 @@ int parseQuoteText(std::string_view text, const std::string& currencyFormat,
             continue;
         if (++count > MaxQuotes) {
             count = MaxQuotes;
+            if (more != nullptr)
+                *more = true;
             break;
         }
         QuoteRecord& quote = into[slot(count)];
@@ -67,12 +71,21 @@ int parseQuoteText(std::string_view text, const std::string& currencyFormat,
     return count;
 }
 
+std::string moreThanMaxQuotesMessage(const std::string& firstDate, const std::string& lastDate)
+{
+    return "This file holds more than " + std::to_string(MaxQuotes) + " daily quotes. The first " +
+           std::to_string(MaxQuotes) + " were loaded, from " + firstDate + " to " + lastDate +
+           ".\r\n\r\nTo analyse the latest quotes, convert the vendor's file again with \"" +
+           "Keep only the latest 500 quotes\" checked.";
+}
+
 int ReadQuoteFile(ProgramState& state)
 {
     int count = 0;
+    bool more = false;
     try {
         const std::string text = readTextFile(state.DataPath + state.QuoteFileName);
-        count = parseQuoteText(text, state.CurrencyFormat, state.AllQuotes);
+        count = parseQuoteText(text, state.CurrencyFormat, state.AllQuotes, &more);
     } catch (const std::exception& failure) {
         ShowErrorDescription(failure);
         unloadQuoteFile(state);
@@ -90,6 +103,11 @@ int ReadQuoteFile(ProgramState& state)
     state.EndDate = state.AllQuotes[slot(count)].Date;
     state.TotalQuotes = count;
     state.NumQuotes = count;
+    // Reading keeps the first records of the file; the user is told which ones, since a
+    // trader would expect the latest.
+    if (more)
+        MsgBox(moreThanMaxQuotesMessage(state.StartDate, state.EndDate), Buttons::OK,
+               Icon::Information, "ONX");
     return count;
 }
 

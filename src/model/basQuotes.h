@@ -9,13 +9,18 @@
 // Reads DataPath + QuoteFileName into both quote tables. Returns the number of records taken,
 // 0 when the file was refused (fewer than 25 records: message shown) or the read failed
 // (description shown). After either, no quote file stays loaded: QuoteFileName is empty and
-// both counts are 0.
+// both counts are 0. A file with more than 500 usable records gives the first 500 and one
+// information box (title "ONX", moreThanMaxQuotesMessage) naming the first and last date loaded.
 int ReadQuoteFile(ProgramState& state);
 
+// The notice of a file that holds more daily quotes than the program takes.
+std::string moreThanMaxQuotesMessage(const std::string& firstDate, const std::string& lastDate);
+
 // The records of a quote file's text, as ReadQuoteFile takes them, without the minimum check
-// and without touching the loaded data set. Throws RuntimeError on a truncated record.
+// and without touching the loaded data set; `more`, when given, tells whether usable records
+// beyond MaxQuotes were left out. Throws RuntimeError on a truncated record.
 int parseQuoteText(std::string_view text, const std::string& currencyFormat,
-                   std::array<QuoteRecord, MaxQuotes + 1>& into);
+                   std::array<QuoteRecord, MaxQuotes + 1>& into, bool* more = nullptr);
 
 // One line as the program writes it, without the line end.
 std::string quoteLine(const QuoteRecord& quote, const std::string& currencyFormat);

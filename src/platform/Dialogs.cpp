@@ -13,15 +13,18 @@ Dialogs* installDialogs(Dialogs* dialogs)
 
 Answer MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title)
 {
+    // A box without a title of its own carries the application's title.
     if (g_dialogs != nullptr)
-        return g_dialogs->msgBox(text, buttons, icon, title);
+        return g_dialogs->msgBox(text, buttons, icon, title.empty() ? ApplicationTitle : title);
     return buttons == Buttons::OK ? Answer::OK : Answer::Cancel;
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title,
                      const std::string& proposed)
 {
-    return g_dialogs != nullptr ? g_dialogs->inputBox(prompt, title, proposed) : std::string();
+    return g_dialogs != nullptr
+               ? g_dialogs->inputBox(prompt, title.empty() ? ApplicationTitle : title, proposed)
+               : std::string();
 }
 
 void DoEvents()

@@ -39,6 +39,10 @@ public:
 // Installs the implementation the free functions below use; returns the previous one.
 Dialogs* installDialogs(Dialogs* dialogs);
 
+// The application's title: the title of every box that has none of its own.
+inline constexpr const char* ApplicationTitle = "ONX";
+
+// A box or input box whose title is empty is titled ApplicationTitle.
 // With nothing installed, MsgBox answers OK (or Cancel where offered), InputBox and
 // GetOpenFileName give "" and DoEvents does nothing.
 Answer MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title);

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,14 +30,8 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
-    int get() const { return m_fd; }
-    // Closes now and reports whether the close succeeded (errno tells why not).
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
+    // Hands the descriptor on; it is no longer closed here.
+    void release() { m_fd = -1; }
 
 private:
     int m_fd;
@@ -83,6 +78,39 @@ std::string temporaryName(const fs::path& target)
           std::string("-"), std::to_string(counter++)})
         name += part;
     return name;
+}
+
+// Removes the temporaries of earlier saves of `fileName` whose process is gone (a save killed
+// part-way, for example by the file-size limit). Those of running processes are left alone.
+void removeStaleTemporaries(const fs::path& folder, const std::string& fileName)
+{
+    const std::string prefix = "." + fileName + ".tmp-";
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            return;
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::size_t digits = name.find('-', prefix.size());
+        if (digits == std::string::npos || digits == prefix.size() ||
+            name.find_first_not_of("0123456789", prefix.size()) != digits)
+            continue;
+        if (digits - prefix.size() > 9)
+            continue;
+        const auto pid =
+            static_cast<pid_t>(std::stol(name.substr(prefix.size(), digits - prefix.size())));
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        std::error_code statusError;
+        if (it->is_regular_file(statusError) && !it->is_symlink(statusError))
+            ::unlink(it->path().c_str());
+    }
 }
 
 bool writeAll(int fd, const std::string& content)
@@ -138,7 +166,7 @@ bool wildcardMatch(const std::string& name, const std::string& pattern)
 }
 } // namespace
 
-std::string readTextFile(const std::string& path)
+InputFile::InputFile(const std::string& path)
 {
     // Non-blocking so that a named pipe cannot hang the reader; it is refused below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -151,18 +179,27 @@ std::string readTextFile(const std::string& path)
         throw RuntimeError("Path/File access error");
     }
     FileDescriptor file(fd);
-
     struct stat info {};
-    if (::fstat(fd, &info) != 0)
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         throw RuntimeError("Path/File access error");
-    if (!S_ISREG(info.st_mode))
-        throw RuntimeError("Path/File access error");
+    m_size = static_cast<long long>(info.st_size);
+    m_fd = fd;
+    file.release();
+}
 
+InputFile::~InputFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::string InputFile::readAll()
+{
     std::string content;
-    content.reserve(static_cast<std::size_t>(info.st_size));
+    content.reserve(static_cast<std::size_t>(m_size));
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -175,7 +212,12 @@ std::string readTextFile(const std::string& path)
     return content;
 }
 
-void writeFileAtomically(const std::string& path, const std::string& content)
+std::string readTextFile(const std::string& path)
+{
+    return InputFile(path).readAll();
+}
+
+FileReplacement::FileReplacement(const std::string& path)
 {
     fs::path target(path);
     std::error_code ec;
@@ -198,8 +240,18 @@ void writeFileAtomically(const std::string& path, const std::string& content)
     if (!fs::exists(folderStatus) || !fs::is_directory(folderStatus))
         throw RuntimeError("Path not found");
 
+    // Renaming over a file needs only the folder's permission, so the file's own protection is
+    // tested here. A file without any write permission is read-only by the user's choice, which
+    // holds for the superuser too.
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing && (::access(target.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0))
+        throw RuntimeError("Permission denied");
+
+    removeStaleTemporaries(folder, target.filename().string());
+
     // A new file gets the usual mode (0666 less the umask, applied by open); a replaced file
-    // keeps its own permission bits.
+    // keeps its own permission bits and, where allowed, its owner.
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -210,34 +262,78 @@ void writeFileAtomically(const std::string& path, const std::string& content)
     }
     if (fd < 0)
         throw RuntimeError("Path/File access error");
-    FileDescriptor file(fd);
+    m_fd = fd;
+    m_target = target.string();
+    m_folder = folder.string();
+    m_temporary = temporary.string();
+    if (replacing) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Only the superuser may give a file away; the file is then the user's own.
+        }
+        ::fchmod(fd, old.st_mode & 07777);
+    }
+}
 
-    const auto fail = [&](int error) {
-        if (file.get() >= 0)
-            file.close();
-        ::unlink(temporary.c_str());
+FileReplacement::~FileReplacement()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+}
+
+void FileReplacement::write(const std::string& text)
+{
+    if (m_fd < 0)
+        throw RuntimeError("Path/File access error");
+    if (!writeAll(m_fd, text)) {
+        const int error = errno;
+        abandon();
+        throw RuntimeError(writeFailure(error));
+    }
+}
+
+void FileReplacement::commit()
+{
+    if (m_fd < 0)
+        throw RuntimeError("Path/File access error");
+    const auto fail = [this](int error) {
+        abandon();
         throw RuntimeError(writeFailure(error));
     };
-
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
-
-    if (!writeAll(fd, content))
+    if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
         fail(errno);
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
         fail(errno);
-    if (!file.close())
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         fail(errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        fail(errno);
+    m_temporary.clear();
 
     // Make the new directory entry durable too; a failure here loses nothing already written.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folderFd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);
     }
+}
+
+void FileReplacement::abandon()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+    m_temporary.clear();
+}
+
+void writeFileAtomically(const std::string& path, const std::string& content)
+{
+    FileReplacement replacement(path);
+    replacement.write(content);
+    replacement.commit();
 }
 
 std::vector<std::string> listMatchingFiles(const std::string& folder, const std::string& pattern)

@@ -8,9 +8,52 @@
 // exist, "Path/File access error" for a folder, "Permission denied" when it cannot be read.
 std::string readTextFile(const std::string& path);
 
-// Writes `content` to a temporary file in the target's folder and renames it over the target
-// only when all of it was written. On failure the old file is intact and no temporary remains;
-// throws RuntimeError ("Path not found", "Permission denied", "Disk full", ...).
+// A file opened for reading, with the failures of readTextFile; readAll() gives its content.
+class InputFile {
+public:
+    explicit InputFile(const std::string& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    std::string readAll();
+
+private:
+    int m_fd = -1;
+    long long m_size = 0;
+};
+
+// A replacement of a file that becomes visible only when complete: the constructor creates a
+// hidden temporary beside the target (".<name>.tmp-<pid>-..."), write() adds to it and commit()
+// renames it over the target. A replacement that is destroyed without commit() removes its
+// temporary, so the target is either untouched or wholly new. An existing target that the
+// running user may not write, or that carries no write permission at all (the user made it
+// read-only), is refused with "Permission denied" and kept; a replaced file keeps its mode.
+// Temporaries of earlier saves of the same file whose process no longer runs are removed when
+// the replacement starts. Every step throws RuntimeError ("Path not found", "Permission
+// denied", "Disk full", ...).
+class FileReplacement {
+public:
+    explicit FileReplacement(const std::string& path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    void write(const std::string& text);
+    void commit();
+
+private:
+    // Closes and removes the temporary; the target stays as it was.
+    void abandon();
+
+    std::string m_target;
+    std::string m_folder;
+    std::string m_temporary;
+    int m_fd = -1;
+};
+
+// Writes `content` through a FileReplacement: on failure the old file is intact and no
+// temporary remains; throws RuntimeError ("Path not found", "Permission denied", "Disk full").
 void writeFileAtomically(const std::string& path, const std::string& content);
 
 // The names (without folder) of the plain, non-hidden files of a folder whose names match a

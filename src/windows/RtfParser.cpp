@@ -18,6 +18,8 @@ constexpr std::size_t MaxWordLength = 32;
 constexpr std::size_t MaxFontNameLength = 64;
 constexpr std::size_t MaxTableEntries = 1024;
 constexpr std::size_t MaxTabStops = 64;
+// Cells a row definition may give; more are ignored.
+constexpr std::size_t MaxTableCells = 64;
 // The largest indent or spacing taken, in twips (22 inches).
 constexpr int MaxMeasure = 31680;
 // Font sizes in half-points: 1 to 200 points.
@@ -156,6 +158,14 @@ enum class Word {
     SpaceBefore,
     SpaceAfter,
     TabStop,
+    RowDefaults,
+    CellBoundary,
+    RowLeft,
+    RowGap,
+    Border,
+    InTable,
+    Cell,
+    Row,
     Unicode,
     UnicodeSkip,
     Binary,
@@ -220,9 +230,23 @@ const std::unordered_map<std::string_view, WordInfo>& wordTable()
         {"par", {Word::Par}},
         {"sect", {Word::Par}},
         {"page", {Word::Par}},
-        // Tables are shown flattened: a row is a paragraph, cells are separated by tabs.
-        {"row", {Word::Par}},
-        {"cell", {Word::Tab}},
+        {"trowd", {Word::RowDefaults}},
+        {"cellx", {Word::CellBoundary}},
+        {"trleft", {Word::RowLeft}},
+        {"trgaph", {Word::RowGap}},
+        {"clbrdrt", {Word::Border}},
+        {"clbrdrl", {Word::Border}},
+        {"clbrdrb", {Word::Border}},
+        {"clbrdrr", {Word::Border}},
+        {"trbrdrt", {Word::Border}},
+        {"trbrdrl", {Word::Border}},
+        {"trbrdrb", {Word::Border}},
+        {"trbrdrr", {Word::Border}},
+        {"trbrdrh", {Word::Border}},
+        {"trbrdrv", {Word::Border}},
+        {"intbl", {Word::InTable}},
+        {"cell", {Word::Cell}},
+        {"row", {Word::Row}},
         {"line", {Word::Line}},
         {"tab", {Word::Tab}},
         {"b", {Word::Bold}},
@@ -292,6 +316,7 @@ struct CharState {
 struct GroupState {
     CharState chars;
     RtfParagraphFormat paragraph;
+    bool inTable = false; // \intbl: the paragraph belongs to the open table row
     Destination destination = Destination::Text;
     int unicodeSkip = 1; // \uc: characters that stand for a \u character
 };
@@ -325,8 +350,21 @@ public:
             m_tail = m_groups.empty() ? GroupState{} : m_groups.back();
         }
         finishParagraph(m_tail);
-        if (m_document.paragraphs.size() > 1 && m_document.paragraphs.back().runs.empty())
+        if (m_document.paragraphs.size() > 1 && m_document.paragraphs.back().runs.empty() &&
+            m_document.paragraphs.back().tableRow < 0)
             m_document.paragraphs.pop_back();
+        // Cells of a row that never ended are shown as plain paragraphs.
+        const int rows = static_cast<int>(m_document.tableRows.size());
+        bool unclosed = false;
+        for (RtfParagraph& paragraph : m_document.paragraphs) {
+            if (paragraph.tableRow >= rows) {
+                paragraph.tableRow = -1;
+                paragraph.tableCell = 0;
+                unclosed = true;
+            }
+        }
+        if (unclosed)
+            problem("a table row has no \\row at its end");
         return std::move(m_document);
     }
 
@@ -641,6 +679,33 @@ private:
             break;
         case Word::Pard:
             paragraph = RtfParagraphFormat{};
+            group.inTable = false;
+            break;
+        case Word::RowDefaults:
+            m_rowDefinition = RtfTableRow{};
+            break;
+        case Word::CellBoundary:
+            if (m_rowDefinition.cellRightEdges.size() < MaxTableCells)
+                m_rowDefinition.cellRightEdges.push_back(
+                    clampTo(parameter, -MaxMeasure, MaxMeasure));
+            break;
+        case Word::RowLeft:
+            m_rowDefinition.left = clampTo(parameter, -MaxMeasure, MaxMeasure);
+            break;
+        case Word::RowGap:
+            m_rowDefinition.gap = clampTo(parameter, 0, MaxMeasure);
+            break;
+        case Word::Border:
+            m_rowDefinition.borders = true;
+            break;
+        case Word::InTable:
+            group.inTable = true;
+            break;
+        case Word::Cell:
+            endCell();
+            break;
+        case Word::Row:
+            endRow();
             break;
         case Word::AlignLeft:
             paragraph.alignment = RtfAlignment::Left;
@@ -949,7 +1014,41 @@ private:
     void paragraphMark()
     {
         finishParagraph(top());
+        if (top().inTable)
+            placeInOpenRow(m_document.paragraphs.back());
         m_document.paragraphs.emplace_back();
+    }
+
+    // The paragraph belongs to the current cell of the row that the next \row ends.
+    void placeInOpenRow(RtfParagraph& paragraph)
+    {
+        paragraph.tableRow = static_cast<int>(m_document.tableRows.size());
+        paragraph.tableCell = m_cellIndex;
+        m_rowHasCells = true;
+    }
+
+    // \cell: its paragraph is the last of the current cell; the next text is the next cell's.
+    void endCell()
+    {
+        finishParagraph(top());
+        placeInOpenRow(m_document.paragraphs.back());
+        if (m_cellIndex < static_cast<int>(MaxTableCells) - 1)
+            ++m_cellIndex;
+        m_document.paragraphs.emplace_back();
+    }
+
+    // \row: the cells since the last row form a row with the current row definition.
+    void endRow()
+    {
+        RtfParagraph& open = m_document.paragraphs.back();
+        if (!open.runs.empty()) {
+            // Text between the last \cell and \row ends the row's last cell.
+            endCell();
+        }
+        if (m_rowHasCells)
+            m_document.tableRows.push_back(m_rowDefinition);
+        m_rowHasCells = false;
+        m_cellIndex = 0;
     }
 
     std::string_view m_source;
@@ -978,6 +1077,10 @@ private:
     CharState m_formatState;
     RtfTextFormat m_format;
     bool m_formatValid = false;
+
+    RtfTableRow m_rowDefinition; // the latest \trowd and what followed it
+    int m_cellIndex = 0;         // the cell of the open row that text goes to
+    bool m_rowHasCells = false;  // a paragraph has gone to the open row
 };
 
 } // namespace
@@ -986,8 +1089,13 @@ std::string RtfDocument::plainText() const
 {
     std::string text;
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
-        if (i > 0)
-            text += '\n';
+        if (i > 0) {
+            const RtfParagraph& previous = paragraphs[i - 1];
+            const bool nextCell = previous.tableRow >= 0 &&
+                                  previous.tableRow == paragraphs[i].tableRow &&
+                                  previous.tableCell != paragraphs[i].tableCell;
+            text += nextCell ? '\t' : '\n';
+        }
         for (const RtfRun& run : paragraphs[i].runs)
             text += run.text;
     }

@@ -2,10 +2,11 @@
 // The rich-text (RTF) reader of the help documents: it turns an RTF file into paragraphs of text
 // runs with their character formats (bold, italic, underline, font, size, colour), which the Qt
 // side lays out in a text document. It knows the common subset that word processors write:
-// paragraphs and line breaks, tabs and tab stops, alignment and indents, the font and colour
-// tables, the document's code page, Unicode characters with their fallback, and the escaped
-// characters. Destinations it does not show (style sheet, document information, pictures,
-// objects, headers and footers, every \* destination) are skipped whole.
+// paragraphs and line breaks, tabs and tab stops, alignment and indents, table rows
+// (\trowd ... \cellx ... \intbl ... \cell ... \row), the font and colour tables, the document's
+// code page, Unicode characters with their fallback, and the escaped characters. Destinations it
+// does not show (style sheet, document information, pictures, objects, headers and footers, every
+// \* destination) are skipped whole.
 //
 // Help documents are files in the program's folder, so the reader treats its input as hostile:
 // the group depth is bounded (deeper groups are skipped), \bin never allocates and never reads
@@ -67,6 +68,22 @@ struct RtfParagraph {
     // The character format at the paragraph mark: the height of an empty paragraph.
     RtfTextFormat markFormat;
     std::vector<RtfRun> runs;
+    // A paragraph inside a table: the row (an index of RtfDocument::tableRows) and the cell,
+    // counted from 0. A cell may hold several paragraphs; -1 is a paragraph outside any table.
+    int tableRow = -1;
+    int tableCell = 0;
+};
+
+// A table row as its definition gives it (measures in twips): the right edge of each cell from
+// the left margin (\cellx), the row's left edge (\trleft), the space between the texts of two
+// cells (\trgaph, half of it on each side), and whether it draws borders (any \clbrdr or
+// \trbrdr control).
+struct RtfTableRow {
+    std::vector<int> cellRightEdges;
+    int left = 0;
+    int gap = 0;
+    bool borders = false;
+    bool operator==(const RtfTableRow&) const = default;
 };
 
 struct RtfDocument {
@@ -74,12 +91,15 @@ struct RtfDocument {
     bool isRtf = false;
     // Never empty for an RTF document; a document ends with its last non-empty paragraph.
     std::vector<RtfParagraph> paragraphs;
+    // The rows the table paragraphs belong to, in document order; consecutive rows form a table.
+    std::vector<RtfTableRow> tableRows;
     int defaultTabWidth = 720; // twips
     // What the reader could not follow (an index outside its table, a group too deep, a
     // missing closing brace ...), in the order met. The document is still complete otherwise.
     std::vector<std::string> problems;
 
-    // The text of all paragraphs joined by "\n".
+    // The text of all paragraphs joined by "\n"; the cells of a table row are one line, joined
+    // by "\t".
     std::string plainText() const;
 };
 

@@ -1,5 +1,7 @@
 #include "windows/basHelp.h"
 
+#include <memory>
+
 #include "platform/Dialogs.h"
 
 std::string helpDocumentPath(const ProgramState& state)
@@ -7,18 +9,25 @@ std::string helpDocumentPath(const ProgramState& state)
     return (state.HelpPath.empty() ? state.AppPath : state.HelpPath) + "/" + state.HelpFileName;
 }
 
-std::string userManualMessage()
+std::string userManualPath(const ProgramState& state)
 {
-    return "The trader is encouraged to print the User Manual using \r\n"
-           "Microsoft Word 2000. The document can be found at\r\n"
-           "the following location:\r\n"
-           "\r\n"
-           "   C:\\Brightfen\\ONX\\ONX-UserManual.doc\r\n";
+    // The manual is found exactly as the viewer finds a help document, so that it follows
+    // wherever the help documents are kept.
+    auto probe = std::make_unique<ProgramState>(state);
+    probe->HelpFileName = UserManualDocument;
+    return helpDocumentPath(*probe);
 }
 
-void ShowUserManualNotice()
+std::string userManualMessage(const ProgramState& state)
 {
-    MsgBox(userManualMessage(), Buttons::OK, Icon::None, "ONX - Help");
+    return std::string("The trader is encouraged to print the User Manual using \r\n") +
+           UserManualProgram + ". The document can be found at\r\n" +
+           "the following location:\r\n" + "\r\n" + "   " + userManualPath(state) + "\r\n";
+}
+
+void ShowUserManualNotice(const ProgramState& state)
+{
+    MsgBox(userManualMessage(state), Buttons::OK, Icon::None, "ONX - Help");
 }
 
 std::string helpLoadFailureMessage(const std::string& description, const std::string& path)

@@ -40,7 +40,7 @@ TEST(BrowseSourceFile, CancelGivesAnEmptyName)
     EXPECT_TRUE(dialogs.boxes()[0].isOpenFile);
 }
 
-TEST(BrowseSourceFile, AcceptsFilesShorterThan65001Bytes)
+TEST(BrowseSourceFile, AcceptsFilesShorterThan65001BytesAndNamesTheLimitForALongerOne)
 {
     TempDir temp;
     const std::string fits = temp.write("fits.txt", std::string(65000, 'x'));
@@ -49,8 +49,12 @@ TEST(BrowseSourceFile, AcceptsFilesShorterThan65001Bytes)
     dialogs.queueOpenFile(fits);
     dialogs.queueOpenFile(tooLong);
     EXPECT_EQ(BrowseSourceFile(SourceFileKind::Text), fits);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
     EXPECT_EQ(BrowseSourceFile(SourceFileKind::Text), "");
-    EXPECT_TRUE(dialogs.texts().empty()) << "the size limit shows no message";
+    ASSERT_EQ(dialogs.texts(), std::vector<std::string>{PreviewTooLargeMessage});
+    EXPECT_NE(dialogs.texts()[0].find("65000 bytes"), std::string::npos);
+    EXPECT_EQ(dialogs.boxes().back().title, "Data Conversion Utility");
+    EXPECT_EQ(dialogs.boxes().back().icon, Icon::None);
 }
 
 TEST(BrowseSourceFile, OffersTextFilesFirstOrCommaSeparatedFirstFromTheHomeFolder)
@@ -372,8 +376,11 @@ TEST(ConvertSourceFile, AFailureLeavesNoFileOfTheRunAndTheExistingOneUntouched)
 {
     TempDir temp;
     const std::string good = temp.write("good.csv", CsiLine + "\r\n");
+    const std::string bad = temp.write("bad.csv", "not a quote\r\n" + CsiLine + "\r\n");
     const std::string missing = (temp.path() / "missing.csv").string();
     fs::create_directory(temp.path() / "folder");
+    const std::string readOnly = temp.write("ReadOnly.txt", "kept\r\n");
+    fs::permissions(temp.path() / "ReadOnly.txt", fs::perms::owner_read | fs::perms::group_read);
     struct Row {
         const char* name;
         std::string source;
@@ -386,6 +393,11 @@ TEST(ConvertSourceFile, AFailureLeavesNoFileOfTheRunAndTheExistingOneUntouched)
          "Path not found"},
         {"a destination that is a folder", good, (temp.path() / "folder").string(),
          "Path/File access error"},
+        // The destination is created before the first line is read, so its failure comes
+        // first, not the bad line's.
+        {"a destination in a missing folder and a bad first line", bad,
+         (temp.path() / "none" / "Out.txt").string(), "Path not found"},
+        {"a read-only destination", good, readOnly, "Permission denied"},
     };
     const std::string existing = "01/02/02, 205.25, 207.50, 204.00, 206.75, 812.00, 678.00\r\n";
     temp.write("Existing.txt", existing);
@@ -396,10 +408,11 @@ TEST(ConvertSourceFile, AFailureLeavesNoFileOfTheRunAndTheExistingOneUntouched)
         EXPECT_FALSE(ConvertCSIFile(names, row.source, row.dest));
         ASSERT_EQ(dialogs.boxes().size(), 1u);
         EXPECT_EQ(dialogs.boxes()[0].text, row.description);
-        EXPECT_EQ(dialogs.boxes()[0].title, "");
+        EXPECT_EQ(dialogs.boxes()[0].title, "ONX");
         EXPECT_EQ(dialogs.boxes()[0].icon, Icon::None);
         EXPECT_EQ(temp.read("Existing.txt"), existing);
-        EXPECT_EQ(entriesIn(temp.path()), 3u) << "good.csv, Existing.txt and folder only";
+        EXPECT_EQ(temp.read("ReadOnly.txt"), "kept\r\n");
+        EXPECT_EQ(entriesIn(temp.path()), 5u) << "the two sources, the two files and the folder";
         EXPECT_TRUE(fs::is_empty(temp.path() / "folder"));
     }
 }

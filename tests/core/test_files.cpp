@@ -11,6 +11,8 @@
 #include "support/TempDir.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -125,6 +127,74 @@ TEST(WriteFileAtomically, ThroughALinkReplacesTheFileItPointsTo)
     writeFileAtomically(dir.withSlash() + "link.Txt", "new");
     EXPECT_TRUE(fs::is_symlink(dir.path() / "link.Txt"));
     EXPECT_EQ(dir.read("real.Txt"), "new");
+}
+
+TEST(WriteFileAtomically, AFileWithoutWritePermissionIsRefusedAndKept)
+{
+    struct Case {
+        const char* name;
+        fs::perms mode;
+    };
+    const Case cases[] = {
+        {"read-only for everyone",
+         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+        {"readable by its owner only", fs::perms::owner_read},
+        {"no permission at all", fs::perms::none},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        dir.write("q.Txt", "kept\r\n");
+        fs::permissions(dir.path() / "q.Txt", row.mode);
+        EXPECT_EQ(failureOf([&] { writeFileAtomically(dir.withSlash() + "q.Txt", "new"); }),
+                  "Permission denied");
+        EXPECT_EQ(fs::status(dir.path() / "q.Txt").permissions(), row.mode);
+        fs::permissions(dir.path() / "q.Txt", fs::perms::owner_read);
+        EXPECT_EQ(dir.read("q.Txt"), "kept\r\n");
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"q.Txt"});
+    }
+}
+
+TEST(FileReplacement, AReplacementNotCommittedLeavesTheTargetAndNoTemporary)
+{
+    TempDir dir;
+    dir.write("q.Txt", "old");
+    {
+        FileReplacement replacement(dir.withSlash() + "q.Txt");
+        replacement.write("half of the new");
+        // The temporary exists while the replacement runs, hidden from the choosers.
+        EXPECT_EQ(namesIn(dir.path()).size(), 2u);
+        EXPECT_TRUE(listMatchingFiles(dir.path().string(), "*").size() == 1);
+    }
+    EXPECT_EQ(dir.read("q.Txt"), "old");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"q.Txt"});
+}
+
+TEST(FileReplacement, TemporariesOfADeadSaveAreRemovedByTheNextSaveOfTheSameFile)
+{
+    // The id of a process that has ended: a child that exits at once.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string dead = std::to_string(child);
+    const std::string running = std::to_string(::getppid());
+
+    TempDir dir;
+    dir.write("q.Txt", "old");
+    dir.write(".q.Txt.tmp-" + dead + "-17-0", "cut short");
+    dir.write(".q.Txt.tmp-" + dead + "-17-1", "cut short again");
+    dir.write(".q.Txt.tmp-" + running + "-5-0", "another program's save in progress");
+    dir.write(".other.Txt.tmp-" + dead + "-17-0", "another file's");
+    dir.write(".q.Txt.tmp-notapid", "not one of ours");
+
+    writeFileAtomically(dir.withSlash() + "q.Txt", "new");
+    EXPECT_EQ(dir.read("q.Txt"), "new");
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{".other.Txt.tmp-" + dead + "-17-0",
+                                                             ".q.Txt.tmp-" + running + "-5-0",
+                                                             ".q.Txt.tmp-notapid", "q.Txt"}));
 }
 
 TEST(ListMatchingFiles, ListsPlainVisibleFilesMatchingTheWildcard)

@@ -107,15 +107,24 @@ TEST(ReadQuoteFile, RefusesFewerThanTwentyFiveRecords)
     }
 }
 
-TEST(ReadQuoteFile, TakesTheFirstFiveHundredRecordsSilently)
+TEST(ReadQuoteFile, TakesTheFirstFiveHundredRecordsAndSaysWhichOnes)
 {
     TempDir dir;
     dir.write("big.Txt", quoteText(520));
-    auto state = stateFor(dir, "big.Txt");
+    dir.write("full.Txt", quoteText(500));
+    auto state = stateFor(dir, "full.Txt");
     ScriptedDialogs dialogs;
-
     EXPECT_EQ(ReadQuoteFile(*state), 500);
-    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_TRUE(dialogs.boxes().empty()) << "a file of exactly 500 records is read whole";
+
+    state->QuoteFileName = "big.Txt";
+    EXPECT_EQ(ReadQuoteFile(*state), 500);
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].text, moreThanMaxQuotesMessage("01/02/02", dayDate(500)));
+    EXPECT_NE(dialogs.boxes()[0].text.find("more than 500 daily quotes"), std::string::npos);
+    EXPECT_NE(dialogs.boxes()[0].text.find("from 01/02/02 to " + dayDate(500)), std::string::npos);
+    EXPECT_EQ(dialogs.boxes()[0].title, "ONX");
+    EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Information);
     EXPECT_EQ(state->TotalQuotes, 500);
     EXPECT_EQ(state->NumQuotes, 500);
     EXPECT_EQ(state->EndDate, dayDate(500));

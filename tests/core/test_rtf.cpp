@@ -2,6 +2,7 @@
 // destinations it skips, the hostile inputs it survives, and the shipped help documents.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,8 +110,8 @@ TEST(RtfText, ReadsTheTextOfEachControl)
         {"\\bin data is passed over, braces in it included", "{\\rtf1 a{\\pict\\bin3 }}}b}c}",
          "ac"},
         {"\\bin in the text is passed over too", "{\\rtf1 a\\bin2 xyb}", "ab"},
-        {"table cells become tabs and rows paragraphs", "{\\rtf1 a\\cell b\\cell\\row c}",
-         "a\tb\t\nc"},
+        {"the cells of a table row make one line joined by tabs", "{\\rtf1 a\\cell b\\cell\\row c}",
+         "a\tb\nc"},
         {"text after the document's group is ignored", "{\\rtf1 in}out", "in"},
         {"a final \\par adds no empty paragraph", "{\\rtf1 a\\par}", "a"},
     };
@@ -332,6 +333,53 @@ TEST(RtfProblems, ManyProblemsAreCapped)
     EXPECT_EQ(document.plainText(), repeated("x", 1000));
 }
 
+TEST(RtfTables, RowsCellsAndTheirDefinitionsAreRead)
+{
+    // Two rows of three cells; the second cell of the first row holds two paragraphs.
+    const RtfDocument document = parseRtf(
+        "{\\rtf1 before\\par"
+        "\\trowd\\trgaph108\\trleft-108\\clbrdrb\\brdrs\\cellx1080\\cellx3600\\cellx5040"
+        "\\pard\\intbl OJ\\cell Frozen concentrated\\par orange juice\\cell NYCE\\cell\\row"
+        "\\trowd\\cellx1080\\cellx3600\\cellx5040"
+        "\\pard\\intbl CC\\cell Cocoa\\cell CSCE\\cell\\row"
+        "\\pard after}");
+    EXPECT_TRUE(document.problems.empty()) << document.problems.front();
+    ASSERT_EQ(document.tableRows.size(), 2u);
+    EXPECT_EQ(document.tableRows[0], (RtfTableRow{{1080, 3600, 5040}, -108, 108, true}));
+    EXPECT_EQ(document.tableRows[1], (RtfTableRow{{1080, 3600, 5040}, 0, 0, false}));
+
+    struct Expected {
+        const char* text;
+        int row;
+        int cell;
+    };
+    const Expected expected[] = {
+        {"before", -1, 0},      {"OJ", 0, 0},   {"Frozen concentrated", 0, 1},
+        {"orange juice", 0, 1}, {"NYCE", 0, 2}, {"CC", 1, 0},
+        {"Cocoa", 1, 1},        {"CSCE", 1, 2}, {"after", -1, 0}};
+    ASSERT_EQ(document.paragraphs.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].text);
+        const RtfParagraph& paragraph = document.paragraphs[i];
+        ASSERT_EQ(paragraph.runs.size(), 1u);
+        EXPECT_EQ(paragraph.runs[0].text, expected[i].text);
+        EXPECT_EQ(paragraph.tableRow, expected[i].row);
+        EXPECT_EQ(paragraph.tableCell, expected[i].cell);
+    }
+    EXPECT_EQ(document.plainText(),
+              "before\nOJ\tFrozen concentrated\norange juice\tNYCE\nCC\tCocoa\tCSCE\nafter");
+}
+
+TEST(RtfTables, ARowWithoutItsEndIsShownAsParagraphs)
+{
+    const RtfDocument document = parseRtf("{\\rtf1\\trowd\\cellx1000\\intbl a\\cell b}");
+    EXPECT_TRUE(hasProblemContaining(document, "\\row"));
+    EXPECT_TRUE(document.tableRows.empty());
+    for (const RtfParagraph& paragraph : document.paragraphs)
+        EXPECT_EQ(paragraph.tableRow, -1);
+    EXPECT_EQ(document.plainText(), "a\nb");
+}
+
 TEST(RtfFiles, AFileThatIsNotRtfIsAnInvalidFormat)
 {
     EXPECT_FALSE(parseRtf("Hello, world").isRtf);
@@ -359,7 +407,7 @@ TEST(RtfFiles, AFileThatIsNotRtfIsAnInvalidFormat)
 TEST(RtfFiles, EveryShippedHelpDocumentReadsWithoutProblems)
 {
     for (const char* name : {ReadMeDocument, QuickStartDocument, IndexDocument,
-                             CommoditySymbolsDocument, ConvertCustomDocument}) {
+                             CommoditySymbolsDocument, ConvertCustomDocument, UserManualDocument}) {
         SCOPED_TRACE(name);
         const RtfDocument document = readRtfFile(std::string(ONDARA_SHIPPED_DATA) + "/" + name);
         EXPECT_TRUE(document.problems.empty()) << document.problems.front();
@@ -376,19 +424,64 @@ TEST(RtfFiles, EveryShippedHelpDocumentReadsWithoutProblems)
         EXPECT_EQ(text.find('\\'), std::string::npos);
         EXPECT_EQ(text.find('{'), std::string::npos);
         EXPECT_EQ(text.find("Arial;"), std::string::npos);
+        // Every table is made of table rows: tabs outside a table only follow the bullet or
+        // number of a hanging indent, or stand in a Courier New example of a source line.
+        for (const RtfParagraph& paragraph : document.paragraphs) {
+            if (paragraph.tableRow >= 0 || paragraph.format.firstLineIndent < 0)
+                continue;
+            for (const RtfRun& run : paragraph.runs) {
+                if (run.format.fontName != "Courier New") {
+                    EXPECT_EQ(run.text.find('\t'), std::string::npos) << run.text;
+                }
+            }
+        }
     }
+}
+
+TEST(RtfFiles, TheSymbolsTableKeepsEveryExchangeInItsColumn)
+{
+    const RtfDocument document =
+        readRtfFile(std::string(ONDARA_SHIPPED_DATA) + "/" + CommoditySymbolsDocument);
+    const auto cellOf = [&document](const std::string& text) {
+        for (const RtfParagraph& paragraph : document.paragraphs)
+            for (const RtfRun& run : paragraph.runs)
+                if (run.text == text)
+                    return std::pair(paragraph.tableRow, paragraph.tableCell);
+        ADD_FAILURE() << "no cell holds " << text;
+        return std::pair(-1, -1);
+    };
+    const auto [row, cell] = cellOf("Frozen concentrated orange juice");
+    EXPECT_EQ(cell, 1);
+    ASSERT_GE(row, 0);
+    // The exchange is the third cell of the same row; the row's third cell ends where the
+    // heading's does.
+    bool found = false;
+    for (const RtfParagraph& paragraph : document.paragraphs)
+        if (paragraph.tableRow == row && paragraph.tableCell == 2)
+            found = !paragraph.runs.empty() && paragraph.runs[0].text == "NYBOT";
+    EXPECT_TRUE(found);
+    const auto [headingRow, headingCell] = cellOf("Exchange");
+    EXPECT_EQ(headingCell, 2);
+    EXPECT_EQ(document.tableRows[static_cast<std::size_t>(row)].cellRightEdges,
+              document.tableRows[static_cast<std::size_t>(headingRow)].cellRightEdges);
 }
 
 TEST(HelpCommands, TheUserManualNoticeAndTheDocumentPath)
 {
-    EXPECT_EQ(userManualMessage(), "The trader is encouraged to print the User Manual using \r\n"
-                                   "Microsoft Word 2000. The document can be found at\r\n"
-                                   "the following location:\r\n\r\n"
-                                   "   C:\\Brightfen\\ONX\\ONX-UserManual.doc\r\n");
     ProgramState state;
     state.AppPath = "/opt/ondara";
+    // The notice names the manual where the help documents are, and the program to print it.
+    EXPECT_EQ(userManualMessage(state),
+              "The trader is encouraged to print the User Manual using \r\n"
+              "LibreOffice Writer. The document can be found at\r\n"
+              "the following location:\r\n\r\n"
+              "   /opt/ondara/ONX-UserManual.rtf\r\n");
+    EXPECT_EQ(state.HelpFileName, "") << "the notice opens no document";
     state.HelpFileName = "ONX-Index.rtf";
     EXPECT_EQ(helpDocumentPath(state), "/opt/ondara/ONX-Index.rtf");
     EXPECT_EQ(helpLoadFailureMessage("File not found: ONX-Index.rtf", helpDocumentPath(state)),
               "File not found: ONX-Index.rtf[/opt/ondara/ONX-Index.rtf]");
+    // The build puts the manual beside the program, where the notice says it is.
+    state.AppPath = ONDARA_PROGRAM_FOLDER;
+    EXPECT_TRUE(std::filesystem::exists(userManualPath(state))) << userManualPath(state);
 }

@@ -140,3 +140,26 @@ TEST(SampleData, ParameterFilesHoldTenWholeNumberRowsWeightedToOneHundred)
 }
 
 } // namespace
+
+TEST(SampleData, TheProgramsFolderHoldsTheProgramAndWhatShipsWithItOnly)
+{
+    // The quote chooser lists the "*.Txt" files of the data folder, by default the program's:
+    // there it finds the samples and nothing of the build (CMakeCache.txt ...).
+    const std::filesystem::path program(ONDARA_PROGRAM);
+    EXPECT_EQ(program.parent_path(), std::filesystem::path(ONDARA_PROGRAM_FOLDER));
+    EXPECT_TRUE(std::filesystem::exists(program));
+    std::vector<std::string> listed;
+    for (const auto& entry : std::filesystem::directory_iterator(ONDARA_PROGRAM_FOLDER)) {
+        std::string ext = entry.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (ext == ".txt")
+            listed.push_back(entry.path().filename().string());
+    }
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> shipped;
+    for (const std::filesystem::path& file : shippedFiles(".txt"))
+        shipped.push_back(file.filename().string());
+    EXPECT_EQ(listed, shipped);
+    EXPECT_FALSE(shipped.empty());
+}

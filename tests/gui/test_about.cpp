@@ -176,7 +176,7 @@ TEST_F(AboutTest, SystemInfoWithNoToolOnTheSearchFoldersShowsTheMissingMessage)
     ASSERT_EQ(dialogs.boxes().size(), 1U);
     const RecordedBox& box = dialogs.boxes().front();
     EXPECT_EQ(box.text, "System Information Is Unavailable At This Time");
-    EXPECT_EQ(box.title, "");
+    EXPECT_EQ(box.title, "ONX") << "a box without a title of its own";
     EXPECT_EQ(box.icon, Icon::None);
     EXPECT_EQ(box.buttons, Buttons::OK);
     EXPECT_TRUE(dialog.isVisible());

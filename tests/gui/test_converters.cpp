@@ -3,6 +3,7 @@
 // With ONDARA_SCREENSHOTS set to a folder, each window is also saved there as conv-*.png.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -326,7 +327,9 @@ TEST_F(ConverterTest, BrowseFillsTheSourceBoxAndThePreviewOrEmptiesThem)
     struct Row {
         const char* name;
         std::string answer;
-    } rows[] = {{"a cancelled Browse", ""}, {"a file of 65001 bytes", tooLong}};
+        std::vector<std::string> messages;
+    } rows[] = {{"a cancelled Browse", "", {}},
+                {"a file of 65001 bytes", tooLong, {PreviewTooLargeMessage}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         box->setText(QString::fromStdString(source));
@@ -336,8 +339,57 @@ TEST_F(ConverterTest, BrowseFillsTheSourceBoxAndThePreviewOrEmptiesThem)
         child<QPushButton>(window, "cmdBrowse")->click();
         EXPECT_TRUE(box->text().isEmpty());
         EXPECT_TRUE(preview->toPlainText().isEmpty());
-        EXPECT_TRUE(dialogs.texts().empty());
+        EXPECT_EQ(dialogs.texts(), row.messages);
     }
+}
+
+TEST_F(ConverterTest, EveryConverterHasTheLatestQuotesBoxAndTheCustomOneTheHeaderBox)
+{
+    for (const Converter& converter : Converters) {
+        SCOPED_TRACE(converter.name);
+        const std::unique_ptr<frmConverterBase> window = converter.make(*state);
+        auto* latest = child<QCheckBox>(*window, "chkKeepLatest");
+        ASSERT_NE(latest, nullptr);
+        EXPECT_EQ(latest->text(), "Keep only the latest 500 quotes");
+        EXPECT_FALSE(latest->isChecked());
+        EXPECT_EQ(latest->parentWidget()->objectName(), "Frame3");
+        const bool custom = std::string(converter.name) == "custom";
+        auto* header = window->findChild<QCheckBox*>("chkHeaderLine");
+        EXPECT_EQ(header != nullptr, custom);
+        if (header != nullptr) {
+            EXPECT_EQ(header->text(), "First line holds column names");
+            EXPECT_FALSE(header->isChecked());
+            EXPECT_EQ(header->parentWidget()->objectName(), "Frame1");
+        }
+    }
+}
+
+TEST_F(ConverterTest, TheCheckedBoxesSkipTheHeaderAndKeepTheLatest500Quotes)
+{
+    std::string content = "Date,Open,High,Low,Close,Volume,OI\r\n";
+    // 672 records, 28 days a month of 2002 and 2003.
+    for (const char* year : {"02", "03"})
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= 28; ++day)
+                content += (month < 10 ? "0" : "") + std::to_string(month) + "/" +
+                           (day < 10 ? "0" : "") + std::to_string(day) + "/" + year +
+                           ",1,2,0.5,1.5,10,20\r\n";
+    const std::string source = dataFolder.write("vendor.csv", content);
+    frmConvertCustom window(*state);
+    child<QLineEdit>(window, "txtSrceFileName")->setText(QString::fromStdString(source));
+    const std::string dest = dataFolder.withSlash() + "Latest.Txt";
+    child<QLineEdit>(window, "txtDestFileName")->setText(QString::fromStdString(dest));
+    child<QCheckBox>(window, "chkHeaderLine")->setChecked(true);
+    child<QCheckBox>(window, "chkKeepLatest")->setChecked(true);
+    child<QPushButton>(window, "cmdConvert")->click();
+    EXPECT_EQ(dialogs.texts(),
+              std::vector<std::string>{"Data file " + dest + " created successfully"});
+    const std::string written = dataFolder.read("Latest.Txt");
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 500);
+    // Records 173 to 672 remain: the first is the fifth day of July 2002.
+    EXPECT_EQ(written.substr(0, 10), "07/05/02, ");
+    const std::string last = "12/28/03, 1, 2, 0.5, 1.5, 10, 20\r\n";
+    EXPECT_EQ(written.substr(written.size() - last.size()), last);
 }
 
 TEST_F(ConverterTest, FilePrintPrintsThePreviewOnTheProgramsPrinter)

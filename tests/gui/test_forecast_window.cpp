@@ -21,6 +21,7 @@
 #include "ModalDriver.h"
 #include "analysis/basForecast.h"
 #include "analysis/frmForecast.h"
+#include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/QtDialogs.h"
@@ -140,9 +141,10 @@ TEST_F(ForecastWindowTest, HasTheDesignedCaptionMenuAndControls)
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->text().toStdString(), label.text);
         EXPECT_EQ(widget->palette().color(QPalette::WindowText), label.color);
-        EXPECT_EQ(widget->font().family().toStdString(), "MS Sans Serif");
+        // MS Sans Serif 9.75, or the face that stands in for it.
+        EXPECT_EQ(widget->font().family(), designFont(9.75).family());
         EXPECT_TRUE(widget->font().bold());
-        EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), 9.75);
+        EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), designFont(9.75).pointSizeF());
     }
     for (const char* name : {"List1", "List2"}) {
         SCOPED_TRACE(name);

@@ -1,6 +1,7 @@
 // The help viewer: its design, the document it shows with its formats, the message for a missing
 // document, reloading at every resize, and File Print with and without a selection.
 // With ONDARA_HELP_SCREENSHOT set to a file name, a shipped document is also saved as a picture.
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +15,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFragment>
+#include <QTextTable>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -175,6 +177,57 @@ TEST(RtfReader, TabStopsCountFromTheParagraphEdgeAsTheFirstLineStartsAtTheIndent
     EXPECT_DOUBLE_EQ(plain.tabPositions()[1].position, 96);
 }
 
+TEST(RtfReader, TableRowsBecomeATableWhoseWrappedCellsStayInTheirColumns)
+{
+    QTextDocument document;
+    renderRtf(
+        parseRtf("{\\rtf1 Title\\par"
+                 "\\trowd\\trgaph60\\clbrdrb\\cellx1080\\cellx2160\\cellx3600"
+                 "\\pard\\intbl OJ\\cell Frozen concentrated orange juice\\cell NYCE\\cell\\row"
+                 "\\trowd\\trgaph60\\cellx1080\\cellx2160\\cellx3600"
+                 "\\pard\\intbl CC\\cell Cocoa\\cell CSCE\\cell\\row"
+                 "\\pard After\\par}"),
+        document);
+    document.setTextWidth(600);
+    QTextTable* table = nullptr;
+    for (QTextBlock block = document.begin(); block.isValid() && table == nullptr;
+         block = block.next())
+        table = QTextCursor(block).currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->columns(), 3);
+    const auto cellText = [table](int row, int column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return cursor.selectedText();
+    };
+    EXPECT_EQ(cellText(0, 1), "Frozen concentrated orange juice");
+    EXPECT_EQ(cellText(0, 2), "NYCE");
+    EXPECT_EQ(cellText(1, 2), "CSCE");
+    // Fixed widths from the cell edges: 72, 72 and 96 pixels (1080, 1080 and 1440 twips).
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 3);
+    EXPECT_DOUBLE_EQ(widths[1].rawValue(), 72);
+    EXPECT_DOUBLE_EQ(widths[2].rawValue(), 96);
+    EXPECT_DOUBLE_EQ(table->format().cellPadding(), 2);
+    EXPECT_GT(table->format().border(), 0);
+
+    // The long name wraps inside its cell: the exchange stays at the third column's left edge,
+    // beside the wrapped name, not pushed into a column of its own.
+    const QRectF nameCell = document.documentLayout()->blockBoundingRect(
+        table->cellAt(0, 1).firstCursorPosition().block());
+    const QRectF exchangeCell = document.documentLayout()->blockBoundingRect(
+        table->cellAt(0, 2).firstCursorPosition().block());
+    const QRectF nextName = document.documentLayout()->blockBoundingRect(
+        table->cellAt(1, 1).firstCursorPosition().block());
+    EXPECT_GT(nameCell.height(), 1.5 * nextName.height()) << "the name wraps";
+    EXPECT_GE(exchangeCell.left(), nameCell.right() - 1);
+    EXPECT_DOUBLE_EQ(exchangeCell.top(), nameCell.top());
+    EXPECT_EQ(document.toPlainText().left(5), "Title");
+    EXPECT_TRUE(document.toPlainText().endsWith("After"));
+}
+
 TEST_F(HelpViewerTest, AMissingDocumentShowsItsPathAndAnEmptyViewer)
 {
     ModalDriver driver;
@@ -194,7 +247,7 @@ TEST_F(HelpViewerTest, AMissingDocumentShowsItsPathAndAnEmptyViewer)
     EXPECT_EQ(box.text, "File not found: ONX-Index.rtf[" + path + "]");
     EXPECT_TRUE(box.text.ends_with("[" + path + "]"));
     EXPECT_EQ(box.icon, Icon::None);
-    EXPECT_EQ(box.title, "");
+    EXPECT_EQ(box.title, "ONX") << "a box without a title of its own";
 }
 
 TEST_F(HelpViewerTest, AFileThatIsNotRtfIsRefusedWithItsPath)
@@ -324,7 +377,7 @@ TEST_F(HelpViewerTest, EveryShippedDocumentShowsWithoutAMessage)
 {
     state->AppPath = ONDARA_SHIPPED_DATA;
     for (const char* name : {ReadMeDocument, QuickStartDocument, IndexDocument,
-                             CommoditySymbolsDocument, ConvertCustomDocument}) {
+                             CommoditySymbolsDocument, ConvertCustomDocument, UserManualDocument}) {
         SCOPED_TRACE(name);
         const auto viewer = showViewer(name);
         const QTextDocument& document = *textBox(*viewer)->document();
@@ -347,6 +400,15 @@ TEST_F(HelpViewerTest, ScreenshotOfAShippedDocument)
     const auto viewer = showViewer(name.toStdString());
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
+    // ONDARA_HELP_FIND scrolls the view to a text first.
+    const QString find = qEnvironmentVariable("ONDARA_HELP_FIND");
+    if (!find.isEmpty()) {
+        auto* box = viewer->findChild<QTextEdit*>("RichTextBox1");
+        ASSERT_NE(box, nullptr);
+        box->moveCursor(QTextCursor::End);
+        EXPECT_TRUE(box->find(find, QTextDocument::FindBackward));
+        QApplication::processEvents();
+    }
     EXPECT_TRUE(viewer->grab().save(target));
     EXPECT_TRUE(dialogs.boxes().empty());
 }

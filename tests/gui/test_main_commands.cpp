@@ -457,4 +457,7 @@ TEST_F(MainCommandsTest, HelpCommandsOpenTheirDocumentOrSayWhyNot)
     trigger("mnuHelpUserManual");
     ASSERT_EQ(dialogs.boxes().size(), 1U);
     EXPECT_EQ(dialogs.boxes()[0].title, "ONX - Help");
+    EXPECT_NE(dialogs.boxes()[0].text.find("   " + folder.path().string() + "/ONX-UserManual.rtf"),
+              std::string::npos)
+        << dialogs.boxes()[0].text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small window services shared by every window: centring on the screen, the program's control
 // names for control arrays, and the busy mouse pointer.
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -11,6 +12,17 @@ class QVBoxLayout;
 
 // Centres the window on its screen: left = (screen width - window width) / 2, top likewise.
 void CenterForm(QWidget* form);
+
+// The windows are designed in MS Sans Serif 8 (8.25 points). Where that face is missing, the
+// installed sans-serif face whose letters are closest to its widths stands in for it (Liberation
+// Sans, metric-compatible with Arial, on a Debian desktop), at the size at which its letters are
+// as wide as the designed face's (designFaceScale of the designed size); the wider default
+// faces would cut captions and list entries short. The face is chosen once, by measuring.
+QString designFaceFamily();
+double designFaceScale();
+QFont designFont(double points = 8.25);
+// Makes designFont() the application's font, the font of every window that sets none.
+void installDesignFont();
 
 // The object name of element `index` of a control array: "Text1(3)".
 QString controlName(const QString& array, int index);

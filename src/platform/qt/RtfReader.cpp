@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QTextTable>
+#include <QTextTableFormat>
 #include <algorithm>
 #include <vector>
 
@@ -107,6 +109,94 @@ QString blockText(const std::string& text)
 }
 } // namespace
 
+namespace {
+// Writes a paragraph into the block at the cursor (`reuse`: the block is new and empty, so it
+// takes the paragraph's formats) or into a new block after it.
+void writeParagraph(QTextCursor& cursor, const RtfParagraph& paragraph, bool reuse)
+{
+    const QTextBlockFormat block = blockFormat(paragraph.format);
+    const QTextCharFormat mark = charFormat(paragraph.markFormat);
+    if (reuse) {
+        cursor.setBlockFormat(block);
+        cursor.setBlockCharFormat(mark);
+    } else {
+        cursor.insertBlock(block, mark);
+    }
+    for (const RtfRun& run : paragraph.runs)
+        cursor.insertText(blockText(run.text), charFormat(run.format));
+}
+
+// The table format of a run of rows, from its first row: fixed column widths from the cell
+// edges, the gap as padding, a thin grid when the row has borders.
+QTextTableFormat tableFormat(const RtfTableRow& row, int columns)
+{
+    QTextTableFormat format;
+    format.setCellSpacing(0);
+    format.setCellPadding(pixels(row.gap / 2));
+    format.setBorder(row.borders ? 1 : 0);
+    format.setBorderCollapse(true);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderBrush(QColor(128, 128, 128));
+    format.setMargin(0);
+    format.setLeftMargin(pixels(std::max(row.left, 0)));
+    format.setAlignment(Qt::AlignLeft);
+    QList<QTextLength> widths;
+    int edge = row.left;
+    for (int column = 0; column < columns; ++column) {
+        const auto index = static_cast<std::size_t>(column);
+        if (index < row.cellRightEdges.size() && row.cellRightEdges[index] > edge) {
+            widths.append(
+                QTextLength(QTextLength::FixedLength, pixels(row.cellRightEdges[index] - edge)));
+            edge = row.cellRightEdges[index];
+        } else {
+            widths.append(QTextLength(QTextLength::VariableLength, 0));
+        }
+    }
+    format.setColumnWidthConstraints(widths);
+    return format;
+}
+
+// Lays out the table whose paragraphs begin at `first`: every following paragraph of the same
+// or the next row. Returns the index after its last paragraph; the cursor is then in the empty
+// block after the table.
+std::size_t writeTable(const RtfDocument& rtf, std::size_t first, QTextCursor& cursor)
+{
+    std::size_t end = first;
+    int firstRow = rtf.paragraphs[first].tableRow;
+    int lastRow = firstRow;
+    int columns = 1;
+    while (end < rtf.paragraphs.size()) {
+        const RtfParagraph& paragraph = rtf.paragraphs[end];
+        if (paragraph.tableRow != lastRow && paragraph.tableRow != lastRow + 1)
+            break;
+        lastRow = paragraph.tableRow;
+        columns = std::max(columns, paragraph.tableCell + 1);
+        ++end;
+    }
+    for (int row = firstRow; row <= lastRow; ++row)
+        columns = std::max(
+            columns,
+            static_cast<int>(rtf.tableRows[static_cast<std::size_t>(row)].cellRightEdges.size()));
+
+    QTextTable* table =
+        cursor.insertTable(lastRow - firstRow + 1, columns,
+                           tableFormat(rtf.tableRows[static_cast<std::size_t>(firstRow)], columns));
+    std::vector<bool> filled(static_cast<std::size_t>((lastRow - firstRow + 1) * columns), false);
+    for (std::size_t i = first; i < end; ++i) {
+        const RtfParagraph& paragraph = rtf.paragraphs[i];
+        const int row = paragraph.tableRow - firstRow;
+        const int column = paragraph.tableCell;
+        QTextCursor cell = table->cellAt(row, column).lastCursorPosition();
+        const auto slot = static_cast<std::size_t>(row * columns + column);
+        writeParagraph(cell, paragraph, !filled[slot]);
+        filled[slot] = true;
+    }
+    cursor = table->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextBlock);
+    return end;
+}
+} // namespace
+
 void renderRtf(const RtfDocument& rtf, QTextDocument& document)
 {
     document.clear();
@@ -120,19 +210,19 @@ void renderRtf(const RtfDocument& rtf, QTextDocument& document)
 
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    bool first = true;
-    for (const RtfParagraph& paragraph : rtf.paragraphs) {
-        const QTextBlockFormat block = blockFormat(paragraph.format);
-        const QTextCharFormat mark = charFormat(paragraph.markFormat);
-        if (first) {
-            cursor.setBlockFormat(block);
-            cursor.setBlockCharFormat(mark);
-            first = false;
-        } else {
-            cursor.insertBlock(block, mark);
+    // The first paragraph, and the first after a table, go into the empty block that is there.
+    bool reuse = true;
+    std::size_t i = 0;
+    while (i < rtf.paragraphs.size()) {
+        const RtfParagraph& paragraph = rtf.paragraphs[i];
+        if (paragraph.tableRow >= 0) {
+            i = writeTable(rtf, i, cursor);
+            reuse = true;
+            continue;
         }
-        for (const RtfRun& run : paragraph.runs)
-            cursor.insertText(blockText(run.text), charFormat(run.format));
+        writeParagraph(cursor, paragraph, reuse);
+        reuse = false;
+        ++i;
     }
     cursor.endEditBlock();
     document.setModified(false);

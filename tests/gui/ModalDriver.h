@@ -12,6 +12,7 @@
 class ModalDriver {
 public:
     using Step = std::function<void(QWidget* modal)>;
+    using Ready = std::function<bool(QWidget* modal)>;
 
     ModalDriver()
     {
@@ -22,7 +23,10 @@ public:
     ~ModalDriver() { EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " modal steps not run"; }
 
     // The next modal window that appears is handed to `step`, which must close it.
-    void then(Step step) { m_steps.push_back(std::move(step)); }
+    void then(Step step) { m_steps.push_back({std::move(step), {}}); }
+    // The same, for the first modal window that `ready` accepts: a window whose handler lets
+    // pending events run may still be the modal one when the poll comes before the box it shows.
+    void thenWhen(Ready ready, Step step) { m_steps.push_back({std::move(step), std::move(ready)}); }
     int unexpected() const { return m_unexpected; }
 
 private:
@@ -30,6 +34,8 @@ private:
     {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr || modal == m_last)
+            return;
+        if (!m_steps.empty() && m_steps.front().ready && !m_steps.front().ready(modal))
             return;
         m_last = modal;
         if (m_steps.empty()) {
@@ -40,15 +46,19 @@ private:
                 dialog->reject();
             return;
         }
-        Step step = std::move(m_steps.front());
+        Step step = std::move(m_steps.front().step);
         m_steps.pop_front();
         step(modal);
         // The step closed it; a later window may reuse the address.
         QTimer::singleShot(0, &m_timer, [this] { m_last = nullptr; });
     }
 
+    struct Queued {
+        Step step;
+        Ready ready;
+    };
     QTimer m_timer;
-    std::deque<Step> m_steps;
+    std::deque<Queued> m_steps;
     QWidget* m_last = nullptr;
     int m_unexpected = 0;
 };

@@ -301,12 +301,15 @@ TEST_F(ForecastWindowTest, TheBoxThatReportsAFailureDoesNotStartTheDrawingAgain)
             state->Quotes[40].Date = "Date";
             QTimer::singleShot(0, &window, [&window] { window.Form_Activate(); });
         });
-        driver.then([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            reported.push_back(box->text().toStdString());
-            box->accept();
-        });
+        // The drawing lets pending events run before it fails, so the window may still be the
+        // modal one at a poll; the step is for the box.
+        driver.thenWhen([&](QWidget* modal) { return modal != &window; },
+                        [&](QWidget* modal) {
+                            auto* box = qobject_cast<QMessageBox*>(modal);
+                            ASSERT_NE(box, nullptr);
+                            reported.push_back(box->text().toStdString());
+                            box->accept();
+                        });
         driver.then([&](QWidget* modal) {
             EXPECT_EQ(modal, &window);
             // The window manager gives the activation back to the window.

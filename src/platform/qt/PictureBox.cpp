@@ -1,10 +1,12 @@
 #include "platform/qt/PictureBox.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 #include <QResizeEvent>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -87,27 +89,74 @@ PictureBox::PictureBox(const QColor& background, QWidget* parent)
     newImage(QSize(1, 1));
 }
 
+PictureBox::~PictureBox()
+{
+    endPass();
+}
+
 void PictureBox::newImage(const QSize& size)
 {
-    m_image = QImage(size, QImage::Format_RGB32);
+    endPass();
+    m_ratio = devicePixelRatioF();
+    m_logicalSize = size;
+    const QSize device(static_cast<int>(std::lround(size.width() * m_ratio)),
+                       static_cast<int>(std::lround(size.height() * m_ratio)));
+    m_image = QImage(device, QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(m_ratio);
     m_image.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / MetresPerInch)));
     m_image.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / MetresPerInch)));
     m_image.fill(m_background);
 }
 
-void PictureBox::ensureImage()
+bool PictureBox::ensureImage()
 {
-    // A hidden box gets its resize event only when shown, so the drawing calls check the size.
-    if (m_image.size() != size() && !size().isEmpty())
-        newImage(size());
+    // A hidden box gets its resize event only when shown, so the drawing calls check the size;
+    // and a window moved to another screen may have another ratio.
+    const QSize wanted = size().isEmpty() ? m_logicalSize : size();
+    if (m_logicalSize == wanted && m_ratio == devicePixelRatioF())
+        return false;
+    newImage(wanted);
+    return true;
+}
+
+QPainter& PictureBox::painter(bool devicePixels)
+{
+    if (!m_painter.isActive()) {
+        m_painter.begin(&m_image);
+        m_deviceMode = true;
+        if (m_ratio != 1.0)
+            m_painter.setWorldTransform(QTransform::fromScale(1.0 / m_ratio, 1.0 / m_ratio));
+        // One repaint for the whole pass, and the pass ends with the event that drew.
+        update();
+        QMetaObject::invokeMethod(
+            this, [this] { endPass(); }, Qt::QueuedConnection);
+    }
+    if (m_ratio != 1.0 && devicePixels != m_deviceMode) {
+        m_deviceMode = devicePixels;
+        m_painter.setWorldTransform(
+            devicePixels ? QTransform::fromScale(1.0 / m_ratio, 1.0 / m_ratio) : QTransform());
+    }
+    return m_painter;
+}
+
+void PictureBox::endPass() const
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+const QImage& PictureBox::image() const
+{
+    endPass();
+    return m_image;
 }
 
 void PictureBox::clearImage()
 {
-    if (m_image.size() != size() && !size().isEmpty())
-        newImage(size());
-    else
+    if (!ensureImage()) {
+        endPass();
         m_image.fill(m_background);
+    }
     update();
 }
 
@@ -138,14 +187,27 @@ void PictureBox::setColor(Rgb color)
     m_color = color;
 }
 
+void PictureBox::fillPixels(const QRect& pixels, const QColor& color)
+{
+    // Whole device pixels: a logical pixel p covers the device pixels from p * ratio up to
+    // (p + 1) * ratio, each rounded.
+    const auto device = [this](int pixel) {
+        return static_cast<int>(std::lround(pixel * m_ratio));
+    };
+    const QRect part(QPoint(device(pixels.left()), device(pixels.top())),
+                     QPoint(device(pixels.right() + 1) - 1, device(pixels.bottom() + 1) - 1));
+    const QRect inside = part.intersected(m_image.rect());
+    if (!inside.isEmpty())
+        painter(true).fillRect(inside, color);
+}
+
 void PictureBox::point(double x, double y)
 {
     ensureImage();
     const QPoint pixel = pixelAt(x, y);
-    if (m_image.rect().contains(pixel))
-        m_image.setPixelColor(pixel, toQColor(m_color));
+    if (QRect(QPoint(0, 0), m_logicalSize).contains(pixel))
+        fillPixels(QRect(pixel, QSize(1, 1)), toQColor(m_color));
     setCurrentPoint(x, y);
-    update();
 }
 
 void PictureBox::drawSegment(double x1, double y1, double x2, double y2)
@@ -158,14 +220,28 @@ void PictureBox::drawSegment(double x1, double y1, double x2, double y2)
     const bool finite =
         std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by);
     if (finite && clipToLimit(ax, ay, bx, by)) {
-        QPainter painter(&m_image);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(linePen(m_color));
-        painter.drawLine(QPoint(static_cast<int>(ax), static_cast<int>(ay)),
-                         QPoint(static_cast<int>(bx), static_cast<int>(by)));
+        const QPoint a(static_cast<int>(ax), static_cast<int>(ay));
+        const QPoint b(static_cast<int>(bx), static_cast<int>(by));
+        if (m_ratio == 1.0) {
+            QPainter& p = painter(true);
+            p.setPen(linePen(m_color));
+            p.drawLine(a, b);
+        } else if (a.x() == b.x() || a.y() == b.y()) {
+            // Across or upright: exactly the logical pixels' device pixels.
+            fillPixels(QRect(a, b).normalized(), toQColor(m_color));
+        } else {
+            // A slanted line one logical pixel wide, through the centres of its end pixels, on
+            // whole device pixels.
+            QPen pen(toQColor(m_color));
+            pen.setWidthF(m_ratio);
+            pen.setCapStyle(Qt::SquareCap);
+            QPainter& p = painter(true);
+            p.setPen(pen);
+            p.drawLine(QPointF((a.x() + 0.5) * m_ratio, (a.y() + 0.5) * m_ratio),
+                       QPointF((b.x() + 0.5) * m_ratio, (b.y() + 0.5) * m_ratio));
+        }
     }
     setCurrentPoint(x2, y2);
-    update();
 }
 
 void PictureBox::lineTo(double x, double y)
@@ -188,13 +264,11 @@ void PictureBox::rectangle(double x1, double y1, double x2, double y2, bool fill
     // Half-open towards the larger corner, at least one pixel each way.
     const int right = std::max(std::max(a.x(), b.x()), left + 1);
     const int bottom = std::max(std::max(a.y(), b.y()), top + 1);
-    QPainter painter(&m_image);
     const QColor color = toQColor(m_color);
-    const QRect bounds = m_image.rect();
     const auto fill = [&](const QPoint& from, const QPoint& to) {
-        const QRect part = QRect(from, to).intersected(bounds);
+        const QRect part = QRect(from, to).intersected(QRect(QPoint(0, 0), m_logicalSize));
         if (!part.isEmpty())
-            painter.fillRect(part, color);
+            fillPixels(part, color);
     };
     if (filled) {
         fill({left, top}, {right - 1, bottom - 1});
@@ -204,9 +278,7 @@ void PictureBox::rectangle(double x1, double y1, double x2, double y2, bool fill
         fill({left, top}, {left, bottom - 1});
         fill({right - 1, top}, {right - 1, bottom - 1});
     }
-    painter.end();
     setCurrentPoint(x2, y2);
-    update();
 }
 
 void PictureBox::setFont(const std::string& name, double points, bool bold)
@@ -223,18 +295,16 @@ void PictureBox::print(const std::string& text, bool newLine)
     const QString qtext = QString::fromStdString(text);
     const QFontMetricsF metrics(m_font, &m_image);
     const QPoint origin = pixelAt(currentX(), currentY());
-    {
-        QPainter painter(&m_image);
-        painter.setFont(m_font);
-        painter.setPen(toQColor(m_color));
-        // The text's top-left corner, the top of its line, is at the current point.
-        painter.drawText(QPointF(origin.x(), origin.y() + metrics.ascent()), qtext);
-    }
+    // In logical pixels: the glyphs themselves are drawn at the image's full resolution.
+    QPainter& p = painter(false);
+    p.setFont(m_font);
+    p.setPen(toQColor(m_color));
+    // The text's top-left corner, the top of its line, is at the current point.
+    p.drawText(QPointF(origin.x(), origin.y() + metrics.ascent()), qtext);
     if (newLine)
         setCurrentPoint(0, currentY() + textHeight(text));
     else
         setCurrentPoint(currentX() + textWidth(text), currentY());
-    update();
 }
 
 double PictureBox::textWidth(const std::string& text) const
@@ -250,11 +320,31 @@ double PictureBox::textHeight(const std::string& /*text*/) const
     return metrics.height() * TwipsPerInch / logicalDpiY();
 }
 
+bool PictureBox::event(QEvent* event)
+{
+    // Sent to every widget of a window that has moved to another screen.
+    if (event->type() == QEvent::ScreenChangeInternal && m_ratio != devicePixelRatioF()) {
+        const bool handled = QWidget::event(event);
+        newImage(m_logicalSize);
+        update();
+        emit resolutionChanged();
+        return handled;
+    }
+    return QWidget::event(event);
+}
+
 void PictureBox::paintEvent(QPaintEvent* event)
 {
+    endPass();
     QPainter painter(this);
-    painter.fillRect(event->rect(), m_background);
-    painter.drawImage(event->rect().topLeft(), m_image, event->rect());
+    const QRect area = event->rect();
+    const QRect covered = area.intersected(QRect(QPoint(0, 0), m_logicalSize));
+    if (covered != area)
+        painter.fillRect(area, m_background);
+    // The image's own device pixels, one to one on a screen of the same ratio.
+    const QRectF source(covered.x() * m_ratio, covered.y() * m_ratio, covered.width() * m_ratio,
+                        covered.height() * m_ratio);
+    painter.drawImage(QRectF(covered), m_image, source);
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event)

@@ -9,6 +9,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr double TwipsPerInch = 1440.0;
@@ -71,11 +72,15 @@ QColor toQColor(Rgb color)
     return QColor(color.r, color.g, color.b);
 }
 
-// A cosmetic one-pixel pen whose square cap covers the end point of a line.
-QPen linePen(Rgb color)
+// The pen of slanted lines: a cosmetic one-pixel pen at a ratio of 1, else one logical pixel
+// (`ratio` device pixels) wide; its square cap covers the end point of a line.
+QPen linePen(Rgb color, double ratio)
 {
     QPen pen(toQColor(color));
-    pen.setWidth(0);
+    if (ratio == 1.0)
+        pen.setWidth(0);
+    else
+        pen.setWidthF(ratio);
     pen.setCapStyle(Qt::SquareCap);
     return pen;
 }
@@ -98,30 +103,35 @@ void PictureBox::newImage(const QSize& size)
 {
     endPass();
     m_ratio = devicePixelRatioF();
+    m_dpiX = logicalDpiX();
+    m_dpiY = logicalDpiY();
     m_logicalSize = size;
     const QSize device(static_cast<int>(std::lround(size.width() * m_ratio)),
                        static_cast<int>(std::lround(size.height() * m_ratio)));
     m_image = QImage(device, QImage::Format_RGB32);
     m_image.setDevicePixelRatio(m_ratio);
-    m_image.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / MetresPerInch)));
-    m_image.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / MetresPerInch)));
+    m_image.setDotsPerMeterX(static_cast<int>(std::lround(m_dpiX / MetresPerInch)));
+    m_image.setDotsPerMeterY(static_cast<int>(std::lround(m_dpiY / MetresPerInch)));
     m_image.fill(m_background);
 }
 
 bool PictureBox::ensureImage()
 {
-    // A hidden box gets its resize event only when shown, so the drawing calls check the size;
-    // and a window moved to another screen may have another ratio.
-    const QSize wanted = size().isEmpty() ? m_logicalSize : size();
-    if (m_logicalSize == wanted && m_ratio == devicePixelRatioF())
+    // A hidden box gets its resize event only when shown, so the drawing calls check the size.
+    // (The ratio is checked when the window changes screens and when it paints: asking the
+    // widget for it goes through its screen, too slow for every line.)
+    if (m_logicalSize == size() || size().isEmpty())
         return false;
-    newImage(wanted);
+    newImage(size());
     return true;
 }
 
 QPainter& PictureBox::painter(bool devicePixels)
 {
     if (!m_painter.isActive()) {
+        // The pixels are taken (and the image detached) before the painter holds the image.
+        m_bits = reinterpret_cast<QRgb*>(m_image.bits());
+        m_stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
         m_painter.begin(&m_image);
         m_deviceMode = true;
         if (m_ratio != 1.0)
@@ -139,15 +149,33 @@ QPainter& PictureBox::painter(bool devicePixels)
     return m_painter;
 }
 
-void PictureBox::endPass() const
+void PictureBox::flushLines()
 {
-    if (m_painter.isActive())
-        m_painter.end();
+    if (m_lines.empty() && m_linesF.empty())
+        return;
+    QPainter& p = painter(true);
+    p.setPen(linePen(m_linesColor, m_ratio));
+    if (!m_lines.empty())
+        p.drawLines(m_lines.data(), static_cast<int>(m_lines.size()));
+    if (!m_linesF.empty())
+        p.drawLines(m_linesF.data(), static_cast<int>(m_linesF.size()));
+    m_lines.clear();
+    m_linesF.clear();
+}
+
+void PictureBox::endPass()
+{
+    if (!m_painter.isActive())
+        return;
+    flushLines();
+    m_painter.end();
+    m_bits = nullptr;
 }
 
 const QImage& PictureBox::image() const
 {
-    endPass();
+    // Reading what was drawn finishes the pass; the box itself is never a const object.
+    const_cast<PictureBox*>(this)->endPass();
     return m_image;
 }
 
@@ -162,17 +190,17 @@ void PictureBox::clearImage()
 
 double PictureBox::width() const
 {
-    return QWidget::width() * TwipsPerInch / logicalDpiX();
+    return QWidget::width() * TwipsPerInch / m_dpiX;
 }
 
 double PictureBox::height() const
 {
-    return QWidget::height() * TwipsPerInch / logicalDpiY();
+    return QWidget::height() * TwipsPerInch / m_dpiY;
 }
 
 QPoint PictureBox::pixelAt(double x, double y) const
 {
-    return {pinned(toPixel(x, logicalDpiX())), pinned(toPixel(y, logicalDpiY()))};
+    return {pinned(toPixel(x, m_dpiX)), pinned(toPixel(y, m_dpiY))};
 }
 
 void PictureBox::clear()
@@ -197,8 +225,17 @@ void PictureBox::fillPixels(const QRect& pixels, const QColor& color)
     const QRect part(QPoint(device(pixels.left()), device(pixels.top())),
                      QPoint(device(pixels.right() + 1) - 1, device(pixels.bottom() + 1) - 1));
     const QRect inside = part.intersected(m_image.rect());
-    if (!inside.isEmpty())
-        painter(true).fillRect(inside, color);
+    if (inside.isEmpty())
+        return;
+    // Opaque fills go straight into the pixels: the same pixels the painter would set, without
+    // its cost for the many small rectangles of a chart. Slanted lines still waiting to be drawn
+    // go first, so that the order of the drawing stays.
+    painter(true);
+    flushLines();
+    const QRgb value = color.rgb();
+    QRgb* row = m_bits + inside.top() * m_stride + inside.left();
+    for (int y = inside.top(); y <= inside.bottom(); ++y, row += m_stride)
+        std::fill_n(row, inside.width(), value);
 }
 
 void PictureBox::point(double x, double y)
@@ -213,32 +250,35 @@ void PictureBox::point(double x, double y)
 void PictureBox::drawSegment(double x1, double y1, double x2, double y2)
 {
     ensureImage();
-    double ax = toPixel(x1, logicalDpiX());
-    double ay = toPixel(y1, logicalDpiY());
-    double bx = toPixel(x2, logicalDpiX());
-    double by = toPixel(y2, logicalDpiY());
+    double ax = toPixel(x1, m_dpiX);
+    double ay = toPixel(y1, m_dpiY);
+    double bx = toPixel(x2, m_dpiX);
+    double by = toPixel(y2, m_dpiY);
     const bool finite =
         std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by);
     if (finite && clipToLimit(ax, ay, bx, by)) {
         const QPoint a(static_cast<int>(ax), static_cast<int>(ay));
         const QPoint b(static_cast<int>(bx), static_cast<int>(by));
-        if (m_ratio == 1.0) {
-            QPainter& p = painter(true);
-            p.setPen(linePen(m_color));
-            p.drawLine(a, b);
-        } else if (a.x() == b.x() || a.y() == b.y()) {
-            // Across or upright: exactly the logical pixels' device pixels.
-            fillPixels(QRect(a, b).normalized(), toQColor(m_color));
+        if (a.x() == b.x() || a.y() == b.y()) {
+            // Across or upright (or a single pixel): exactly the pixels from end to end, the
+            // same a one-pixel pen covers, filled rather than stroked.
+            fillPixels(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                             QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))),
+                       toQColor(m_color));
         } else {
-            // A slanted line one logical pixel wide, through the centres of its end pixels, on
-            // whole device pixels.
-            QPen pen(toQColor(m_color));
-            pen.setWidthF(m_ratio);
-            pen.setCapStyle(Qt::SquareCap);
-            QPainter& p = painter(true);
-            p.setPen(pen);
-            p.drawLine(QPointF((a.x() + 0.5) * m_ratio, (a.y() + 0.5) * m_ratio),
-                       QPointF((b.x() + 0.5) * m_ratio, (b.y() + 0.5) * m_ratio));
+            // Slanted lines of one colour in a row are drawn together.
+            painter(true);
+            if ((!m_lines.empty() || !m_linesF.empty()) && m_linesColor != m_color)
+                flushLines();
+            m_linesColor = m_color;
+            if (m_ratio == 1.0) {
+                m_lines.emplace_back(a, b);
+            } else {
+                // One logical pixel wide, through the centres of its end pixels, on whole device
+                // pixels.
+                m_linesF.emplace_back(QPointF((a.x() + 0.5) * m_ratio, (a.y() + 0.5) * m_ratio),
+                                      QPointF((b.x() + 0.5) * m_ratio, (b.y() + 0.5) * m_ratio));
+            }
         }
     }
     setCurrentPoint(x2, y2);
@@ -296,6 +336,8 @@ void PictureBox::print(const std::string& text, bool newLine)
     const QFontMetricsF metrics(m_font, &m_image);
     const QPoint origin = pixelAt(currentX(), currentY());
     // In logical pixels: the glyphs themselves are drawn at the image's full resolution.
+    painter(false);
+    flushLines();
     QPainter& p = painter(false);
     p.setFont(m_font);
     p.setPen(toQColor(m_color));
@@ -310,32 +352,41 @@ void PictureBox::print(const std::string& text, bool newLine)
 double PictureBox::textWidth(const std::string& text) const
 {
     const QFontMetricsF metrics(m_font, &m_image);
-    return metrics.horizontalAdvance(QString::fromStdString(text)) * TwipsPerInch / logicalDpiX();
+    return metrics.horizontalAdvance(QString::fromStdString(text)) * TwipsPerInch / m_dpiX;
 }
 
 double PictureBox::textHeight(const std::string& /*text*/) const
 {
     // One line of the font, whatever the text.
     const QFontMetricsF metrics(m_font, &m_image);
-    return metrics.height() * TwipsPerInch / logicalDpiY();
+    return metrics.height() * TwipsPerInch / m_dpiY;
 }
 
 bool PictureBox::event(QEvent* event)
 {
     // Sent to every widget of a window that has moved to another screen.
-    if (event->type() == QEvent::ScreenChangeInternal && m_ratio != devicePixelRatioF()) {
-        const bool handled = QWidget::event(event);
-        newImage(m_logicalSize);
-        update();
-        emit resolutionChanged();
-        return handled;
-    }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ScreenChangeInternal)
+        checkResolution();
+    return handled;
+}
+
+bool PictureBox::checkResolution()
+{
+    if (m_ratio == devicePixelRatioF() && m_dpiX == logicalDpiX() && m_dpiY == logicalDpiY())
+        return false;
+    newImage(m_logicalSize);
+    update();
+    // Queued: the owner redraws after the event that found the change, not inside a paint.
+    QMetaObject::invokeMethod(
+        this, [this] { emit resolutionChanged(); }, Qt::QueuedConnection);
+    return true;
 }
 
 void PictureBox::paintEvent(QPaintEvent* event)
 {
     endPass();
+    checkResolution();
     QPainter painter(this);
     const QRect area = event->rect();
     const QRect covered = area.intersected(QRect(QPoint(0, 0), m_logicalSize));

@@ -22,10 +22,12 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLine>
 #include <QPainter>
 #include <QPoint>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "platform/Surface.h"
 
@@ -81,12 +83,17 @@ private:
     // carrying the widget's DPI so that fonts drawn into it have their true size. True when a new
     // image was made.
     bool ensureImage();
+    // A blank image at the widget's present ratio and DPI when they changed (resolutionChanged
+    // follows); true then.
+    bool checkResolution();
     void newImage(const QSize& size);
     // The painter of the drawing pass, opened (and one repaint asked) when none is open; in
     // device pixels, or in logical pixels for text.
     QPainter& painter(bool devicePixels);
+    // Draws the slanted lines collected so far.
+    void flushLines();
     // Ends the drawing pass, if one is open.
-    void endPass() const;
+    void endPass();
     // Fills a rectangle of logical pixels, clipped to the image.
     void fillPixels(const QRect& pixels, const QColor& color);
     void drawSegment(double x1, double y1, double x2, double y2);
@@ -95,9 +102,18 @@ private:
     QImage m_image;
     QSize m_logicalSize;
     double m_ratio = 1.0;
+    double m_dpiX = 96.0;
+    double m_dpiY = 96.0;
     Rgb m_color = Colors::Black;
     QFont m_font;
-    // Mutable: reading the image (a const act) finishes the pass that is drawing into it.
-    mutable QPainter m_painter;
+    QPainter m_painter;
     bool m_deviceMode = true;
+    // The image's pixels while a pass is open.
+    QRgb* m_bits = nullptr;
+    qsizetype m_stride = 0;
+    // Slanted lines of one colour waiting to be drawn together (device pixels at ratio 1 as
+    // whole points, else as the centre lines of their pixels).
+    std::vector<QLine> m_lines;
+    std::vector<QLineF> m_linesF;
+    Rgb m_linesColor;
 };

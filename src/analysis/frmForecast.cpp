@@ -16,6 +16,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
+#include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/Twips.h"
 
@@ -153,8 +154,11 @@ void frmForecast::Form_Activate()
 void frmForecast::mnuFilePrint_Click()
 {
     trapped([this] {
+        const PrintOutput output(printoutName(m_state.QuoteFileName, "forecast"), m_state.DataPath);
+        if (output.printer() == nullptr)
+            return;
         const BusyPointer busy;
-        QPrinter& printer = printerForOutput();
+        QPrinter& printer = *output.printer();
         const QPixmap image = m_client->grab();
         QPainter painter;
         if (!painter.begin(&printer))

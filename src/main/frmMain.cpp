@@ -506,7 +506,8 @@ void frmMain::mnuFilePrint_Click()
                "ONX - Print Chart");
         return;
     }
-    runPrintJob([this](Surface& printer) { PrintChart(m_state, printer); });
+    runPrintJob(printoutName(m_state.QuoteFileName, "chart"), m_state.DataPath,
+                [this](Surface& printer) { PrintChart(m_state, printer); });
 }
 
 void frmMain::mnuFilePrintSetup_Click()
@@ -633,7 +634,10 @@ void frmMain::automate(int count)
 void frmMain::mnuParametersPrint_Click()
 {
     // The one printout of the cycle set: the ten columns of the panel as a table.
-    runPrintJob([this](Surface& printer) {
+    const std::string name = m_state.ParamFileName.empty()
+                                 ? printoutName(m_state.QuoteFileName, "parameters")
+                                 : printoutName(m_state.ParamFileName, "parameters");
+    runPrintJob(name, m_state.DataPath, [this](Surface& printer) {
         PrintParameterTable(printer, panelParameters(*this), m_state.ParamFileName);
     });
 }

@@ -14,6 +14,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/qt/Forms.h"
+#include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/RtfReader.h"
 #include "platform/qt/Twips.h"
@@ -161,6 +162,11 @@ void frmHelp::mnuFilePrint_Click()
 {
     trapped([this] {
         QPrinter& printer = programPrinter();
+        // A file chosen in this dialog serves this printout only.
+        proposeFileInDialog(printoutName(m_state.HelpFileName, ""), m_state.DataPath);
+        const struct Forget {
+            ~Forget() { forgetDialogChoice(); }
+        } forget;
         const bool hasSelection = m_richTextBox1->textCursor().hasSelection();
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName(QStringLiteral("CommonDialog1"));

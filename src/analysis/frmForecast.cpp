@@ -102,6 +102,11 @@ void frmForecast::buildControls()
     m_pic1 = new PictureBox(palette().color(QPalette::Base), m_client);
     m_pic1->setObjectName(QStringLiteral("Pic1"));
     setGeometryTwips(m_pic1, 20, 0, 6680, 6480);
+    // On a screen of another resolution the chart is drawn again at the new one.
+    connect(m_pic1, &PictureBox::resolutionChanged, this, [this] {
+        if (isVisible())
+            Form_Activate();
+    });
 
     m_label1 = captionLabel("Label1", PreviousClosesCaption, QColor(0, 0, 255), m_client);
     setGeometryTwips(m_label1, 6840, 0, 2535, 255);

@@ -136,6 +136,12 @@ frmMain::frmMain(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_
         picture->setObjectName(QStringLiteral("Pic%1").arg(i));
         m_pictures[static_cast<std::size_t>(i)] = picture;
     }
+    // On a screen of another resolution the panels are drawn again at the new one (the four
+    // share the window, so one of them tells).
+    connect(m_pictures[1], &PictureBox::resolutionChanged, this, [this] {
+        if (m_shown)
+            Form_Activate();
+    });
     // The designed client area.
     resize(twipsToPixelsX(this, 9510), twipsToPixelsY(this, 6540) + menuBar()->sizeHint().height());
 }

@@ -9,6 +9,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -18,10 +19,29 @@ constexpr double MetresPerInch = 0.0254;
 // cannot overflow; anything beyond it is far outside every image anyway.
 constexpr double PixelLimit = 1 << 20;
 
+// std::round (halves away from zero) without the library call, for the many positions of a
+// chart: below 2^52 the conversion to an integer truncates exactly, and the difference to the
+// value is exact too.
+double roundHalfAway(double value)
+{
+    if (!(std::fabs(value) < 4503599627370496.0))
+        return std::round(value); // huge, infinite or NaN
+    double whole = static_cast<double>(static_cast<long long>(value));
+    if (std::fabs(value - whole) >= 0.5)
+        whole += value < 0 ? -1.0 : 1.0;
+    return whole;
+}
+
+// Lets go of an image's share in a picture box's pixel store.
+void releaseStore(void* share)
+{
+    delete static_cast<std::shared_ptr<std::vector<QRgb>>*>(share);
+}
+
 // The nearest pixel of a position in twips, as a whole number held in a double.
 double toPixel(double twips, double dpi)
 {
-    return std::round(twips * dpi / TwipsPerInch);
+    return roundHalfAway(twips * dpi / TwipsPerInch);
 }
 
 int pinned(double pixel)
@@ -108,11 +128,22 @@ void PictureBox::newImage(const QSize& size)
     m_logicalSize = size;
     const QSize device(static_cast<int>(std::lround(size.width() * m_ratio)),
                        static_cast<int>(std::lround(size.height() * m_ratio)));
-    m_image = QImage(device, QImage::Format_RGB32);
+    // The pixels live in a store that a resize reuses while it is large enough: a window edge
+    // dragged step by step then asks no new memory of the system at every step. A store that
+    // an image handed out still uses is left to that image.
+    m_image = QImage();
+    const std::size_t needed = static_cast<std::size_t>(device.width()) *
+                               static_cast<std::size_t>(std::max(device.height(), 1));
+    if (!m_store || m_store.use_count() > 1 || m_store->size() < needed)
+        m_store = std::make_shared<std::vector<QRgb>>(needed + needed / 4);
+    m_image = QImage(reinterpret_cast<uchar*>(m_store->data()), device.width(), device.height(),
+                     static_cast<qsizetype>(device.width()) * 4, QImage::Format_RGB32, releaseStore,
+                     new std::shared_ptr<std::vector<QRgb>>(m_store));
     m_image.setDevicePixelRatio(m_ratio);
     m_image.setDotsPerMeterX(static_cast<int>(std::lround(m_dpiX / MetresPerInch)));
     m_image.setDotsPerMeterY(static_cast<int>(std::lround(m_dpiY / MetresPerInch)));
     m_image.fill(m_background);
+    m_blank = true;
 }
 
 bool PictureBox::ensureImage()
@@ -128,6 +159,7 @@ bool PictureBox::ensureImage()
 
 QPainter& PictureBox::painter(bool devicePixels)
 {
+    m_blank = false;
     if (!m_painter.isActive()) {
         // The pixels are taken (and the image detached) before the painter holds the image.
         m_bits = reinterpret_cast<QRgb*>(m_image.bits());
@@ -181,9 +213,11 @@ const QImage& PictureBox::image() const
 
 void PictureBox::clearImage()
 {
-    if (!ensureImage()) {
+    // An image with nothing drawn on it since it was filled (a resized box) needs no second fill.
+    if (!ensureImage() && !m_blank) {
         endPass();
         m_image.fill(m_background);
+        m_blank = true;
     }
     update();
 }
@@ -220,7 +254,7 @@ void PictureBox::fillPixels(const QRect& pixels, const QColor& color)
     // Whole device pixels: a logical pixel p covers the device pixels from p * ratio up to
     // (p + 1) * ratio, each rounded.
     const auto device = [this](int pixel) {
-        return static_cast<int>(std::lround(pixel * m_ratio));
+        return m_ratio == 1.0 ? pixel : static_cast<int>(roundHalfAway(pixel * m_ratio));
     };
     const QRect part(QPoint(device(pixels.left()), device(pixels.top())),
                      QPoint(device(pixels.right() + 1) - 1, device(pixels.bottom() + 1) - 1));

@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPoint>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,11 @@ private:
     void drawSegment(double x1, double y1, double x2, double y2);
 
     QColor m_background;
+    // The pixels of m_image, shared with the images over them.
+    std::shared_ptr<std::vector<QRgb>> m_store;
     QImage m_image;
+    // Nothing has been drawn on the image since it was filled with the background.
+    bool m_blank = true;
     QSize m_logicalSize;
     double m_ratio = 1.0;
     double m_dpiX = 96.0;

@@ -197,6 +197,10 @@ void DrawForecastChart(ProgramState& state, Surface& panel)
 
     DoEvents();
     ClearChartPanel(state, panel);
+    // A range too wide to draw leaves the panel cleared with its grid.
+    y.requireFinite();
+    requireFinite({dailyRange, (3 * range.top + range.bottom) / 4, (range.top + range.bottom) / 2,
+                   (range.top + 3 * range.bottom) / 4});
     DrawForecastLabels(state, panel, range.top, range.bottom);
 
     const double half = panel.width() / 2;
@@ -212,6 +216,16 @@ void DrawForecastChart(ProgramState& state, Surface& panel)
     }
 
     ComputeForecast(state);
+    // An estimate beyond what a double holds leaves the panel cleared with its grid, not half
+    // drawn.
+    for (int k = 1; k <= ForecastDays; ++k) {
+        const double value = state.ForecastValues[slot(k)];
+        if (!std::isfinite(y(value + dailyRange / 2)) ||
+            !std::isfinite(y(value - dailyRange / 2))) {
+            ClearChartPanel(state, panel);
+            throw RuntimeError("Overflow");
+        }
+    }
 
     panel.setColor(ForecastColor);
     for (int k = 1; k <= ForecastDays; ++k) {

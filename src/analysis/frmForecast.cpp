@@ -16,6 +16,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
+#include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/Twips.h"
 
@@ -99,6 +100,11 @@ void frmForecast::buildControls()
     m_pic1 = new PictureBox(palette().color(QPalette::Base), m_client);
     m_pic1->setObjectName(QStringLiteral("Pic1"));
     setGeometryTwips(m_pic1, 20, 0, 6680, 6480);
+    // On a screen of another resolution the chart is drawn again at the new one.
+    connect(m_pic1, &PictureBox::resolutionChanged, this, [this] {
+        if (isVisible())
+            Form_Activate();
+    });
 
     m_label1 = captionLabel("Label1", PreviousClosesCaption, QColor(0, 0, 255), m_client);
     setGeometryTwips(m_label1, 6840, 0, 2535, 255);
@@ -151,8 +157,11 @@ void frmForecast::Form_Activate()
 void frmForecast::mnuFilePrint_Click()
 {
     trapped([this] {
+        const PrintOutput output(printoutName(m_state.QuoteFileName, "forecast"), m_state.DataPath);
+        if (output.printer() == nullptr)
+            return;
         const BusyPointer busy;
-        QPrinter& printer = printerForOutput();
+        QPrinter& printer = *output.printer();
         const QPixmap image = m_client->grab();
         QPainter painter;
         if (!painter.begin(&printer))

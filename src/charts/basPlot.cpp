@@ -189,8 +189,11 @@ void DrawPriceChart(ProgramState& state, Surface& panel)
         const WidenedRange range = widenRange(highest, lowest);
         state.PriceScaleMax = range.hi;
         state.PriceScaleMin = range.lo;
-        // A range without height fails here, before the panel is touched.
+        // A range without height fails here, before the panel is touched; so does one too wide
+        // to draw (the refresh has left the panel cleared with its grid).
         const FittedScale y(range.lo, range.hi, panel.height());
+        y.requireFinite();
+        requireFinite({range.hi, range.lo, (range.hi + range.lo) / 2});
         const double step = panel.width() / (count + 1);
 
         ClearChartPanel(state, panel);
@@ -216,6 +219,7 @@ void DrawMovingAverage(ProgramState& state, Surface& panel)
             return;
         const int count = quoteCount(state);
         const FittedScale y(state.PriceScaleMin, state.PriceScaleMax, panel.height());
+        y.requireFinite();
         const double step = panel.width() / (count + 1);
         panel.setColor(Colors::Magenta);
         panel.point(step, y(state.MovingAverage[1]));
@@ -266,6 +270,10 @@ void DrawResidual(ProgramState& state, Surface& panel)
     if (state.QuoteFileName.empty() || !HasActiveCycle(state) || state.NumQuotes == 0)
         return;
     ClearChartPanel(state, panel);
+    // A price scale too wide to draw was reported by the price chart; the residual on it is no
+    // number, and the panel stays cleared with its grid.
+    if (!std::isfinite(state.PriceScaleMax - state.PriceScaleMin))
+        return;
     panel.setColor(Colors::Red);
     computeResidual(state);
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "charts/FittedScale.h"
 #include "platform/Dates.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
@@ -135,6 +136,8 @@ void PrintChart(ProgramState& state, Surface& printer)
     // The prices fill the middle nine tenths of the panel.
     const double topPrice = (highest + lowest + (highest - lowest) / 0.9) / 2;
     const double bottomPrice = (highest + lowest - (highest - lowest) / 0.9) / 2;
+    // Prices too large for the scale print no "Infinity": nothing is printed.
+    requireFinite({topPrice, bottomPrice, topPrice - bottomPrice});
 
     const double pageWidth = printer.width();
     printer.setColor(Colors::Black);

@@ -13,6 +13,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/qt/Forms.h"
+#include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/PrinterSurface.h"
 #include "platform/qt/Twips.h"
@@ -172,8 +173,11 @@ void frmConverterBase::cmdBrowse_Click()
 void frmConverterBase::mnuFilePrint_Click()
 {
     try {
+        const PrintOutput output(printoutName(sourceFileText(), "preview"), m_state.DataPath);
+        if (output.printer() == nullptr)
+            return;
         const BusyPointer busy;
-        PrinterSurface printer(printerForOutput());
+        PrinterSurface printer(*output.printer());
         PrintSourcePreview(printer, sourceFileText(), previewText());
     } catch (const std::exception& failure) {
         // The pointer is back to normal before the box shows.

@@ -12,6 +12,7 @@
 
 #include "editor/QuoteListing.h"
 #include "platform/qt/Forms.h"
+#include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/PrinterSurface.h"
 #include "platform/qt/SpreadGrid.h"
@@ -178,11 +179,14 @@ void frmEdit::CopySpreadToArray()
 void frmEdit::PrintQuotes()
 {
     trapped([this] {
+        const PrintOutput output(printoutName(m_state.QuoteFileName, "listing"), m_state.DataPath);
+        if (output.printer() == nullptr)
+            return;
         const BusyPointer busy;
         // The listing shows the grid as it stands, unsaved changes included.
         m_editor->CopySpreadToArray();
         const std::vector<QuoteRecord> rows = m_editor->rows();
-        PrinterSurface printer(printerForOutput());
+        PrinterSurface printer(*output.printer());
         PrintQuoteListing(printer, rows, m_state.QuoteFileName, m_state.CurrencyFormat);
     });
 }

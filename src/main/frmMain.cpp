@@ -137,6 +137,12 @@ frmMain::frmMain(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_
         picture->setObjectName(QStringLiteral("Pic%1").arg(i));
         m_pictures[static_cast<std::size_t>(i)] = picture;
     }
+    // On a screen of another resolution the panels are drawn again at the new one (the four
+    // share the window, so one of them tells).
+    connect(m_pictures[1], &PictureBox::resolutionChanged, this, [this] {
+        if (m_shown)
+            Form_Activate();
+    });
     // The designed client area.
     resize(twipsToPixelsX(this, 9510), twipsToPixelsY(this, 6540) + menuBar()->sizeHint().height());
 }
@@ -511,7 +517,8 @@ void frmMain::mnuFilePrint_Click()
                "ONX - Print Chart");
         return;
     }
-    runPrintJob([this](Surface& printer) { PrintChart(m_state, printer); });
+    runPrintJob(printoutName(m_state.QuoteFileName, "chart"), m_state.DataPath,
+                [this](Surface& printer) { PrintChart(m_state, printer); });
 }
 
 void frmMain::mnuFilePrintSetup_Click()
@@ -660,7 +667,10 @@ void frmMain::automate(int count)
 void frmMain::mnuParametersPrint_Click()
 {
     // The one printout of the cycle set: the ten columns of the panel as a table.
-    runPrintJob([this](Surface& printer) {
+    const std::string name = m_state.ParamFileName.empty()
+                                 ? printoutName(m_state.QuoteFileName, "parameters")
+                                 : printoutName(m_state.ParamFileName, "parameters");
+    runPrintJob(name, m_state.DataPath, [this](Surface& printer) {
         PrintParameterTable(printer, panelParameters(*this), m_state.ParamFileName);
     });
 }

@@ -11,9 +11,13 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <exception>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "platform/Dialogs.h"
 #include "platform/qt/Forms.h"
+#include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/RtfReader.h"
 #include "platform/qt/Twips.h"
@@ -50,7 +54,7 @@ frmHelp::frmHelp(ProgramState& state, QWidget* parent)
     m_richTextBox1->setTextInteractionFlags(Qt::TextSelectableByMouse |
                                             Qt::TextSelectableByKeyboard);
     m_richTextBox1->setLineWrapMode(QTextEdit::WidgetWidth);
-    // Every activation loads the document again; no edit history is kept.
+    // A viewer keeps no edit history.
     m_richTextBox1->setUndoRedoEnabled(false);
 
     resize(twipsToPixelsX(this, InitialWidth), twipsToPixelsY(this, InitialHeight));
@@ -98,14 +102,36 @@ void frmHelp::layoutTextBox()
     m_laidOutSize = size();
 }
 
+namespace {
+// The version of a file: its name, size and time of change; nothing when it cannot be read.
+std::optional<frmHelp::FileVersion> fileVersion(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return std::nullopt;
+    const std::filesystem::file_time_type time = std::filesystem::last_write_time(path, error);
+    if (error)
+        return std::nullopt;
+    return frmHelp::FileVersion{path, size, time};
+}
+} // namespace
+
 void frmHelp::loadDocument()
 {
     const std::string path = documentPath();
-    try {
-        loadRtfFile(path, *m_richTextBox1->document());
-    } catch (const std::exception& failure) {
-        m_richTextBox1->clear();
-        MsgBox(helpLoadFailureMessage(failure.what(), path), Buttons::OK, Icon::None, "");
+    // A document is read and laid out once per version of its file; activations and resizes
+    // show the kept one again, from the top.
+    const std::optional<FileVersion> version = fileVersion(path);
+    if (!version || version != m_shownVersion) {
+        m_shownVersion.reset();
+        try {
+            loadRtfFile(path, *m_richTextBox1->document());
+            m_shownVersion = version;
+        } catch (const std::exception& failure) {
+            m_richTextBox1->clear();
+            MsgBox(helpLoadFailureMessage(failure.what(), path), Buttons::OK, Icon::None, "");
+        }
     }
     // The view starts at the top of the document, with nothing selected.
     m_richTextBox1->moveCursor(QTextCursor::Start);
@@ -161,6 +187,11 @@ void frmHelp::mnuFilePrint_Click()
 {
     trapped([this] {
         QPrinter& printer = programPrinter();
+        // A file chosen in this dialog serves this printout only.
+        proposeFileInDialog(printoutName(m_state.HelpFileName, ""), m_state.DataPath);
+        const struct Forget {
+            ~Forget() { forgetDialogChoice(); }
+        } forget;
         const bool hasSelection = m_richTextBox1->textCursor().hasSelection();
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName(QStringLiteral("CommonDialog1"));

@@ -1,13 +1,17 @@
 #pragma once
 // The help viewer: shows the RTF document named by HelpFileName from the program's folder in
-// RichTextBox1, loads it again at every activation and resize (so the view returns to the top),
-// and prints the selection or the whole document through the printer dialog.
+// RichTextBox1, shows it again from the top at every activation and resize (reading and laying
+// it out again only when its file has changed: name, size or time of change), and prints the
+// selection or the whole document through the printer dialog.
 //
 // A help command sets HelpFileName and shows the viewer modally:
 //     ShowHelpDocument(m_state, this, IndexDocument, [this](QDialog& d) { return showModal(d); });
 // Help > User Manual opens no viewer: ShowUserManualNotice() (windows/basHelp.h).
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/basConst.h"
@@ -39,10 +43,18 @@ public:
     // The printer dialog of File Print, run by this function (tests replace it). It answers
     // whether the user chose to print.
     using PrintDialogRunner = std::function<bool(QDialog& dialog)>;
+    // What tells one version of a document's file from another.
+    struct FileVersion {
+        std::string path;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type time;
+        friend bool operator==(const FileVersion&, const FileVersion&) = default;
+    };
     void setPrintDialogRunner(PrintDialogRunner runner) { m_runPrintDialog = std::move(runner); }
 
 public slots:
-    // Lays out RichTextBox1 and loads the document; a document that cannot be loaded gives the
+    // Lays out RichTextBox1 and shows the document from the top, reading it only when its file
+    // changed since it was last read; a document that cannot be loaded gives the
     // failure's description followed by "[", its path and "]", and an empty viewer.
     void Form_Activate() override;
     void Form_Resize();
@@ -69,6 +81,8 @@ private:
     PrintDialogRunner m_runPrintDialog;
 
     bool m_activating = false;
+    // The version of the file RichTextBox1 shows, once it has been read.
+    std::optional<FileVersion> m_shownVersion;
     QSize m_laidOutSize;
 };
 

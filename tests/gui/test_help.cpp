@@ -17,6 +17,7 @@
 #include <QTextFragment>
 #include <QTextTable>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -410,5 +411,35 @@ TEST_F(HelpViewerTest, ScreenshotOfAShippedDocument)
         QApplication::processEvents();
     }
     EXPECT_TRUE(viewer->grab().save(target));
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(HelpViewerTest, AnUnchangedDocumentIsShownAgainFromTheTopWithoutReadingItAgain)
+{
+    folder.write("Long.rtf", longDocument("first"));
+    const auto viewer = showViewer("Long.rtf");
+    QTextEdit* box = textBox(*viewer);
+    // A mark that a fresh read of the file would not have.
+    QTextCursor(box->document()).insertText("kept ");
+
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } steps[] = {
+        {"a resize", [&] { viewer->resize(viewer->width() + 40, viewer->height() + 30); }},
+        {"an activation", [&] { viewer->Form_Activate(); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+        QTextCursor selection(box->document());
+        selection.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+        box->setTextCursor(selection);
+        step.step();
+        QApplication::processEvents();
+        EXPECT_TRUE(box->toPlainText().startsWith("kept first line 0"));
+        EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+        EXPECT_FALSE(box->textCursor().hasSelection());
+    }
     EXPECT_TRUE(dialogs.boxes().empty());
 }

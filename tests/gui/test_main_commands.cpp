@@ -1,9 +1,12 @@
 // The main window's commands over a data folder: File Open / Close / Save As, the parameter
 // commands, and the refresh that draws the four panels.
 #include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -460,4 +463,67 @@ TEST_F(MainCommandsTest, HelpCommandsOpenTheirDocumentOrSayWhyNot)
     EXPECT_NE(dialogs.boxes()[0].text.find("   " + folder.path().string() + "/ONX-UserManual.rtf"),
               std::string::npos)
         << dialogs.boxes()[0].text;
+}
+
+TEST_F(MainCommandsTest, PrintingToFilesAsksForEveryPrintoutAndNeverReplacesAFileUnasked)
+{
+    // Print Setup: the PDF file as the output; its confirm button reads "OK".
+    {
+        ModalDriver driver;
+        driver.then([](QWidget* modal) {
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), "OK");
+            auto* printers = dialog->findChild<QComboBox*>("printers");
+            ASSERT_NE(printers, nullptr);
+            const int pdf = printers->findText("PDF", Qt::MatchContains);
+            ASSERT_GE(pdf, 0);
+            printers->setCurrentIndex(pdf);
+            dialog->accept();
+        });
+        trigger("mnuFilePrintSetup");
+    }
+    ASSERT_EQ(programPrinter().outputFormat(), QPrinter::PdfFormat);
+    EXPECT_TRUE(programPrinter().outputFileName().isEmpty()) << "no file name is kept";
+    openQuotes("Corn.Txt");
+    const std::string first = (folder.path() / "first.pdf").string();
+    const std::string second = (folder.path() / "second.pdf").string();
+
+    struct Case {
+        const char* name;
+        const char* command;
+        std::string answer; // the file chosen, "" for Cancel
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {"the chart asks for its file", "mnuFilePrint", first, "Corn chart.pdf"},
+        {"the parameter table asks again and writes its own file", "mnuParametersPrint", second,
+         "Corn parameters.pdf"},
+        {"a cancelled dialog prints nothing and says nothing", "mnuFilePrint", "",
+         "Corn chart.pdf"},
+    };
+    std::string firstContent;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        dialogs.queueSaveFile(c.answer);
+        trigger(c.command);
+        ASSERT_EQ(dialogs.boxes().size(), 1U) << "one Save-file dialog and no message";
+        const RecordedBox& asked = dialogs.boxes()[0];
+        EXPECT_TRUE(asked.isSaveFile);
+        EXPECT_EQ(asked.initialFolder, state->DataPath);
+        EXPECT_EQ(asked.proposed, state->DataPath + c.proposed);
+        if (!c.answer.empty()) {
+            EXPECT_GT(std::filesystem::file_size(c.answer), 500U);
+        }
+        // The first file stays as the first printout wrote it.
+        if (firstContent.empty())
+            firstContent = folder.read("first.pdf");
+        else
+            EXPECT_EQ(folder.read("first.pdf"), firstContent);
+        EXPECT_TRUE(programPrinter().outputFileName().isEmpty());
+    }
+    forgetPrinterChoice();
 }

@@ -4,20 +4,31 @@
 // what was drawn stays until the box is cleared. A resize starts a fresh blank image (the owner
 // redraws).
 //
-// Positions are twips from the top-left corner, mapped to pixels by the widget's logical DPI
-// (15 twips a pixel at 96 dpi) and rounded to the nearest pixel, halves away from zero, the same
-// rounding as the window geometry helpers of Twips.h. Lines are one pixel wide, without
-// antialiasing, and cover both end points. A rectangle covers the pixels from the smaller
-// corner's pixel up to, not including, the larger corner's pixel, and at least one pixel each
-// way: so a filled rectangle and an outline between the same corners cover the same pixels, and
-// a filled one of zero width or height still shows as a one-pixel line. Fonts are sized at the
-// widget's logical DPI, so that a point is a point on screen; the font starts as Arial 8 points.
+// The image has the widget's size times its device pixel ratio and carries that ratio, so text
+// and lines are drawn at the screen's own resolution. Positions are twips from the top-left
+// corner, mapped to logical pixels by the widget's logical DPI (15 twips a pixel at 96 dpi) and
+// rounded to the nearest pixel, halves away from zero, the same rounding as the window geometry
+// helpers of Twips.h. Lines are one logical pixel wide (as many whole device pixels as the ratio
+// gives), without antialiasing, and cover both end points. A rectangle covers the pixels from the
+// smaller corner's pixel up to, not including, the larger corner's pixel, and at least one pixel
+// each way: so a filled rectangle and an outline between the same corners cover the same pixels,
+// and a filled one of zero width or height still shows as a one-pixel line. Fonts are sized at
+// the widget's logical DPI, so that a point is a point on screen; the font starts as Arial 8
+// points.
+//
+// One painter stays open on the image while a routine draws: the first drawing call opens it and
+// asks for one repaint; it is ended before the widget paints, before the image is read, resized
+// or cleared, and at the end of the event that drew.
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLine>
+#include <QPainter>
 #include <QPoint>
 #include <QWidget>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Surface.h"
 
@@ -25,11 +36,12 @@ class PictureBox : public QWidget, public Surface {
     Q_OBJECT
 public:
     explicit PictureBox(const QColor& background, QWidget* parent = nullptr);
+    ~PictureBox() override;
 
     QColor backColor() const { return m_background; }
-    // The backing image, the size of the widget; drawing code paints into it and calls update().
-    QImage& image() { return m_image; }
-    const QImage& image() const { return m_image; }
+    // The backing image, the widget's size times the device pixel ratio, with what has been drawn
+    // so far (the drawing pass is finished first).
+    const QImage& image() const;
     // Clears the image to the background colour (colour, font and current point stay).
     void clearImage();
 
@@ -51,25 +63,62 @@ public:
     double textWidth(const std::string& text) const override;
     double textHeight(const std::string& text) const override;
 
-    // The pixel a position in twips falls on (far-off or non-finite positions are pinned to a
-    // pixel well outside the image).
+    // The logical pixel a position in twips falls on (far-off or non-finite positions are pinned
+    // to a pixel well outside the image).
     QPoint pixelAt(double x, double y) const;
     // The font as the surface draws with it.
     const QFont& surfaceFont() const { return m_font; }
 
+signals:
+    // The device pixel ratio changed (the window moved to another screen): the image is blank
+    // at the new resolution and the owner should draw it again.
+    void resolutionChanged();
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // A blank image of the widget's size when the image no longer matches it, carrying the
-    // widget's DPI so that fonts drawn into it have their true size.
-    void ensureImage();
+    // A blank image of the widget's size and ratio when the image no longer matches them,
+    // carrying the widget's DPI so that fonts drawn into it have their true size. True when a new
+    // image was made.
+    bool ensureImage();
+    // A blank image at the widget's present ratio and DPI when they changed (resolutionChanged
+    // follows); true then.
+    bool checkResolution();
     void newImage(const QSize& size);
+    // The painter of the drawing pass, opened (and one repaint asked) when none is open; in
+    // device pixels, or in logical pixels for text.
+    QPainter& painter(bool devicePixels);
+    // Draws the slanted lines collected so far.
+    void flushLines();
+    // Ends the drawing pass, if one is open.
+    void endPass();
+    // Fills a rectangle of logical pixels, clipped to the image.
+    void fillPixels(const QRect& pixels, const QColor& color);
     void drawSegment(double x1, double y1, double x2, double y2);
 
     QColor m_background;
+    // The pixels of m_image, shared with the images over them.
+    std::shared_ptr<std::vector<QRgb>> m_store;
     QImage m_image;
+    // Nothing has been drawn on the image since it was filled with the background.
+    bool m_blank = true;
+    QSize m_logicalSize;
+    double m_ratio = 1.0;
+    double m_dpiX = 96.0;
+    double m_dpiY = 96.0;
     Rgb m_color = Colors::Black;
     QFont m_font;
+    QPainter m_painter;
+    bool m_deviceMode = true;
+    // The image's pixels while a pass is open.
+    QRgb* m_bits = nullptr;
+    qsizetype m_stride = 0;
+    // Slanted lines of one colour waiting to be drawn together (device pixels at ratio 1 as
+    // whole points, else as the centre lines of their pixels).
+    std::vector<QLine> m_lines;
+    std::vector<QLineF> m_linesF;
+    Rgb m_linesColor;
 };

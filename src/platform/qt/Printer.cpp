@@ -1,20 +1,64 @@
 #include "platform/qt/Printer.h"
 
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <filesystem>
 
+#include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
 
 namespace {
 struct ProgramPrinter {
     QPrinter printer{QPrinter::HighResolution};
     bool chosen = false;
+    // Print Setup chose a PDF file: every printout asks for its file.
+    bool toFiles = false;
 };
 
 ProgramPrinter& instance()
 {
     static ProgramPrinter programPrinter;
     return programPrinter;
+}
+
+bool noPrinterInstalled()
+{
+    return QPrinterInfo::availablePrinters().isEmpty();
+}
+
+std::string proposedPath(const std::string& documentName, const std::string& folder)
+{
+    const std::string name = (documentName.empty() ? std::string("Ondara") : documentName) + ".pdf";
+    if (folder.empty())
+        return name;
+    return (std::filesystem::path(folder) / name).string();
+}
+
+// What a printout's own choice of file changed on the printer, put back afterwards.
+struct SavedOutput {
+    QPrinter::OutputFormat format = QPrinter::NativeFormat;
+    QString fileName;
+    bool saved = false;
+};
+
+SavedOutput& dialogChoice()
+{
+    static SavedOutput saved;
+    return saved;
+}
+
+SavedOutput saveOutput(const QPrinter& printer)
+{
+    return {printer.outputFormat(), printer.outputFileName(), true};
+}
+
+void restoreOutput(QPrinter& printer, const SavedOutput& saved)
+{
+    // The name first: a name ending in ".pdf" would switch the format again.
+    printer.setOutputFileName(saved.fileName);
+    printer.setOutputFormat(saved.format);
 }
 } // namespace
 
@@ -25,15 +69,33 @@ QPrinter& programPrinter()
 
 bool choosePrinter(QWidget* parent)
 {
-    QPrintDialog dialog(&instance().printer, parent);
+    ProgramPrinter& p = instance();
+    QPrintDialog dialog(&p.printer, parent);
     dialog.setWindowTitle(QObject::tr("Print Setup"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    // Nothing is printed here: the dialog only chooses.
+    for (auto* buttons : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    instance().chosen = true;
+    p.chosen = true;
+    p.toFiles = p.printer.outputFormat() == QPrinter::PdfFormat;
+    // The file named in the dialog is not kept: each printout asks for its own.
+    if (p.toFiles)
+        p.printer.setOutputFileName(QString());
     return true;
+}
+
+void forgetPrinterChoice()
+{
+    ProgramPrinter& p = instance();
+    p.chosen = false;
+    p.toFiles = false;
+    p.printer.setOutputFileName(QString());
+    p.printer.setOutputFormat(QPrinter::NativeFormat);
 }
 
 QPrinter& printerForOutput()
@@ -41,11 +103,57 @@ QPrinter& printerForOutput()
     ProgramPrinter& p = instance();
     const bool toFile =
         p.printer.outputFormat() == QPrinter::PdfFormat && !p.printer.outputFileName().isEmpty();
-    if (!toFile && !p.chosen && QPrinterInfo::availablePrinters().isEmpty())
+    if (!toFile && !p.chosen && noPrinterInstalled())
         throw RuntimeError("No printer is installed. Use File Print Setup to choose a printer "
                            "or print to a PDF file.");
     if (!toFile && p.printer.printerName().isEmpty())
         throw RuntimeError("No printer is chosen. Use File Print Setup to choose a printer "
                            "or print to a PDF file.");
     return p.printer;
+}
+
+PrintOutput::PrintOutput(const std::string& documentName, const std::string& folder)
+{
+    ProgramPrinter& p = instance();
+    const bool fixedFile =
+        p.printer.outputFormat() == QPrinter::PdfFormat && !p.printer.outputFileName().isEmpty();
+    if (fixedFile || !(p.toFiles || (!p.chosen && noPrinterInstalled()))) {
+        m_printer = &printerForOutput();
+        return;
+    }
+    const std::string chosen =
+        GetSaveFileName("Print to File", folder, proposedPath(documentName, folder),
+                        {{"PDF Files (*.pdf)", "*.pdf"}});
+    if (chosen.empty())
+        return;
+    m_saved = {p.printer.outputFormat(), p.printer.outputFileName()};
+    m_asked = true;
+    p.printer.setOutputFormat(QPrinter::PdfFormat);
+    p.printer.setOutputFileName(QString::fromStdString(chosen));
+    m_printer = &p.printer;
+}
+
+PrintOutput::~PrintOutput()
+{
+    if (m_asked)
+        restoreOutput(instance().printer, {m_saved.first, m_saved.second, true});
+}
+
+void proposeFileInDialog(const std::string& documentName, const std::string& folder)
+{
+    ProgramPrinter& p = instance();
+    dialogChoice() = saveOutput(p.printer);
+    const bool toFile =
+        p.printer.outputFormat() == QPrinter::PdfFormat || (!p.chosen && noPrinterInstalled());
+    if (toFile && p.printer.outputFileName().isEmpty())
+        p.printer.setOutputFileName(QString::fromStdString(proposedPath(documentName, folder)));
+}
+
+void forgetDialogChoice()
+{
+    SavedOutput& saved = dialogChoice();
+    if (!saved.saved)
+        return;
+    restoreOutput(instance().printer, saved);
+    saved = {};
 }

@@ -1,0 +1,163 @@
+// The help viewer on a 1 MB document, on the offscreen platform: opening it (the window built,
+// the document read, laid out and painted into the window) and one step of dragging its edge
+// (the window a pixel wider or narrower, laid out and painted again). Min, median and max over
+// the repetitions.
+#include <QApplication>
+#include <QEvent>
+#include <QTextEdit>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "windows/frmHelp.h"
+
+namespace {
+// Headings, body paragraphs with bold, italic and coloured words, and tabbed tables, to about
+// `bytes` of RTF.
+std::string helpDocument(std::size_t bytes)
+{
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Arial;}"
+                      "{\\f2 Courier New;}}{\\colortbl;\\red255\\green0\\blue0;}\n";
+    for (int section = 1; rtf.size() < bytes; ++section) {
+        rtf += "\\pard\\qc\\f1\\fs32\\b Section " + std::to_string(section) + "\\b0\\par\n";
+        for (int p = 0; p < 8; ++p)
+            rtf += "\\pard\\ql\\f0\\fs22 The moving average of the closes smooths the daily "
+                   "noise, and the \\i cycles\\i0  of the \\b parameter panel\\b0  are fitted to "
+                   "what is left; the \\cf1 residual\\cf0  shows how far the model misses the "
+                   "market on each day of the working range.\\par\n";
+        rtf += "\\pard\\tx1440\\tx2880\\f2\\fs20 C\\tab CBOT\\tab Corn\\par W\\tab CBOT\\tab "
+               "Wheat\\par\n";
+    }
+    return rtf + "}";
+}
+
+class QuietDialogs final : public Dialogs {
+public:
+    Answer msgBox(const std::string&, Buttons, Icon, const std::string&) override
+    {
+        return Answer::OK;
+    }
+    std::string inputBox(const std::string&, const std::string&, const std::string&) override
+    {
+        return {};
+    }
+    void doEvents() override { QApplication::processEvents(); }
+};
+
+class PaintCounter final : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+struct HelpBench {
+    QuietDialogs dialogs;
+    ProgramState state;
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("ondara-help-bench-" + std::to_string(getpid()));
+
+    HelpBench()
+    {
+        installDialogs(&dialogs);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Big.rtf", std::ios::binary) << helpDocument(1 << 20);
+        state.AppPath = folder.string();
+        state.HelpFileName = "Big.rtf";
+    }
+    ~HelpBench()
+    {
+        installDialogs(nullptr);
+        std::filesystem::remove_all(folder);
+    }
+    HelpBench(const HelpBench&) = delete;
+    HelpBench& operator=(const HelpBench&) = delete;
+};
+
+// Lets the viewer paint what is pending; its text has been painted at least once more.
+void paintInto(PaintCounter& paints)
+{
+    const int before = paints.count;
+    do
+        QApplication::processEvents();
+    while (paints.count == before);
+}
+
+void HelpOpen(benchmark::State& run)
+{
+    HelpBench bench;
+    for (auto _ : run) {
+        frmHelp viewer(bench.state);
+        PaintCounter paints;
+        QWidget* viewport = viewer.findChild<QTextEdit*>("RichTextBox1")->viewport();
+        viewport->installEventFilter(&paints);
+        viewer.show();
+        paintInto(paints);
+        run.PauseTiming();
+        viewer.hide();
+        QApplication::processEvents();
+        run.ResumeTiming();
+    }
+}
+
+void HelpResizeStep(benchmark::State& run)
+{
+    HelpBench bench;
+    frmHelp viewer(bench.state);
+    PaintCounter paints;
+    QWidget* viewport = viewer.findChild<QTextEdit*>("RichTextBox1")->viewport();
+    viewport->installEventFilter(&paints);
+    viewer.show();
+    paintInto(paints);
+    const QSize size = viewer.size();
+    int step = 0;
+    for (auto _ : run) {
+        viewer.resize(size.width() + (step++ % 2 == 0 ? 1 : 0), size.height());
+        paintInto(paints);
+    }
+}
+
+double smallest(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+double largest(const std::vector<double>& v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
+
+BENCHMARK(HelpOpen)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", smallest)
+    ->ComputeStatistics("max", largest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(HelpResizeStep)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", smallest)
+    ->ComputeStatistics("max", largest)
+    ->ReportAggregatesOnly(true);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

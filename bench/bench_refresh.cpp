@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "charts/basPlot.h"
+#include "analysis/basAnalysis.h"
+#include "main/basRefresh.h"
+#include "support/TablePanel.h"
 
 namespace {
 
@@ -90,8 +92,10 @@ void refreshPanels(benchmark::State& bench, const std::string& chartType)
     NullSurface pic2(15000, 1500);
     NullSurface pic3(15000, 1500);
     NullSurface pic4(15000, 1500);
+    // A panel of zeros leaves the state's cycles as they are.
+    TablePanel parameters;
     for (auto _ : bench) {
-        drawMainPanels(*state, pic1, pic2, pic3, pic4);
+        RefreshMainPanels(*state, parameters, pic1, pic2, pic3, pic4);
         benchmark::DoNotOptimize(state->Residual[MaxQuotes]);
     }
     benchmark::DoNotOptimize(pic1.operations() + pic2.operations() + pic3.operations() +

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/basAnalysis.h"
 #include "analysis/basForecast.h"
+#include "charts/basForecastChart.h"
 #include "platform/RuntimeError.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
@@ -134,7 +136,11 @@ void frmForecast::Form_Load()
 
 void frmForecast::DrawForecast()
 {
-    DrawForecastChart(m_state, *m_pic1);
+    const ChartSeries series = AnalyseWorkingRange(m_state);
+    // The window computes the estimates anew on every activation; the rest stays as the main
+    // window's last refresh left it.
+    m_state.ForecastValues = series.ForecastValues;
+    DrawForecastChart(m_state, series, *m_pic1);
     fill(m_list1, previousClosesLines(m_state));
     fill(m_list2, estimatedValuesLines(m_state));
 }

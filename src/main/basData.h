@@ -4,6 +4,7 @@
 // main window implements it over its text boxes; tests over a table of texts.
 #include <string>
 
+#include "analysis/basAutomate.h"
 #include "model/basConst.h"
 #include "model/basDisk.h"
 
@@ -37,3 +38,9 @@ void ShowCyclesInPanel(const ProgramState& state, ParameterPanel& panel);
 
 // The four values of the ten panel columns, as the parameter file writer takes them.
 CycleParameters panelParameters(const ParameterPanel& panel);
+
+// Shows what the automatic fitting found: nothing when it did not run; otherwise every editable
+// cell shows "0" (ClearParameterPanel), row k of the fitted rows fills column k (Weight, Period,
+// Shift through "##0", Decay "0"), and a fit that could not be completed is then reported in one
+// warning (ShowWarning) naming the cycle and the reason.
+void ShowFittedCycles(ParameterPanel& panel, const FittedCycles& fitted);

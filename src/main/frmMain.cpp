@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <cctype>
 
+#include "analysis/basAnalysis.h"
 #include "analysis/basAutomate.h"
 #include "analysis/basCorrel.h"
 #include "analysis/basForecast.h"
@@ -26,6 +27,7 @@
 #include "convert/frmConvertCSI.h"
 #include "convert/frmConvertCustom.h"
 #include "editor/frmEdit.h"
+#include "main/basRefresh.h"
 #include "main/frmParameter.h"
 #include "main/frmQuotes.h"
 #include "model/basDisk.h"
@@ -343,15 +345,7 @@ void frmMain::Form_Activate()
         setWindowTitle(QString::fromStdString(caption()));
         ScaleMainWindow(*this, pixelsToTwipsX(this, m_client->width()),
                         pixelsToTwipsY(this, m_client->height()) + NonClientHeight);
-        for (int i = 1; i <= 4; ++i)
-            ClearChartPanel(m_state, *picture(i));
-        ApplyParameterPanel(m_state, *this);
-        DrawPriceChart(m_state, *picture(1));
-        DrawComponentCycles(m_state, *picture(2));
-        DrawCompositeCycle(m_state, *picture(3));
-        DrawResidual(m_state, *picture(4));
-        for (int i = 1; i <= 4; ++i)
-            DrawDayTicks(m_state, *picture(i));
+        RefreshMainPanels(m_state, *this, *picture(1), *picture(2), *picture(3), *picture(4));
     } catch (const std::exception& failure) {
         ShowErrorDescription(failure);
     }
@@ -438,7 +432,15 @@ void frmMain::mnuFileOpen_Click()
     if (!chooser.load())
         return;
     showModal(chooser);
-    DrawPriceChart(m_state, *picture(1));
+    drawPriceChart();
+}
+
+ChartSeries frmMain::drawPriceChart()
+{
+    ChartSeries series = AnalyseWorkingRange(m_state);
+    StoreSeries(m_state, series);
+    DrawPriceChart(m_state, series, *picture(1));
+    return series;
 }
 
 void frmMain::mnuFileClose_Click()
@@ -506,7 +508,8 @@ void frmMain::mnuFilePrint_Click()
                "ONX - Print Chart");
         return;
     }
-    runPrintJob([this](Surface& printer) { PrintChart(m_state, printer); });
+    runPrintJob(
+        [this](Surface& printer) { PrintChart(m_state, AnalyseWorkingRange(m_state), printer); });
 }
 
 void frmMain::mnuFilePrintSetup_Click()
@@ -623,10 +626,13 @@ void frmMain::automate(int count)
     // Two and three cycles fit a freshly computed moving average; one cycle fits the one the
     // last refresh left.
     if (count > 1) {
-        DrawPriceChart(m_state, *picture(1));
-        DrawMovingAverage(m_state, *picture(1));
+        ChartSeries series = drawPriceChart();
+        // The fit needs the moving average even where the price chart has none to draw.
+        analyseMovingAverage(m_state, series);
+        m_state.MovingAverage = series.MovingAverage;
+        DrawMovingAverage(m_state, series, *picture(1));
     }
-    AutomateCycles(m_state, *this, count);
+    ShowFittedCycles(*this, AutomateCycles(m_state, count));
     Form_Activate();
 }
 
@@ -670,7 +676,8 @@ void frmMain::mnuCorrelation_Click()
         ShowLoadQuotesNotice();
         return;
     }
-    ShowCorrelation(m_state);
+    // The series as the last refresh left them.
+    ShowCorrelation(StoredSeries(m_state));
     Form_Activate();
 }
 

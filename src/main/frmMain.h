@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+#include "analysis/basAnalysis.h"
 #include "main/basData.h"
 #include "main/basScale.h"
 #include "model/basConst.h"
@@ -92,6 +93,8 @@ private:
     std::string caption() const;
     // The Automate commands with one, two or three cycles.
     void automate(int count);
+    // Analyses the working range, stores the series and draws them on the price panel.
+    ChartSeries drawPriceChart();
     // A Help command: the help viewer on one of the program's documents.
     void showHelp(const char* document);
 

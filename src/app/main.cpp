@@ -2,12 +2,18 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <memory>
+#include <optional>
 
+#include "app/CommandLine.h"
 #include "main/frmMain.h"
 #include "platform/qt/QtDialogs.h"
 
 int main(int argc, char** argv)
 {
+    // `ondara --help`, `--version` and `analyse` run without any window.
+    if (const std::optional<int> status = runCommandLine(argc, argv))
+        return *status;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Ondara");
 

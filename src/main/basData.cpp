@@ -110,3 +110,18 @@ void ShowFittedCycles(ParameterPanel& panel, const FittedCycles& fitted)
     if (fitted.Failure != FitFailure::None)
         ShowWarning(fitFailureMessage(fitted.FailedCycle, fitted.Failure));
 }
+
+PanelTexts::PanelTexts()
+{
+    ClearParameterPanel(*this);
+}
+
+std::string PanelTexts::cell(int row, int column) const
+{
+    return m_cells.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
+}
+
+void PanelTexts::setCell(int row, int column, const std::string& text)
+{
+    m_cells.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)) = text;
+}

@@ -2,6 +2,7 @@
 // The cycle parameter panel: five rows of eleven cells (row 0 the cycle labels, rows 1-4
 // Weight, Period, Shift, Decay; column 0 the header column, columns 1-10 the cycles). The
 // main window implements it over its text boxes; tests over a table of texts.
+#include <array>
 #include <string>
 
 #include "analysis/basAutomate.h"
@@ -14,6 +15,18 @@ public:
     // Row k is the text box array Text<k>, column i its element i.
     virtual std::string cell(int row, int column) const = 0;
     virtual void setCell(int row, int column, const std::string& text) = 0;
+};
+
+// The parameter panel as a 5 x 11 table of texts, for a run without a window (the command line)
+// and for tests. It starts as ClearParameterPanel leaves a panel.
+class PanelTexts final : public ParameterPanel {
+public:
+    PanelTexts();
+    std::string cell(int row, int column) const override;
+    void setCell(int row, int column, const std::string& text) override;
+
+private:
+    std::array<std::array<std::string, MaxCycles + 1>, 5> m_cells{};
 };
 
 // Every editable cell (rows 1-4, columns 1-10) shows "0"; header and label cells untouched.

@@ -14,10 +14,13 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <cctype>
+#include <filesystem>
+#include <vector>
 
 #include "analysis/basAnalysis.h"
 #include "analysis/basAutomate.h"
 #include "analysis/basCorrel.h"
+#include "analysis/basExport.h"
 #include "analysis/basForecast.h"
 #include "analysis/frmForecast.h"
 #include "charts/basPlot.h"
@@ -36,6 +39,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
+#include "platform/qt/ChartPicture.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/PrintJob.h"
@@ -130,16 +134,27 @@ frmMain::frmMain(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_
     buildToolbar();
     buildPanel();
 
-    const std::array<QColor, 5> backgrounds = {QColor(), palette().color(QPalette::Base),
-                                               QColor(224, 224, 224), QColor(255, 255, 192),
-                                               QColor(192, 255, 255)};
     for (int i = 1; i <= 4; ++i) {
-        auto* picture = new PictureBox(backgrounds[static_cast<std::size_t>(i)], m_client);
+        auto* picture = new PictureBox(panelBackground(i, palette()), m_client);
         picture->setObjectName(QStringLiteral("Pic%1").arg(i));
         m_pictures[static_cast<std::size_t>(i)] = picture;
     }
     // The designed client area.
     resize(twipsToPixelsX(this, 9510), twipsToPixelsY(this, 6540) + menuBar()->sizeHint().height());
+}
+
+QColor frmMain::panelBackground(int index, const QPalette& palette)
+{
+    switch (index) {
+    case 1:
+        return palette.color(QPalette::Base);
+    case 2:
+        return {224, 224, 224};
+    case 3:
+        return {255, 255, 192};
+    default:
+        return {192, 255, 255};
+    }
 }
 
 QAction* frmMain::addCommand(QMenu* menu, const char* name, const char* caption,
@@ -190,6 +205,8 @@ void frmMain::buildMenus()
     file->addSeparator();
     addCommand(file, "mnuFilePrint", "&Print", &frmMain::mnuFilePrint_Click);
     addCommand(file, "mnuFilePrintSetup", "Print Set&up", &frmMain::mnuFilePrintSetup_Click);
+    addCommand(file, "mnuFileExportChart", "Export C&hart...", &frmMain::mnuFileExportChart_Click);
+    addCommand(file, "mnuFileExportData", "Export &Data...", &frmMain::mnuFileExportData_Click);
     file->addSeparator();
     addCommand(file, "mnuFileProperties", "P&roperties", &frmMain::mnuFileProperties_Click);
     file->addSeparator();
@@ -518,6 +535,59 @@ void frmMain::mnuFilePrintSetup_Click()
     choosePrinter(this);
 }
 
+std::string frmMain::proposedExportPath(const std::string& ending) const
+{
+    return m_state.DataPath + std::filesystem::path(m_state.QuoteFileName).stem().string() + ending;
+}
+
+void frmMain::mnuFileExportChart_Click()
+{
+    if (m_state.QuoteFileName.empty()) {
+        ShowLoadQuotesNotice();
+        return;
+    }
+    const std::string path =
+        GetSaveFileName("Export Chart", m_state.DataPath, proposedExportPath(" chart.png"),
+                        {{"PNG Images (*.png)", "*.png"}, {"SVG Images (*.svg)", "*.svg"}});
+    if (path.empty())
+        return;
+    if (chartPictureKind(path) == ChartPictureKind::None) {
+        ShowWarning(ChartFileNameMessage);
+        return;
+    }
+    exportChart(path);
+}
+
+void frmMain::exportChart(const std::string& path)
+{
+    std::vector<const PictureBox*> panels;
+    for (int i = 1; i <= 4; ++i)
+        panels.push_back(picture(i));
+    // The vectors come from the same analysis and drawing routines as the panels' images.
+    const ChartSeries series = AnalyseWorkingRange(m_state);
+    writeChartPicture(path, panels, m_client->palette().color(QPalette::Window),
+                      [this, &series](const std::vector<Surface*>& surfaces) {
+                          for (Surface* surface : surfaces)
+                              ClearChartPanel(m_state, *surface);
+                          DrawMainPanels(m_state, series, *surfaces[0], *surfaces[1], *surfaces[2],
+                                         *surfaces[3]);
+                      });
+}
+
+void frmMain::mnuFileExportData_Click()
+{
+    if (m_state.QuoteFileName.empty()) {
+        ShowLoadQuotesNotice();
+        return;
+    }
+    const std::string path =
+        GetSaveFileName("Export Data", m_state.DataPath, proposedExportPath(" data.csv"),
+                        {{"CSV Files (*.csv)", "*.csv"}});
+    if (path.empty())
+        return;
+    writeCsvFile(path, analysisCsvText(m_state, AnalyseWorkingRange(m_state)));
+}
+
 void frmMain::mnuFileProperties_Click()
 {
     if (m_state.QuoteFileName.empty()) {
@@ -623,16 +693,7 @@ void frmMain::automate(int count)
         ShowLoadQuotesNotice();
         return;
     }
-    // Two and three cycles fit a freshly computed moving average; one cycle fits the one the
-    // last refresh left.
-    if (count > 1) {
-        ChartSeries series = drawPriceChart();
-        // The fit needs the moving average even where the price chart has none to draw.
-        analyseMovingAverage(m_state, series);
-        m_state.MovingAverage = series.MovingAverage;
-        DrawMovingAverage(m_state, series, *picture(1));
-    }
-    ShowFittedCycles(*this, AutomateCycles(m_state, count));
+    AutomateMainPanels(m_state, *this, count, *picture(1));
     Form_Activate();
 }
 

@@ -37,3 +37,11 @@ std::string GetOpenFileName(const std::string& title, const std::string& initial
                ? g_dialogs->getOpenFileName(title, initialFolder, initialName, filters)
                : std::string();
 }
+
+std::string GetSaveFileName(const std::string& title, const std::string& initialFolder,
+                            const std::string& proposedName, const FileFilters& filters)
+{
+    return g_dialogs != nullptr
+               ? g_dialogs->getSaveFileName(title, initialFolder, proposedName, filters)
+               : std::string();
+}

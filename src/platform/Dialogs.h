@@ -34,16 +34,30 @@ public:
         (void)filters;
         return {};
     }
+    // The Save-file dialog: starts in `initialFolder` with `proposedName` (a full path) in its
+    // name box and asks before the chosen name replaces a file. The full path chosen, or "" when
+    // cancelled.
+    virtual std::string getSaveFileName(const std::string& title, const std::string& initialFolder,
+                                        const std::string& proposedName, const FileFilters& filters)
+    {
+        (void)title;
+        (void)initialFolder;
+        (void)proposedName;
+        (void)filters;
+        return {};
+    }
 };
 
 // Installs the implementation the free functions below use; returns the previous one.
 Dialogs* installDialogs(Dialogs* dialogs);
 
 // With nothing installed, MsgBox answers OK (or Cancel where offered), InputBox and
-// GetOpenFileName give "" and DoEvents does nothing.
+// GetOpenFileName and GetSaveFileName give "" and DoEvents does nothing.
 Answer MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title);
 std::string InputBox(const std::string& prompt, const std::string& title,
                      const std::string& proposed);
 void DoEvents();
 std::string GetOpenFileName(const std::string& title, const std::string& initialFolder,
                             const std::string& initialName, const FileFilters& filters);
+std::string GetSaveFileName(const std::string& title, const std::string& initialFolder,
+                            const std::string& proposedName, const FileFilters& filters);

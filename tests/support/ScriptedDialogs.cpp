@@ -11,6 +11,8 @@ ScriptedDialogs::~ScriptedDialogs()
     EXPECT_TRUE(m_inputs.empty()) << m_inputs.size() << " queued inputs were not used";
     EXPECT_TRUE(m_openFiles.empty())
         << m_openFiles.size() << " queued Open-file answers were not used";
+    EXPECT_TRUE(m_saveFiles.empty())
+        << m_saveFiles.size() << " queued Save-file answers were not used";
 }
 
 Answer ScriptedDialogs::msgBox(const std::string& text, Buttons buttons, Icon icon,
@@ -78,7 +80,29 @@ std::vector<std::string> ScriptedDialogs::texts() const
 {
     std::vector<std::string> result;
     for (const RecordedBox& box : m_boxes)
-        if (!box.isInput && !box.isOpenFile)
+        if (!box.isInput && !box.isOpenFile && !box.isSaveFile)
             result.push_back(box.text);
     return result;
+}
+
+std::string ScriptedDialogs::getSaveFileName(const std::string& title,
+                                             const std::string& initialFolder,
+                                             const std::string& proposedName,
+                                             const FileFilters& filters)
+{
+    RecordedBox box;
+    box.title = title;
+    box.buttons = Buttons::OKCancel;
+    box.isSaveFile = true;
+    box.proposed = proposedName;
+    box.initialFolder = initialFolder;
+    box.filters = filters;
+    m_boxes.push_back(box);
+    if (!m_saveFiles.empty()) {
+        std::string answer = m_saveFiles.front();
+        m_saveFiles.pop_front();
+        return answer;
+    }
+    ADD_FAILURE() << "unexpected Save-file dialog: " << title;
+    return {};
 }

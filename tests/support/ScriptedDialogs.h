@@ -16,6 +16,7 @@ struct RecordedBox {
     bool isInput = false;
     std::string proposed; // input boxes only; for Open-file dialogs the initial name
     bool isOpenFile = false;
+    bool isSaveFile = false;   // proposed holds the proposed full path
     std::string initialFolder; // Open-file dialogs only
     FileFilters filters;       // Open-file dialogs only
 };
@@ -32,6 +33,8 @@ public:
     void queueInput(const std::string& text) { m_inputs.push_back(text); }
     // The answer of the next Open-file dialog: a full path, or "" for Cancel.
     void queueOpenFile(const std::string& path) { m_openFiles.push_back(path); }
+    // The answer of the next Save-file dialog: a full path, or "" for Cancel.
+    void queueSaveFile(const std::string& path) { m_saveFiles.push_back(path); }
 
     Answer msgBox(const std::string& text, Buttons buttons, Icon icon,
                   const std::string& title) override;
@@ -41,9 +44,12 @@ public:
     std::string getOpenFileName(const std::string& title, const std::string& initialFolder,
                                 const std::string& initialName,
                                 const FileFilters& filters) override;
+    std::string getSaveFileName(const std::string& title, const std::string& initialFolder,
+                                const std::string& proposedName,
+                                const FileFilters& filters) override;
 
     const std::vector<RecordedBox>& boxes() const { return m_boxes; }
-    // The texts of the message boxes (not the input boxes or Open-file dialogs) in order.
+    // The texts of the message boxes (not the input boxes or file dialogs) in order.
     std::vector<std::string> texts() const;
     int doEventsCount() const { return m_doEventsCount; }
     void clear() { m_boxes.clear(); }
@@ -54,5 +60,6 @@ private:
     std::deque<Answer> m_answers;
     std::deque<std::string> m_inputs;
     std::deque<std::string> m_openFiles;
+    std::deque<std::string> m_saveFiles;
     int m_doEventsCount = 0;
 };

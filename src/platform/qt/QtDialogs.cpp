@@ -117,3 +117,31 @@ std::string QtDialogs::getOpenFileName(const std::string& title, const std::stri
     const QStringList chosen = dialog.selectedFiles();
     return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
 }
+
+std::string QtDialogs::getSaveFileName(const std::string& title, const std::string& initialFolder,
+                                       const std::string& proposedName, const FileFilters& filters)
+{
+    QStringList nameFilters;
+    for (const auto& filter : filters)
+        nameFilters << filterText(filter);
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),
+                       QString::fromStdString(initialFolder));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Replacing a file is confirmed by the dialog itself.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (!nameFilters.isEmpty())
+        dialog.setNameFilters(nameFilters);
+    if (!filters.empty()) {
+        const std::string& pattern = filters.front().second;
+        if (pattern.rfind("*.", 0) == 0)
+            dialog.setDefaultSuffix(QString::fromStdString(pattern.substr(2)));
+    }
+    if (!proposedName.empty())
+        dialog.selectFile(QString::fromStdString(proposedName));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
+}

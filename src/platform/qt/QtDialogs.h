@@ -13,4 +13,7 @@ public:
     std::string getOpenFileName(const std::string& title, const std::string& initialFolder,
                                 const std::string& initialName,
                                 const FileFilters& filters) override;
+    std::string getSaveFileName(const std::string& title, const std::string& initialFolder,
+                                const std::string& proposedName,
+                                const FileFilters& filters) override;
 };

@@ -169,6 +169,9 @@ public:
     HeadlessPanels()
     {
         m_client = std::make_unique<QWidget>();
+        // The screen the panels measure themselves by, named once instead of looked up on
+        // every drawing call of a window that has none.
+        m_client->setScreen(QGuiApplication::primaryScreen());
         m_client->setGeometry(0, 0, twipsToPixelsX(m_client.get(), DesignedClientWidth),
                               twipsToPixelsY(m_client.get(), DesignedClientHeight));
         for (int i = 1; i <= 4; ++i) {
@@ -426,7 +429,7 @@ int analyse(const AnalyseRequest& request, const char* argv0)
         AutomateMainPanels(*state, panel, request.automate, none[0]);
     }
 
-    // The panels: picture boxes when a chart picture is asked for, otherwise nothing at all.
+    // The panels: picture boxes when a PNG is asked for, otherwise nothing at all.
     std::unique_ptr<QApplication> application;
     std::unique_ptr<HeadlessPanels> boxes;
     std::array<Surface*, 4> panels = nowhere;
@@ -439,8 +442,10 @@ int analyse(const AnalyseRequest& request, const char* argv0)
         qInstallMessageHandler(quietToolkit);
         application = std::make_unique<QApplication>(qtArgc, qtArgv);
         boxes = std::make_unique<HeadlessPanels>();
-        for (int i = 1; i <= 4; ++i)
-            panels[static_cast<std::size_t>(i - 1)] = &boxes->panel(i);
+        // A PNG is the boxes' images; an SVG only takes their places and draws anew.
+        if (chartPictureKind(request.chart) == ChartPictureKind::Png)
+            for (int i = 1; i <= 4; ++i)
+                panels[static_cast<std::size_t>(i - 1)] = &boxes->panel(i);
     }
     refresh(panels);
     if (request.automate != 0)

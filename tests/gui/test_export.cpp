@@ -3,9 +3,12 @@
 // drawn from; and the command line, run as a process, writes the very same files and fits the
 // same cycles as the window.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -180,13 +183,13 @@ TEST_F(ExportTest, TheSvgParsesAndHoldsThePriceBars)
         ++bars;
         const double x = at.x() + op.x1 * pixelsPerTwip;
         const double top = at.y() + std::min(op.y1, op.y2) * pixelsPerTwip;
-        // A bar is at least a pixel high; the outline pen covers half a pixel around the path.
+        // A bar is at least a pixel wide and high.
         const double height = std::max(std::abs(op.y2 - op.y1) * pixelsPerTwip, 1.0);
         bool found = false;
         for (const Shape& rect : rects)
-            found = found || (rect.fill == "#000000" && std::abs(rect.x - (x + 0.5)) < 0.01 &&
-                              std::abs(rect.y - (top + 0.5)) < 0.01 &&
-                              std::abs(rect.height - (height - 1)) < 0.01);
+            found = found || (rect.fill == "#000000" && std::abs(rect.x - x) < 0.01 &&
+                              std::abs(rect.y - top) < 0.01 && std::abs(rect.width - 1) < 0.01 &&
+                              std::abs(rect.height - height) < 0.01);
         EXPECT_TRUE(found) << "no bar at x " << x << ", from " << top << " down " << height;
     }
     EXPECT_EQ(bars, state->NumQuotes);
@@ -298,4 +301,29 @@ TEST(ExportAndCommandLine, WriteTheSameFilesFromTheSameAnalysis)
     ASSERT_FALSE(fromWindow.isNull());
     EXPECT_EQ(fromCommandLine.convertToFormat(QImage::Format_RGB32),
               fromWindow.convertToFormat(QImage::Format_RGB32));
+}
+
+// Pictures to look at, written only when ONDARA_SCREENSHOTS names a folder: the File menu with
+// the two export entries, the exported PNG and the exported SVG as a renderer draws it.
+TEST_F(ExportTest, Screenshots)
+{
+    const QString shots = qEnvironmentVariable("ONDARA_SCREENSHOTS");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "set ONDARA_SCREENSHOTS to a folder to write the pictures";
+    auto* file = window->findChild<QMenu*>("mnuFile");
+    ASSERT_NE(file, nullptr);
+    file->popup(window->mapToGlobal(QPoint(0, 0)));
+    QApplication::processEvents();
+    file->grab().save(QDir(shots).filePath("File_menu.png"));
+    file->hide();
+
+    exportTo("mnuFileExportChart", fs::path(shots.toStdString()) / "Export_Chart.png");
+    exportTo("mnuFileExportChart", folder.path() / "chart.svg");
+    QSvgRenderer renderer(QString::fromStdString((folder.path() / "chart.svg").string()));
+    QImage drawn(renderer.defaultSize() * 2, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+    painter.end();
+    drawn.save(QDir(shots).filePath("Export_Chart_svg_at_2x.png"));
 }

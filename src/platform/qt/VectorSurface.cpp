@@ -77,24 +77,31 @@ QRectF VectorSurface::bounds() const
             m_place.width() * m_unitsPerTwip, m_place.height() * m_unitsPerTwip};
 }
 
-void VectorSurface::usePaint(bool brush)
+void VectorSurface::usePaint(Paint paint)
 {
-    // The painter takes every new brush as a change of state, equal or not.
+    // The painter takes every new brush as a change of state, equal or not, so the state is
+    // only set when it differs.
     const QColor color = toQColor(m_color);
-    const QPen& current = m_painter.pen();
-    const bool samePen =
-        current.style() == Qt::SolidLine && current.color() == color && current.widthF() == 1.0;
-    const bool sameBrush =
-        brush ? m_painter.brush().style() == Qt::SolidPattern && m_painter.brush().color() == color
-              : m_painter.brush().style() == Qt::NoBrush;
-    if (samePen && sameBrush)
+    const QPen& pen = m_painter.pen();
+    const QBrush& brush = m_painter.brush();
+    const bool pen1 = pen.style() == Qt::SolidLine && pen.color() == color && pen.widthF() == 1.0 &&
+                      pen.capStyle() == Qt::FlatCap;
+    if (paint == Paint::Fill) {
+        if (pen.style() != Qt::NoPen)
+            m_painter.setPen(Qt::NoPen);
+        if (brush.style() != Qt::SolidPattern || brush.color() != color)
+            m_painter.setBrush(color);
         return;
-    QPen pen(color);
-    pen.setWidthF(1.0);
-    pen.setCapStyle(Qt::SquareCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    m_painter.setPen(pen);
-    m_painter.setBrush(brush ? QBrush(color) : QBrush(Qt::NoBrush));
+    }
+    if (!pen1) {
+        QPen line(color);
+        line.setWidthF(1.0);
+        line.setCapStyle(Qt::FlatCap);
+        line.setJoinStyle(Qt::MiterJoin);
+        m_painter.setPen(line);
+    }
+    if (paint == Paint::Outline && brush.style() != Qt::NoBrush)
+        m_painter.setBrush(Qt::NoBrush);
 }
 
 void VectorSurface::clear()
@@ -108,7 +115,12 @@ void VectorSurface::clear()
 
 void VectorSurface::point(double x, double y)
 {
-    rectangle(x, y, x, y, true);
+    // A unit of line, so that a point drawn among lines (the dashes) keeps the lines' paint.
+    const QPointF at = unitsAt(x, y);
+    if (bounds().contains(at)) {
+        usePaint(Paint::Line);
+        m_painter.drawLine(at, at + QPointF(1, 0));
+    }
     setCurrentPoint(x, y);
 }
 
@@ -117,7 +129,7 @@ void VectorSurface::line(double x1, double y1, double x2, double y2)
     QPointF a = unitsAt(x1, y1);
     QPointF b = unitsAt(x2, y2);
     if (clipSegment(a, b, bounds())) {
-        usePaint(true);
+        usePaint(Paint::Line);
         m_painter.drawLine(a, b);
     }
     setCurrentPoint(x2, y2);
@@ -136,13 +148,17 @@ void VectorSurface::rectangle(double x1, double y1, double x2, double y2, bool f
     const QRectF shape(std::min(a.x(), b.x()), std::min(a.y(), b.y()),
                        std::max(std::abs(b.x() - a.x()), 1.0),
                        std::max(std::abs(b.y() - a.y()), 1.0));
-    const QRectF visible = shape.intersected(bounds());
-    if (!visible.isEmpty()) {
-        usePaint(filled);
+    if (filled) {
+        const QRectF visible = shape.intersected(bounds());
+        if (!visible.isEmpty()) {
+            usePaint(Paint::Fill);
+            m_painter.drawRect(visible);
+        }
+    } else if (shape.intersects(bounds())) {
+        usePaint(Paint::Outline);
         // The one-unit pen runs half a unit either side of the path: drawn half a unit inside,
-        // the shape covers exactly its rectangle, filled or outlined.
-        m_painter.drawRect(filled ? visible.adjusted(0.5, 0.5, -0.5, -0.5)
-                                  : shape.adjusted(0.5, 0.5, -0.5, -0.5));
+        // the outline covers the rectangle's edge pixels, as in a picture box.
+        m_painter.drawRect(shape.adjusted(0.5, 0.5, -0.5, -0.5));
     }
     setCurrentPoint(x2, y2);
 }
@@ -159,7 +175,7 @@ void VectorSurface::print(const std::string& text, bool newLine)
 {
     const QString qtext = QString::fromStdString(text);
     const QPointF origin = unitsAt(currentX(), currentY());
-    usePaint(true);
+    usePaint(Paint::Line);
     if (m_painter.font() != m_font)
         m_painter.setFont(m_font);
     const QFontMetricsF metrics(m_font, m_painter.device());

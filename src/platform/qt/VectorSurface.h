@@ -5,9 +5,9 @@
 // Positions are twips from the rectangle's top-left corner, mapped to the device's units at
 // `unitsPerInch` without rounding. Lines are one unit wide (one pixel at 96 units an inch, as in
 // a picture box), and a filled rectangle is at least one unit wide and high, so that one of zero
-// width or height still shows as a line. Fonts are sized for the device's resolution, so that a
-// point is a point; the font starts as Arial 8 points, as in a picture box. Lines and rectangles
-// are cut at the rectangle's edges.
+// width or height still shows as a line (a shape of no width would not show in SVG at all). Fonts
+// are sized for the device's resolution, so that a point is a point; the font starts as Arial 8
+// points, as in a picture box. Lines and rectangles are cut at the rectangle's edges.
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -43,10 +43,12 @@ private:
     QPointF unitsAt(double x, double y) const;
     // The rectangle on the device, in its units.
     QRectF bounds() const;
-    // Pen and brush in the drawing colour; the painter's state (shared by the surfaces of one
-    // picture) changes only with the colour, so that the picture keeps one group of shapes a
-    // colour.
-    void usePaint(bool brush);
+    // The painter set for lines and text (a one-unit pen), for filled shapes (a brush and no
+    // pen) or for outlines (a pen and no brush) in the drawing colour. Its state (shared by the
+    // surfaces of one picture) changes only when the colour or the kind changes, so that the
+    // picture keeps one group of shapes a colour.
+    enum class Paint { Line, Fill, Outline };
+    void usePaint(Paint paint);
 
     QPainter& m_painter;
     double m_unitsPerTwip;

@@ -305,7 +305,7 @@ TEST_F(ForecastWindowTest, TheBoxThatReportsAFailureDoesNotStartTheDrawingAgain)
             state->Quotes[40].Date = "Date";
             QTimer::singleShot(0, &window, [&window] { window.Form_Activate(); });
         });
-        driver.then([&](QWidget* modal) {
+        driver.thenAnother([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
             reported.push_back(box->text().toStdString());

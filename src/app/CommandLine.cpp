@@ -54,15 +54,18 @@ constexpr const char* Usage =
     "analyse reads the settings as the program does, loads the quote file FILE, analyses it as\n"
     "the main window does and writes what is asked:\n"
     "  --params FILE.dat       analyse with the cycles of this parameter file\n"
-    "  --automate 1|2|3        fit one, two or three cycles (Parameters > Automate)\n"
+    "  --automate 1|2|3        fit one, two or three cycles (Parameters > Automate) and print\n"
+    "                          the fitted rows as the parameter panel shows them\n"
     "  --from DATE             first day of the working range (mm/dd/yy or yyyy-mm-dd)\n"
     "  --to DATE               last day of the working range\n"
-    "  --chart OUT.png|OUT.svg the four chart panels as a picture\n"
+    "  --chart OUT.png|OUT.svg the four chart panels as the window shows them at its first size\n"
     "  --forecast OUT.csv      the 25 estimates of the forecast\n"
     "  --data OUT.csv          every day's quote and series, then the 25 forecast days\n"
     "  --correlation           print the coefficient of correlation\n"
     "\n"
-    "Exit status: 0 done, 1 bad input (the message says why), 2 bad usage.\n";
+    "The program's messages go to standard error. Exit status: 0 done (a warning, such as a\n"
+    "cycle that could not be fitted, does not stop the run), 1 bad input, 2 bad usage. A run\n"
+    "that fails leaves none of its outputs behind.\n";
 
 // A failure of the command line's use: reported with a hint at --help, exit status 2.
 struct UsageError {

@@ -64,8 +64,9 @@ bool isPng(const std::string& bytes)
     return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
 }
 
-// A quote file of `count` weekday records from 01/02/02 on.
-std::string quoteFile(int count)
+// A quote file of `count` weekday records from 01/02/02 on, closing at 99, 100 and 101 in
+// turn, or always at 100.
+std::string quoteFile(int count, bool flat = false)
 {
     std::string text;
     int day = 2;
@@ -74,7 +75,7 @@ std::string quoteFile(int count)
             day += 2; // over the weekend
         char line[128];
         std::snprintf(line, sizeof line, "%02d/%02d/02, 100, 102, 98, %d, 1000, 2000\r\n",
-                      1 + (day - 1) / 28, 1 + (day - 1) % 28, 99 + i % 3);
+                      1 + (day - 1) / 28, 1 + (day - 1) % 28, flat ? 100 : 99 + i % 3);
         text += line;
     }
     return text;
@@ -261,6 +262,22 @@ TEST(CommandLine, BadInputExitsWithOneAndLeavesNothingBehind)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_TRUE(fs::is_empty(out.path())) << "a failed run left an output behind";
     }
+}
+
+TEST(CommandLine, AWarningIsPassedOnAndTheRunGoesOn)
+{
+    // Closes that never move: the moving average is flat and no cycle can be fitted, which the
+    // window reports in a warning and then draws what it has.
+    TempDir folder;
+    const std::string quotes = folder.write("Flat.Txt", quoteFile(40, true));
+    const fs::path data = folder.path() / "flat.csv";
+    const ProcessResult run =
+        ondara({"analyse", quotes, "--automate", "2", "--data", data.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "ondara: Cycle 1 could not be fitted: the moving average is the same on "
+                       "every day.\n");
+    EXPECT_EQ(run.out, "") << "no row was fitted";
+    EXPECT_TRUE(fs::exists(data));
 }
 
 TEST(CommandLine, BadUsageExitsWithTwo)

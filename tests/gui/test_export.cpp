@@ -240,7 +240,7 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndLeftAsItWas)
 }
 
 // The window at its designed size and the command line on the shipped 500-quote sample: the same
-// three cycles from Automate Three Cycles, the same chart, table and forecast.
+// three cycles from Automate Three Cycles, the same chart, table, forecast and correlation.
 TEST(ExportAndCommandLine, WriteTheSameFilesFromTheSameAnalysis)
 {
     TempDir folder;
@@ -273,13 +273,20 @@ TEST(ExportAndCommandLine, WriteTheSameFilesFromTheSameAnalysis)
         forecastWindow.close();
     }
     ASSERT_TRUE(dialogs.texts().empty()) << dialogs.texts().front();
+    window.findChild<QAction*>("mnuCorrelation")->trigger();
+    ASSERT_EQ(dialogs.texts().size(), 1u);
+    // The box's lines as one line of words.
+    std::string correlation;
+    std::istringstream words(dialogs.texts().front());
+    for (std::string word; words >> word;)
+        correlation += (correlation.empty() ? "" : " ") + word;
 
     const fs::path out = folder.path() / "cli";
     fs::create_directory(out);
     const ProcessResult run = runProcess(
-        ONDARA_EXECUTABLE,
-        {"analyse", Shipped + "/SP500.Txt", "--automate", "3", "--chart", (out / "c.png").string(),
-         "--data", (out / "d.csv").string(), "--forecast", (out / "f.csv").string()});
+        ONDARA_EXECUTABLE, {"analyse", Shipped + "/SP500.Txt", "--automate", "3", "--chart",
+                            (out / "c.png").string(), "--data", (out / "d.csv").string(),
+                            "--forecast", (out / "f.csv").string(), "--correlation"});
     ASSERT_EQ(run.status, 0) << run.err;
 
     std::string rows;
@@ -292,7 +299,7 @@ TEST(ExportAndCommandLine, WriteTheSameFilesFromTheSameAnalysis)
         rows += "Cycle " + std::to_string(column) + ": Weight " + cell(1) + ", Period " + cell(2) +
                 ", Shift " + cell(3) + ", Decay " + cell(4) + "\n";
     }
-    EXPECT_EQ(run.out, rows);
+    EXPECT_EQ(run.out, rows + correlation + "\n");
     EXPECT_EQ(readFile(out / "d.csv"), readFile(data));
     EXPECT_EQ(readFile(out / "f.csv"), readFile(forecast));
 

@@ -57,15 +57,6 @@ void analyse(benchmark::State& state, const char* chart)
     fs::remove_all(folder);
 }
 
-void ondaraAnalyseWithPng(benchmark::State& state)
-{
-    analyse(state, "chart.png");
-}
-void ondaraAnalyseWithSvg(benchmark::State& state)
-{
-    analyse(state, "chart.svg");
-}
-
 double least(const std::vector<double>& v)
 {
     return *std::min_element(v.begin(), v.end());
@@ -74,19 +65,18 @@ double most(const std::vector<double>& v)
 {
     return *std::max_element(v.begin(), v.end());
 }
+
+// One process a run, forty runs: the figures are the wall-clock time of whole processes.
+void wholeProcesses(benchmark::internal::Benchmark* runs)
+{
+    runs->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(40)
+        ->ComputeStatistics("min", least)
+        ->ComputeStatistics("max", most);
+}
 } // namespace
 
-BENCHMARK(ondaraAnalyseWithPng)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(40)
-    ->ComputeStatistics("min", least)
-    ->ComputeStatistics("max", most);
-BENCHMARK(ondaraAnalyseWithSvg)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(40)
-    ->ComputeStatistics("min", least)
-    ->ComputeStatistics("max", most);
+BENCHMARK_CAPTURE(analyse, png, "chart.png")->Apply(wholeProcesses);
+BENCHMARK_CAPTURE(analyse, svg, "chart.svg")->Apply(wholeProcesses);

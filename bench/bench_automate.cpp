@@ -1,6 +1,6 @@
 // Automatic cycle fitting over a full working range of 500 quotes: three waves on a rising
 // trend, smoothed by the three-day moving average, fitted with Automate Three Cycles. The
-// panel is a plain table of texts, so the figure is that of the fitting alone.
+// panel is the tests' table of texts, so the figure is that of the fitting alone.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -9,29 +9,15 @@
 #include <memory>
 #include <string>
 
+#include "analysis/basAnalysis.h"
 #include "analysis/basAutomate.h"
-#include "charts/basPlot.h"
+#include "main/basData.h"
+#include "support/TablePanel.h"
 
 namespace {
 
-class TextPanel final : public ParameterPanel {
-public:
-    std::string cell(int row, int column) const override
-    {
-        return m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-    }
-    void setCell(int row, int column, const std::string& text) override
-    {
-        m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
-    }
-
-private:
-    std::array<std::array<std::string, MaxCycles + 1>, 5> m_cells{};
-};
-
 std::unique_ptr<ProgramState> threeWaveState()
 {
-    constexpr double TwoPi = 6.28318530717958;
     auto state = std::make_unique<ProgramState>();
     state->QuoteFileName = "BENCH.Txt";
     state->MovingAverageIndex = "3";
@@ -50,9 +36,9 @@ std::unique_ptr<ProgramState> threeWaveState()
 void runAutomate(benchmark::State& bench, int count)
 {
     auto state = threeWaveState();
-    TextPanel panel;
+    TablePanel panel;
     for (auto _ : bench) {
-        AutomateCycles(*state, panel, count);
+        ShowFittedCycles(panel, AutomateCycles(*state, count));
         benchmark::DoNotOptimize(state->FitSeries[MaxQuotes]);
     }
     // A fit that failed would make the figure meaningless.

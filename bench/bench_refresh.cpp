@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "charts/basPlot.h"
+#include "analysis/basAnalysis.h"
+#include "main/basRefresh.h"
+#include "support/TablePanel.h"
 
 namespace {
 

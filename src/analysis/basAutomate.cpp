@@ -9,8 +9,6 @@
 #include "platform/RuntimeError.h"
 
 namespace {
-constexpr double Pi = 3.14159265358979;
-constexpr double TwoPi = 6.28318530717958;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int MaxFittedCycles = 3;
 constexpr int FittedWeights[MaxFittedCycles + 1] = {0, 50, 34, 16};
@@ -201,13 +199,15 @@ std::string fitFailureMessage(int cycle, FitFailure failure)
     return "Cycle " + std::to_string(cycle) + " could not be fitted: " + reason;
 }
 
-void AutomateCycles(ProgramState& state, ParameterPanel& panel, int count)
+FittedCycles AutomateCycles(ProgramState& state, int count)
 {
     const int n = state.NumQuotes;
     if (n < 0 || n > MaxQuotes)
         throw RuntimeError("Subscript out of range");
+    FittedCycles fitted;
     if (n == 0)
-        return;
+        return fitted;
+    fitted.Ran = true;
     if (count < 1)
         count = 1;
     if (count > MaxFittedCycles)
@@ -217,15 +217,12 @@ void AutomateCycles(ProgramState& state, ParameterPanel& panel, int count)
 
     double sum = 0;
     for (int i = 1; i <= n; ++i) {
-        const auto slot = static_cast<std::size_t>(i);
-        state.FitSeries[slot] = state.MovingAverage[slot];
-        sum += state.FitSeries[slot];
+        state.FitSeries[slot(i)] = state.MovingAverage[slot(i)];
+        sum += state.FitSeries[slot(i)];
     }
     const double mean = sum / n;
     for (int i = 1; i <= n; ++i)
-        state.FitSeries[static_cast<std::size_t>(i)] -= mean;
-
-    ClearParameterPanel(panel);
+        state.FitSeries[slot(i)] -= mean;
 
     const std::span<const double> series(state.FitSeries);
     FitResult fit;
@@ -240,13 +237,12 @@ void AutomateCycles(ProgramState& state, ParameterPanel& panel, int count)
         if (failure == FitFailure::None)
             failure = cyclePeriodAndShift(fit, period, shift);
         if (failure != FitFailure::None) {
-            // The rows already written stay; this row and the ones after it keep their 0.
-            ShowWarning(fitFailureMessage(k, failure));
-            return;
+            fitted.Failure = failure;
+            fitted.FailedCycle = k;
+            return fitted;
         }
-        panel.setCell(1, k, formatNumber(FittedWeights[k], "##0"));
-        panel.setCell(2, k, formatNumber(period, "##0"));
-        panel.setCell(3, k, formatNumber(shift, "##0"));
-        panel.setCell(4, k, "0");
+        fitted.Rows[slot(k)] = FittedRow{FittedWeights[k], period, shift};
+        fitted.Count = k;
     }
+    return fitted;
 }

@@ -1,16 +1,16 @@
 #pragma once
 // Automatic cycle fitting: one to three sine waves estimated in the moving average, each on what
-// is left after removing the least-squares curves found before it, written into the first rows
-// of the parameter panel with the weights 50, 34 and 16.
+// is left after removing the least-squares curves found before it, returned as the first rows of
+// the cycle model with the weights 50, 34 and 16 for the main window to show in its panel.
 //
 // A cycle's angular frequency is the mean arc cosine of the three-point ratio
 // (2 x(j) + x(j - 2) + x(j + 2)) / (2 (x(j - 1) + x(j + 1))) over the series (for a pure sine of
 // frequency w every ratio is cos w); its phase comes from the least-squares cosine and sine at
 // that frequency. Period = nearest(2pi / Omega) and Shift = nearest(2pi / Phase), halves to even.
+#include <array>
 #include <span>
 #include <string>
 
-#include "main/basData.h"
 #include "model/basConst.h"
 
 // The result of one fit.
@@ -59,19 +59,35 @@ FitFailure cyclePeriodAndShift(const FitResult& fit, int& period, int& shift);
 // fitted: the series has no usable turning points." Empty for FitFailure::None.
 std::string fitFailureMessage(int cycle, FitFailure failure);
 
+// One fitted row of the cycle model.
+struct FittedRow {
+    int Weight = 0; // 50, 34 or 16
+    int Period = 0;
+    int Shift = 0;
+};
+
+// What a fit of one to three cycles found.
+struct FittedCycles {
+    bool Ran = false; // false: there was nothing to fit (no quotes) and nothing changed
+    int Count = 0;    // rows fitted, 1..Count of Rows
+    std::array<FittedRow, 4> Rows{};
+    FitFailure Failure = FitFailure::None; // why row Count + 1 could not be fitted
+    int FailedCycle = 0;                   // that row, or 0 when every asked row was fitted
+};
+
 // Fits count cycles (1..3; other counts are taken as the nearest of these) to MovingAverage
-// 1..NumQuotes as it stands and writes them into the panel. With NumQuotes 0 nothing happens.
-// Otherwise: clears the cycle table (ClearCycleTable), sets FitSeries to the mean-removed moving
-// average, clears the panel (ClearParameterPanel) and writes row k (k = 1..count) with Weight
-// 50, 34 or 16, the fitted Period and Shift and Decay 0, removing each fit's least-squares curve
-// from FitSeries before the next fit. The cycle table itself stays cleared; the main window's
-// refresh copies the panel into it.
-// A fit that cannot be completed stops the routine: the rows written before it stay, its own row
-// and those after it show 0, and one warning (ShowWarning) names the cycle and the reason.
-// Besides the failures of fitOneCycleChecked and cyclePeriodAndShift, a series whose values all
-// lie within 1e-9 times the moving average's largest magnitude of 0 is flat (FitFailure::Flat):
-// what is left of a single pure wave after its own curve is removed is rounding noise, and a
-// cycle fitted to it would mean nothing.
+// 1..NumQuotes as it stands. With NumQuotes 0 nothing happens (Ran false). Otherwise: clears the
+// cycle table (ClearCycleTable), sets FitSeries to the mean-removed moving average and fits row
+// k (k = 1..count) with Weight 50, 34 or 16, the fitted Period and Shift, removing each fit's
+// least-squares curve from FitSeries before the next fit. The cycle table itself stays cleared;
+// the main window shows the rows in its panel (ShowFittedCycles) and its refresh copies the
+// panel into the table.
+// A fit that cannot be completed stops the routine: the rows fitted before it are returned with
+// the cycle and the reason (fitFailureMessage words them). Besides the failures of
+// fitOneCycleChecked and cyclePeriodAndShift, a series whose values all lie within 1e-9 times
+// the moving average's largest magnitude of 0 is flat (FitFailure::Flat): what is left of a
+// single pure wave after its own curve is removed is rounding noise, and a cycle fitted to it
+// would mean nothing.
 // Throws RuntimeError("Subscript out of range") for a NumQuotes outside 0..MaxQuotes, before
 // anything is changed.
-void AutomateCycles(ProgramState& state, ParameterPanel& panel, int count);
+FittedCycles AutomateCycles(ProgramState& state, int count);

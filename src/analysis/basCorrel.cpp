@@ -18,17 +18,16 @@ template <typename Table> bool sameOnEveryDay(const Table& series, int n)
 }
 } // namespace
 
-std::optional<double> correlationCoefficient(const ProgramState& state)
+std::optional<double> correlationCoefficient(const ChartSeries& series)
 {
-    const int n = state.NumQuotes;
+    const int n = series.NumQuotes;
     if (n < 1 || n > MaxQuotes)
         return std::nullopt;
 
     double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
     for (int i = 1; i <= n; ++i) {
-        const auto slot = static_cast<std::size_t>(i);
-        const double x = state.Composite[slot];
-        const double y = state.MovingAverage[slot];
+        const double x = series.Composite[slot(i)];
+        const double y = series.MovingAverage[slot(i)];
         sx += x;
         sy += y;
         sxx += x * x;
@@ -40,7 +39,7 @@ std::optional<double> correlationCoefficient(const ProgramState& state)
     // A series without spread leaves the coefficient without a value; rounding may leave the
     // product under the root a little above or below 0 instead of exactly 0, so the series
     // themselves are looked at.
-    if (sameOnEveryDay(state.Composite, n) || sameOnEveryDay(state.MovingAverage, n))
+    if (sameOnEveryDay(series.Composite, n) || sameOnEveryDay(series.MovingAverage, n))
         return std::nullopt;
     const double product = (n * sxx - sx * sx) * (n * syy - sy * sy);
     if (!(product > 0) || !std::isfinite(product))
@@ -64,9 +63,9 @@ std::string correlationMessage(double r)
     return message;
 }
 
-void ShowCorrelation(ProgramState& state)
+void ShowCorrelation(const ChartSeries& series)
 {
-    const std::optional<double> r = correlationCoefficient(state);
+    const std::optional<double> r = correlationCoefficient(series);
     if (!r) {
         MsgBox(InsufficientCorrelationDataMessage, Buttons::OK, Icon::Information,
                InsufficientCorrelationDataTitle);

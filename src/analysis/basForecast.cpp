@@ -2,41 +2,13 @@
 
 #include <cmath>
 
-#include "charts/FittedScale.h"
-#include "charts/basPlot.h"
-#include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
 namespace {
 
-// The turns the forecast has always been computed with, to the program's digits.
-constexpr double TwoPi = 6.28318530717958;
-constexpr double FourPi = 12.56637061435916;
-
 // Every active cycle swings this many price units either way in the estimate.
 constexpr double ForecastAmplitude = 4;
-
-// Chart constants, in twips.
-constexpr double QuoteBarWidth = 10;
-constexpr double OpenTickLength = 80;
-constexpr double TickHalfThickness = 15;
-constexpr double TickOverlap = 1.5;
-constexpr double CloseTickLength = 81.5;
-constexpr double ForecastBarWidth = 15;
-
-constexpr Rgb PastQuotesColor = Colors::Blue;
-constexpr Rgb ForecastColor = Colors::Red;
-
-std::size_t slot(int i)
-{
-    return static_cast<std::size_t>(i);
-}
-
-bool isActive(const CycleRecord& cycle)
-{
-    return cycle.Weight != 0 && cycle.Period != 0;
-}
 
 // The chart and the lists reach back 24 quotes before the last one.
 void requireForecastRange(const ProgramState& state)
@@ -47,14 +19,9 @@ void requireForecastRange(const ProgramState& state)
         throw RuntimeError("Subscript out of range");
 }
 
-struct PriceRange {
-    double top;
-    double bottom;
-};
-
 // The highs and lows of the last 25 quotes, widened by 2% each way and then made symmetric about
 // the last close with the larger of the two half-widths.
-PriceRange chartRange(const ProgramState& state)
+ForecastRange chartRange(const ProgramState& state)
 {
     const int count = state.NumQuotes;
     double top = -99999;
@@ -75,7 +42,7 @@ PriceRange chartRange(const ProgramState& state)
         top = 2 * close - bottom;
     else
         bottom = 2 * close - top;
-    return {top, bottom};
+    return {top, bottom, 0};
 }
 
 // The largest High - Low of the whole working range.
@@ -120,24 +87,38 @@ std::string forecastCaption(const ProgramState& state)
 
 void ComputeForecast(ProgramState& state)
 {
+    computeForecastValues(state, state.ForecastValues);
+}
+
+void computeForecastValues(const ProgramState& state, std::array<double, ForecastDays + 1>& values)
+{
     const int count = state.NumQuotes;
     if (count < 1 || count > MaxQuotes)
         throw RuntimeError("Subscript out of range");
     const double close = state.Quotes[slot(count)].Close;
     for (int k = 1; k <= ForecastDays; ++k)
-        state.ForecastValues[slot(k)] = 0;
+        values[slot(k)] = 0;
     for (int row = 1; row <= MaxCycles; ++row) {
         const CycleRecord& cycle = state.Cycles[slot(row)];
-        if (!isActive(cycle))
+        if (!IsActiveCycle(cycle))
             continue;
         const double omega = TwoPi / cycle.Period;
         const double phase = cycle.Shift * FourPi / count;
         for (int k = 1; k <= ForecastDays; ++k)
-            state.ForecastValues[slot(k)] +=
-                ForecastAmplitude * std::sin(phase + (count + k) * omega);
+            values[slot(k)] += ForecastAmplitude * std::sin(phase + (count + k) * omega);
     }
     for (int k = 1; k <= ForecastDays; ++k)
-        state.ForecastValues[slot(k)] += close;
+        values[slot(k)] += close;
+}
+
+ForecastRange forecastChartRange(const ProgramState& state)
+{
+    requireForecastRange(state);
+    ForecastRange range = chartRange(state);
+    if (range.top - range.bottom == 0)
+        throw RuntimeError("Division by zero");
+    range.dailyRange = largestDailyRange(state);
+    return range;
 }
 
 std::vector<Date> forecastDates(const Date& lastQuoteDate)
@@ -161,82 +142,6 @@ std::vector<Date> forecastDates(const Date& lastQuoteDate)
 std::string forecastListLine(int number, const Date& date, double value)
 {
     return numberColumn(number) + "  " + formatDate(date) + " " + formatNumber(value, "###.####");
-}
-
-std::vector<std::string> forecastLabelTexts(double top, double bottom)
-{
-    const double values[] = {top, (3 * top + bottom) / 4, (top + bottom) / 2,
-                             (top + 3 * bottom) / 4, bottom};
-    std::vector<std::string> texts;
-    for (const double value : values)
-        texts.push_back(formatNumber(value, " ##.###"));
-    return texts;
-}
-
-void DrawForecastLabels(ProgramState& /*state*/, Surface& panel, double top, double bottom)
-{
-    static constexpr double Heights[] = {0, 0.235, 0.485, 0.74, 0.97};
-    const double height = panel.height();
-    const std::vector<std::string> texts = forecastLabelTexts(top, bottom);
-    panel.setColor(Colors::Black);
-    panel.setFont("Arial", 8, true);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        panel.setCurrentPoint(0, Heights[i] * height);
-        panel.print(texts[i]);
-    }
-}
-
-void DrawForecastChart(ProgramState& state, Surface& panel)
-{
-    requireForecastRange(state);
-    const int count = state.NumQuotes;
-    const double dailyRange = largestDailyRange(state);
-    const PriceRange range = chartRange(state);
-    // A range without height fails here, before the panel is touched.
-    const FittedScale y(range.bottom, range.top, panel.height());
-
-    DoEvents();
-    ClearChartPanel(state, panel);
-    // A range too wide to draw leaves the panel cleared with its grid.
-    y.requireFinite();
-    requireFinite({dailyRange, (3 * range.top + range.bottom) / 4, (range.top + range.bottom) / 2,
-                   (range.top + 3 * range.bottom) / 4});
-    DrawForecastLabels(state, panel, range.top, range.bottom);
-
-    const double half = panel.width() / 2;
-    panel.setColor(PastQuotesColor);
-    for (int j = 1; j <= ForecastDays; ++j) {
-        const QuoteRecord& quote = state.Quotes[slot(count - ForecastDays + j)];
-        const double x = j * half / ForecastDays;
-        panel.rectangle(x, y(quote.High), x + QuoteBarWidth, y(quote.Low), true);
-        panel.rectangle(x - OpenTickLength, y(quote.Open) + TickHalfThickness, x + TickOverlap,
-                        y(quote.Open) - TickHalfThickness, true);
-        panel.rectangle(x, y(quote.Close) + TickHalfThickness, x + CloseTickLength,
-                        y(quote.Close) - TickHalfThickness, true);
-    }
-
-    ComputeForecast(state);
-    // An estimate beyond what a double holds leaves the panel cleared with its grid, not half
-    // drawn.
-    for (int k = 1; k <= ForecastDays; ++k) {
-        const double value = state.ForecastValues[slot(k)];
-        if (!std::isfinite(y(value + dailyRange / 2)) ||
-            !std::isfinite(y(value - dailyRange / 2))) {
-            ClearChartPanel(state, panel);
-            throw RuntimeError("Overflow");
-        }
-    }
-
-    panel.setColor(ForecastColor);
-    for (int k = 1; k <= ForecastDays; ++k) {
-        const double value = state.ForecastValues[slot(k)];
-        const double x = k * half / ForecastDays + half;
-        // A bar as tall as the largest daily range, centred on the estimate.
-        panel.rectangle(x, y(value + dailyRange / 2), x + ForecastBarWidth,
-                        y(value - dailyRange / 2), true);
-        panel.rectangle(x, y(value) + TickHalfThickness, x + CloseTickLength,
-                        y(value) - TickHalfThickness, true);
-    }
 }
 
 std::vector<std::string> previousClosesLines(const ProgramState& state)

@@ -4,15 +4,22 @@
 #include <QFont>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "analysis/basAnalysis.h"
+#include "analysis/basExport.h"
 #include "analysis/basForecast.h"
+#include "charts/basForecastChart.h"
+#include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
@@ -86,6 +93,12 @@ void frmForecast::buildMenu()
     m_exit = menu.exit;
     connect(m_print, &QAction::triggered, this, &frmForecast::mnuFilePrint_Click);
     connect(m_exit, &QAction::triggered, this, &frmForecast::mnuFileExit_Click);
+    // Export... follows Print.
+    m_export = new QAction(QStringLiteral("&Export..."), this);
+    m_export->setObjectName(QStringLiteral("mnuFileExport"));
+    QMenu* file = menu.bar->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    file->insertAction(file->actions().value(1), m_export);
+    connect(m_export, &QAction::triggered, this, &frmForecast::mnuFileExport_Click);
     // The window keeps its designed size.
     menu.layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -138,7 +151,11 @@ void frmForecast::Form_Load()
 
 void frmForecast::DrawForecast()
 {
-    DrawForecastChart(m_state, *m_pic1);
+    const ChartSeries series = AnalyseWorkingRange(m_state);
+    // The window computes the estimates anew on every activation; the rest stays as the main
+    // window's last refresh left it.
+    m_state.ForecastValues = series.ForecastValues;
+    DrawForecastChart(m_state, series, *m_pic1);
     fill(m_list1, previousClosesLines(m_state));
     fill(m_list2, estimatedValuesLines(m_state));
 }
@@ -173,6 +190,21 @@ void frmForecast::mnuFilePrint_Click()
         painter.drawPixmap(QRect(page.topLeft(), size), image);
         if (!painter.end())
             throw RuntimeError("Printer error");
+    });
+}
+
+void frmForecast::mnuFileExport_Click()
+{
+    trapped([this] {
+        const std::string proposed = m_state.DataPath +
+                                     std::filesystem::path(m_state.QuoteFileName).stem().string() +
+                                     " forecast.csv";
+        const std::string path = GetSaveFileName("Export Forecast", m_state.DataPath, proposed,
+                                                 {{"CSV Files (*.csv)", "*.csv"}});
+        if (path.empty())
+            return;
+        // The estimates the window shows, as its last activation computed them.
+        writeCsvFile(path, forecastCsvText(m_state, m_state.ForecastValues));
     });
 }
 

@@ -2,7 +2,8 @@
 // The forecast window: the chart of the last 25 quotes and the 25 estimates (Pic1), the list of
 // the last 25 closes (List1) and the list of the estimates with their dates (List2). Every
 // activation recomputes ForecastValues and redraws chart and lists from the current quotes and
-// cycle table. File Print prints the window's image on the program's printer.
+// cycle table. File Print prints the window's image on the program's printer; File Export
+// writes the estimates as a table.
 //
 // The Forecast command checks the working range first and opens the window modally:
 //     std::string message;
@@ -38,6 +39,9 @@ public slots:
     // Prints the window's chart, labels and lists, scaled to fit one page, on the program's
     // printer with the busy pointer showing. A failure (no printer) is shown.
     void mnuFilePrint_Click();
+    // Writes the 25 estimates the window shows as a CSV file chosen in a Save-file dialog
+    // (proposed: "<quote file name> forecast.csv" in the data folder). A failure is shown.
+    void mnuFileExport_Click();
     void mnuFileExit_Click();
 
 private:
@@ -56,6 +60,7 @@ private:
     QLabel* m_label2 = nullptr;
     QListWidget* m_list2 = nullptr;
     QAction* m_print = nullptr;
+    QAction* m_export = nullptr;
     QAction* m_exit = nullptr;
 
     bool m_drawing = false;

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
+#include "app/CommandLine.h"
 #include "main/frmMain.h"
 #include "platform/Homes.h"
 #include "platform/qt/Forms.h"
@@ -12,11 +14,9 @@
 
 int main(int argc, char** argv)
 {
-    // Answered before any window system is touched, so it works without a display.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("ondara %s\n", ONDARA_VERSION);
-        return 0;
-    }
+    // `ondara --help`, `--version` and `analyse` run without any window.
+    if (const std::optional<int> status = runCommandLine(argc, argv))
+        return *status;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Ondara");

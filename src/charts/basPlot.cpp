@@ -1,7 +1,6 @@
 #include "charts/basPlot.h"
 
 #include "charts/FittedScale.h"
-#include "platform/Conversions.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
@@ -11,9 +10,6 @@
 
 namespace {
 
-// The full turn the cycles are computed with, to the digits the program has always used.
-constexpr double TwoPi = 6.28318530717958;
-
 // Price chart constants, in twips.
 constexpr double CandleHalfWidth = 50;
 constexpr double BarTickLength = 50;
@@ -21,11 +17,6 @@ constexpr double BarTickHalfThickness = 5;
 constexpr double ShadowOffset = 0.5;
 constexpr double ResidualBarWidth = 50;
 constexpr double TickWidth = 5;
-
-std::size_t slot(int i)
-{
-    return static_cast<std::size_t>(i);
-}
 
 // NumQuotes kept inside the tables' capacity, so that no loop can run past a table.
 int quoteCount(const ProgramState& state)
@@ -38,25 +29,6 @@ int frameDays(const ProgramState& state)
 {
     const int count = quoteCount(state);
     return count == 0 ? 100 : count;
-}
-
-bool isActive(const CycleRecord& cycle)
-{
-    return cycle.Weight != 0 && cycle.Period != 0;
-}
-
-// A value range widened by a tenth at the top, then by a tenth of the raised span at the bottom.
-struct WidenedRange {
-    double hi;
-    double lo;
-};
-
-WidenedRange widenRange(double highest, double lowest)
-{
-    WidenedRange range{};
-    range.hi = highest + (highest - lowest) / 10;
-    range.lo = lowest - (range.hi - lowest) / 10;
-    return range;
 }
 
 // One dash of a day step's third at every step s while x stays within the width.
@@ -113,7 +85,7 @@ void drawCloseLine(const ProgramState& state, Surface& panel, const FittedScale&
 
 } // namespace
 
-void ClearChartPanel(ProgramState& state, Surface& panel)
+void ClearChartPanel(const ProgramState& state, Surface& panel)
 {
     const int days = frameDays(state);
     panel.clear();
@@ -125,7 +97,7 @@ void ClearChartPanel(ProgramState& state, Surface& panel)
     drawDashedLine(panel, 3 * height / 4, step);
 }
 
-void DrawDayTicks(ProgramState& state, Surface& panel)
+void DrawDayTicks(const ProgramState& state, Surface& panel)
 {
     try {
         const int days = frameDays(state);
@@ -146,7 +118,7 @@ void DrawDayTicks(ProgramState& state, Surface& panel)
     }
 }
 
-void DrawPriceLabels(ProgramState& state, Surface& panel, double top, double bottom)
+void DrawPriceLabels(const ProgramState& state, Surface& panel, double top, double bottom)
 {
     const double height = panel.height();
     panel.setColor(Colors::Black);
@@ -159,42 +131,20 @@ void DrawPriceLabels(ProgramState& state, Surface& panel, double top, double bot
     panel.print(formatNumber(bottom, state.CurrencyFormat));
 }
 
-bool HasActiveCycle(ProgramState& state)
-{
-    try {
-        for (int row = 1; row <= MaxCycles; ++row)
-            if (isActive(state.Cycles[slot(row)]))
-                return true;
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
-    return false;
-}
-
-void DrawPriceChart(ProgramState& state, Surface& panel)
+void DrawPriceChart(const ProgramState& state, const ChartSeries& series, Surface& panel)
 {
     try {
         if (state.QuoteFileName.empty())
             return;
-        const int count = quoteCount(state);
-        double highest = -9999999;
-        double lowest = 9999999;
-        for (int i = 1; i <= count; ++i) {
-            const QuoteRecord& quote = state.Quotes[slot(i)];
-            if (quote.High > highest)
-                highest = quote.High;
-            if (quote.Low < lowest)
-                lowest = quote.Low;
-        }
-        const WidenedRange range = widenRange(highest, lowest);
-        state.PriceScaleMax = range.hi;
-        state.PriceScaleMin = range.lo;
         // A range without height fails here, before the panel is touched; so does one too wide
         // to draw (the refresh has left the panel cleared with its grid).
-        const FittedScale y(range.lo, range.hi, panel.height());
+        if (!series.PriceScaleFailure.empty())
+            throw RuntimeError(series.PriceScaleFailure);
+        const FittedScale y(series.PriceScaleMin, series.PriceScaleMax, panel.height());
         y.requireFinite();
-        requireFinite({range.hi, range.lo, (range.hi + range.lo) / 2});
-        const double step = panel.width() / (count + 1);
+        requireFinite({series.PriceScaleMax, series.PriceScaleMin,
+                       (series.PriceScaleMax + series.PriceScaleMin) / 2});
+        const double step = panel.width() / (quoteCount(state) + 1);
 
         ClearChartPanel(state, panel);
         panel.setColor(Colors::Black);
@@ -204,35 +154,35 @@ void DrawPriceChart(ProgramState& state, Surface& panel)
             drawDailyBars(state, panel, y, step);
         else
             drawCloseLine(state, panel, y, step);
-        DrawMovingAverage(state, panel);
-        DrawPriceLabels(state, panel, range.hi, range.lo);
+        DrawMovingAverage(state, series, panel);
+        DrawPriceLabels(state, panel, series.PriceScaleMax, series.PriceScaleMin);
     } catch (const std::exception& failure) {
         ShowErrorDescription(failure);
     }
 }
 
-void DrawMovingAverage(ProgramState& state, Surface& panel)
+void DrawMovingAverage(const ProgramState& state, const ChartSeries& series, Surface& panel)
 {
     try {
-        const std::int16_t length = computeMovingAverage(state);
-        if (length == 0)
+        if (!series.MovingAverageFailure.empty())
+            throw RuntimeError(series.MovingAverageFailure);
+        if (series.MovingAverageLength == 0)
             return;
         const int count = quoteCount(state);
-        const FittedScale y(state.PriceScaleMin, state.PriceScaleMax, panel.height());
+        const FittedScale y(series.PriceScaleMin, series.PriceScaleMax, panel.height());
         y.requireFinite();
         const double step = panel.width() / (count + 1);
         panel.setColor(Colors::Magenta);
-        panel.point(step, y(state.MovingAverage[1]));
+        panel.point(step, y(series.MovingAverage[1]));
         for (int i = 2; i <= count; ++i)
-            panel.lineTo(i * step, y(state.MovingAverage[slot(i)]));
+            panel.lineTo(i * step, y(series.MovingAverage[slot(i)]));
     } catch (const std::exception& failure) {
         ShowErrorDescription(failure);
     }
 }
 
-void DrawComponentCycles(ProgramState& state, Surface& panel)
+void DrawComponentCycles(const ProgramState& state, const ChartSeries& series, Surface& panel)
 {
-    computeComponentCycles(state);
     const int count = quoteCount(state);
     const int days = count < 1 ? 100 : count;
     const double height = panel.height();
@@ -240,16 +190,16 @@ void DrawComponentCycles(ProgramState& state, Surface& panel)
     const auto y = [height](double value) { return height / 2 - value * height / 210; };
     // No colour of its own: the lines take the panel's current one.
     for (int row = 1; row <= MaxCycles; ++row) {
-        const CycleRecord& cycle = state.Cycles[slot(row)];
-        if (!isActive(cycle))
+        if (!IsActiveCycle(state.Cycles[slot(row)]))
             continue;
-        panel.point(step, y(cycle.DayValues[1]));
+        const CycleSeries& values = series.DayValues[slot(row)];
+        panel.point(step, y(values[1]));
         for (int d = 1; d <= days; ++d)
-            panel.lineTo(d * step, y(cycle.DayValues[slot(d)]));
+            panel.lineTo(d * step, y(values[slot(d)]));
     }
 }
 
-void DrawCompositeCycle(ProgramState& state, Surface& panel)
+void DrawCompositeCycle(const ProgramState& state, const ChartSeries& series, Surface& panel)
 {
     if (!HasActiveCycle(state))
         return;
@@ -258,111 +208,33 @@ void DrawCompositeCycle(ProgramState& state, Surface& panel)
     const double step = panel.width() / (count + 1);
     const auto y = [height](double value) { return height / 2 - value * height / 220; };
     panel.setColor(Colors::Blue);
-    panel.point(step, y(state.Composite[1]));
+    panel.point(step, y(series.Composite[1]));
     if (count < 1)
         return;
     for (int d = 1; d <= count; ++d)
-        panel.lineTo(d * step, y(state.Composite[slot(d)]));
+        panel.lineTo(d * step, y(series.Composite[slot(d)]));
 }
 
-void DrawResidual(ProgramState& state, Surface& panel)
+void DrawResidual(const ProgramState& state, const ChartSeries& series, Surface& panel)
 {
-    if (state.QuoteFileName.empty() || !HasActiveCycle(state) || state.NumQuotes == 0)
+    if (!series.ResidualShown)
         return;
     ClearChartPanel(state, panel);
     // A price scale too wide to draw was reported by the price chart; the residual on it is no
     // number, and the panel stays cleared with its grid.
-    if (!std::isfinite(state.PriceScaleMax - state.PriceScaleMin))
+    if (!std::isfinite(series.PriceScaleMax - series.PriceScaleMin))
         return;
     panel.setColor(Colors::Red);
-    computeResidual(state);
-
-    const int count = quoteCount(state);
-    double highest = -999999;
-    double lowest = 999999;
-    for (int d = 1; d <= count; ++d) {
-        const double value = state.Residual[slot(d)];
-        if (value > highest)
-            highest = value;
-        if (value < lowest)
-            lowest = value;
-    }
-    if (highest == 0)
+    if (!series.ResidualFailure.empty())
+        throw RuntimeError(series.ResidualFailure);
+    if (!series.ResidualBars)
         return;
-    const WidenedRange range = widenRange(highest, lowest);
+    const int count = quoteCount(state);
     const double height = panel.height();
-    const FittedScale y(range.lo, range.hi, height);
+    const FittedScale y(series.ResidualScaleMin, series.ResidualScaleMax, height);
     const double step = panel.width() / (count + 1);
     // Every bar starts at the middle line, whatever height the scale gives the value 0.
     for (int d = 1; d <= count; ++d)
         panel.rectangle(d * step, height / 2, d * step + ResidualBarWidth,
-                        y(state.Residual[slot(d)]), true);
-}
-
-std::int16_t computeMovingAverage(ProgramState& state)
-{
-    const std::int16_t length = textToInt16(state.MovingAverageIndex);
-    const int count = quoteCount(state);
-    if (length < 2) {
-        for (int i = 1; i <= count; ++i)
-            state.MovingAverage[slot(i)] = state.Quotes[slot(i)].Close;
-        return length;
-    }
-    const int half = IntQuotient(length, 2);
-    for (int i = 1; i <= count; ++i) {
-        // The window shrinks symmetrically towards both ends of the series.
-        const int width = std::min({half, i - 1, count - i});
-        double sum = 0;
-        for (int j = i - width; j <= i + width; ++j)
-            sum += state.Quotes[slot(j)].Close;
-        state.MovingAverage[slot(i)] = sum / (2 * width + 1);
-    }
-    return length;
-}
-
-void computeComponentCycles(ProgramState& state)
-{
-    if (!HasActiveCycle(state))
-        return;
-    const int count = quoteCount(state);
-    const int days = (count < 1 ? 100 : count) + ForecastDays;
-    for (int d = 1; d <= days; ++d)
-        state.Composite[slot(d)] = 0;
-    for (int row = 1; row <= MaxCycles; ++row) {
-        CycleRecord& cycle = state.Cycles[slot(row)];
-        if (!isActive(cycle))
-            continue;
-        const double omega = TwoPi / cycle.Period;
-        const double phase = cycle.Shift == 0 ? 0 : TwoPi / cycle.Shift;
-        for (int d = 1; d <= days; ++d) {
-            const double value = cycle.Weight * std::sin(d * omega + phase);
-            cycle.DayValues[slot(d)] = value;
-            state.Composite[slot(d)] += value;
-        }
-    }
-}
-
-void computeResidual(ProgramState& state)
-{
-    const double span = state.PriceScaleMax - state.PriceScaleMin;
-    if (span == 0)
-        throw RuntimeError("Division by zero");
-    const double factor = 200 / span;
-    const double offset = -(state.PriceScaleMin + state.PriceScaleMax) * factor / 2;
-    for (int d = 1; d <= quoteCount(state); ++d)
-        state.Residual[slot(d)] =
-            factor * state.MovingAverage[slot(d)] + offset - state.Composite[slot(d)];
-}
-
-void drawMainPanels(ProgramState& state, Surface& pic1, Surface& pic2, Surface& pic3, Surface& pic4)
-{
-    Surface* const panels[] = {&pic1, &pic2, &pic3, &pic4};
-    for (Surface* panel : panels)
-        ClearChartPanel(state, *panel);
-    DrawPriceChart(state, pic1);
-    DrawComponentCycles(state, pic2);
-    DrawCompositeCycle(state, pic3);
-    DrawResidual(state, pic4);
-    for (Surface* panel : panels)
-        DrawDayTicks(state, *panel);
+                        y(series.Residual[slot(d)]), true);
 }

@@ -33,11 +33,6 @@ constexpr std::array<double, 5> TableStops = {2.2 * TwipsPerInch, 3.3 * TwipsPer
                                               6.6 * TwipsPerInch};
 const char* const TableFont = "Times New Roman";
 
-std::size_t slot(int i)
-{
-    return static_cast<std::size_t>(i);
-}
-
 // A held date as "mm/dd/yy"; a text that is no date prints as it stands.
 std::string dateText(const std::string& text)
 {
@@ -122,17 +117,12 @@ void printCloseLine(const ProgramState& state, Surface& printer, int count, doub
 
 } // namespace
 
-void PrintChart(ProgramState& state, Surface& printer)
+void PrintChart(const ProgramState& state, const ChartSeries& series, Surface& printer)
 {
     // NumQuotes kept inside the table, so that no loop can run past it.
     const int count = std::clamp(state.NumQuotes, 0, MaxQuotes);
-    double highest = -9999999;
-    double lowest = 9999999;
-    for (int i = 1; i <= count; ++i) {
-        const QuoteRecord& quote = state.Quotes[slot(i)];
-        highest = std::max(highest, quote.High);
-        lowest = std::min(lowest, quote.Low);
-    }
+    const double highest = series.HighestHigh;
+    const double lowest = series.LowestLow;
     // The prices fill the middle nine tenths of the panel.
     const double topPrice = (highest + lowest + (highest - lowest) / 0.9) / 2;
     const double bottomPrice = (highest + lowest - (highest - lowest) / 0.9) / 2;

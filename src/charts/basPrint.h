@@ -3,6 +3,7 @@
 // ten cycles of the parameter panel as a small table.
 #include <string>
 
+#include "analysis/basAnalysis.h"
 #include "model/basConst.h"
 #include "model/basDisk.h"
 #include "platform/Surface.h"
@@ -14,11 +15,11 @@
 // CurrencyFormat, a tick per day along the bottom (150 twips every tenth day, 100 every fifth,
 // 50 the others) and the prices in the ChartType style: "Candlestick Chart", "Daily Bar Chart"
 // (compared exactly), any other text a line through the closes. The prices fill the middle nine
-// tenths of the panel. Reads the state only.
+// tenths of the panel, between the series' highest high and lowest low. Reads the state only.
 // A working range whose highest high equals its lowest low throws RuntimeError("Division by
 // zero") after the heading was printed; failures travel to the caller's trap, and what was
 // printed stays printed.
-void PrintChart(ProgramState& state, Surface& printer);
+void PrintChart(const ProgramState& state, const ChartSeries& series, Surface& printer);
 
 // Prints the ten cycles on one page and ends the document: "Ondara - Cycle Parameters" and the
 // parameter file's name ("(not saved)" when there is none) centred, then one row per cycle

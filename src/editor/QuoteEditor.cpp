@@ -20,11 +20,6 @@ constexpr const char* ColumnHeaders[EditColumns + 1] = {"",    "Date",  "Open", 
 constexpr const char* WholeNumberFormat = "#######0";
 constexpr const char* CRLF = "\r\n";
 
-std::size_t slot(int index)
-{
-    return static_cast<std::size_t>(index);
-}
-
 double valueOf(const QuoteRecord& quote, int column)
 {
     switch (column) {

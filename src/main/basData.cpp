@@ -14,7 +14,7 @@ std::string wholeNumberText(double value)
 
 CycleRecord& cycleRow(ProgramState& state, int i)
 {
-    return state.Cycles[static_cast<std::size_t>(i)];
+    return state.Cycles[slot(i)];
 }
 } // namespace
 
@@ -92,4 +92,36 @@ CycleParameters panelParameters(const ParameterPanel& panel)
             rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] =
                 cellValue(panel, k + 1, i);
     return rows;
+}
+
+void ShowFittedCycles(ParameterPanel& panel, const FittedCycles& fitted)
+{
+    if (!fitted.Ran)
+        return;
+    ClearParameterPanel(panel);
+    for (int k = 1; k <= fitted.Count; ++k) {
+        const FittedRow& row = fitted.Rows[slot(k)];
+        panel.setCell(1, k, formatNumber(row.Weight, "##0"));
+        panel.setCell(2, k, formatNumber(row.Period, "##0"));
+        panel.setCell(3, k, formatNumber(row.Shift, "##0"));
+        panel.setCell(4, k, "0");
+    }
+    // The rows already written stay; the failed row and the ones after it keep their 0.
+    if (fitted.Failure != FitFailure::None)
+        ShowWarning(fitFailureMessage(fitted.FailedCycle, fitted.Failure));
+}
+
+PanelTexts::PanelTexts()
+{
+    ClearParameterPanel(*this);
+}
+
+std::string PanelTexts::cell(int row, int column) const
+{
+    return m_cells.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
+}
+
+void PanelTexts::setCell(int row, int column, const std::string& text)
+{
+    m_cells.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)) = text;
 }

@@ -2,8 +2,10 @@
 // The cycle parameter panel: five rows of eleven cells (row 0 the cycle labels, rows 1-4
 // Weight, Period, Shift, Decay; column 0 the header column, columns 1-10 the cycles). The
 // main window implements it over its text boxes; tests over a table of texts.
+#include <array>
 #include <string>
 
+#include "analysis/basAutomate.h"
 #include "model/basConst.h"
 #include "model/basDisk.h"
 
@@ -13,6 +15,18 @@ public:
     // Row k is the text box array Text<k>, column i its element i.
     virtual std::string cell(int row, int column) const = 0;
     virtual void setCell(int row, int column, const std::string& text) = 0;
+};
+
+// The parameter panel as a 5 x 11 table of texts, for a run without a window (the command line)
+// and for tests. It starts as ClearParameterPanel leaves a panel.
+class PanelTexts final : public ParameterPanel {
+public:
+    PanelTexts();
+    std::string cell(int row, int column) const override;
+    void setCell(int row, int column, const std::string& text) override;
+
+private:
+    std::array<std::array<std::string, MaxCycles + 1>, 5> m_cells{};
 };
 
 // Every editable cell (rows 1-4, columns 1-10) shows "0"; header and label cells untouched.
@@ -37,3 +51,9 @@ void ShowCyclesInPanel(const ProgramState& state, ParameterPanel& panel);
 
 // The four values of the ten panel columns, as the parameter file writer takes them.
 CycleParameters panelParameters(const ParameterPanel& panel);
+
+// Shows what the automatic fitting found: nothing when it did not run; otherwise every editable
+// cell shows "0" (ClearParameterPanel), row k of the fitted rows fills column k (Weight, Period,
+// Shift through "##0", Decay "0"), and a fit that could not be completed is then reported in one
+// warning (ShowWarning) naming the cycle and the reason.
+void ShowFittedCycles(ParameterPanel& panel, const FittedCycles& fitted);

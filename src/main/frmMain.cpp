@@ -14,9 +14,13 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <cctype>
+#include <filesystem>
+#include <vector>
 
+#include "analysis/basAnalysis.h"
 #include "analysis/basAutomate.h"
 #include "analysis/basCorrel.h"
+#include "analysis/basExport.h"
 #include "analysis/basForecast.h"
 #include "analysis/frmForecast.h"
 #include "analysis/frmScan.h"
@@ -27,6 +31,7 @@
 #include "convert/frmConvertCSI.h"
 #include "convert/frmConvertCustom.h"
 #include "editor/frmEdit.h"
+#include "main/basRefresh.h"
 #include "main/frmParameter.h"
 #include "main/frmQuotes.h"
 #include "model/basDisk.h"
@@ -35,6 +40,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
+#include "platform/qt/ChartPicture.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/PrintJob.h"
@@ -129,11 +135,8 @@ frmMain::frmMain(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_
     buildToolbar();
     buildPanel();
 
-    const std::array<QColor, 5> backgrounds = {QColor(), palette().color(QPalette::Base),
-                                               QColor(224, 224, 224), QColor(255, 255, 192),
-                                               QColor(192, 255, 255)};
     for (int i = 1; i <= 4; ++i) {
-        auto* picture = new PictureBox(backgrounds[static_cast<std::size_t>(i)], m_client);
+        auto* picture = new PictureBox(panelBackground(i, palette()), m_client);
         picture->setObjectName(QStringLiteral("Pic%1").arg(i));
         m_pictures[static_cast<std::size_t>(i)] = picture;
     }
@@ -145,6 +148,20 @@ frmMain::frmMain(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_
     });
     // The designed client area.
     resize(twipsToPixelsX(this, 9510), twipsToPixelsY(this, 6540) + menuBar()->sizeHint().height());
+}
+
+QColor frmMain::panelBackground(int index, const QPalette& palette)
+{
+    switch (index) {
+    case 1:
+        return palette.color(QPalette::Base);
+    case 2:
+        return {224, 224, 224};
+    case 3:
+        return {255, 255, 192};
+    default:
+        return {192, 255, 255};
+    }
 }
 
 QAction* frmMain::addCommand(QMenu* menu, const char* name, const char* caption,
@@ -197,6 +214,8 @@ void frmMain::buildMenus()
     file->addSeparator();
     addCommand(file, "mnuFilePrint", "&Print", &frmMain::mnuFilePrint_Click);
     addCommand(file, "mnuFilePrintSetup", "Print Set&up", &frmMain::mnuFilePrintSetup_Click);
+    addCommand(file, "mnuFileExportChart", "Export C&hart...", &frmMain::mnuFileExportChart_Click);
+    addCommand(file, "mnuFileExportData", "Export &Data...", &frmMain::mnuFileExportData_Click);
     file->addSeparator();
     addCommand(file, "mnuFileProperties", "P&roperties", &frmMain::mnuFileProperties_Click);
     file->addSeparator();
@@ -354,15 +373,7 @@ void frmMain::Form_Activate()
         setWindowTitle(QString::fromStdString(caption()));
         ScaleMainWindow(*this, pixelsToTwipsX(this, m_client->width()),
                         pixelsToTwipsY(this, m_client->height()) + NonClientHeight);
-        for (int i = 1; i <= 4; ++i)
-            ClearChartPanel(m_state, *picture(i));
-        ApplyParameterPanel(m_state, *this);
-        DrawPriceChart(m_state, *picture(1));
-        DrawComponentCycles(m_state, *picture(2));
-        DrawCompositeCycle(m_state, *picture(3));
-        DrawResidual(m_state, *picture(4));
-        for (int i = 1; i <= 4; ++i)
-            DrawDayTicks(m_state, *picture(i));
+        RefreshMainPanels(m_state, *this, *picture(1), *picture(2), *picture(3), *picture(4));
     } catch (const std::exception& failure) {
         ShowErrorDescription(failure);
     }
@@ -449,7 +460,15 @@ void frmMain::mnuFileOpen_Click()
     if (!chooser.load())
         return;
     showModal(chooser);
-    DrawPriceChart(m_state, *picture(1));
+    drawPriceChart();
+}
+
+ChartSeries frmMain::drawPriceChart()
+{
+    ChartSeries series = AnalyseWorkingRange(m_state);
+    StoreSeries(m_state, series);
+    DrawPriceChart(m_state, series, *picture(1));
+    return series;
 }
 
 void frmMain::mnuFileClose_Click()
@@ -518,13 +537,68 @@ void frmMain::mnuFilePrint_Click()
         return;
     }
     runPrintJob(printoutName(m_state.QuoteFileName, "chart"), m_state.DataPath,
-                [this](Surface& printer) { PrintChart(m_state, printer); });
+                [this](Surface& printer) {
+                    PrintChart(m_state, AnalyseWorkingRange(m_state), printer);
+                });
 }
 
 void frmMain::mnuFilePrintSetup_Click()
 {
     m_modalShown = true;
     choosePrinter(this);
+}
+
+std::string frmMain::proposedExportPath(const std::string& ending) const
+{
+    return m_state.DataPath + std::filesystem::path(m_state.QuoteFileName).stem().string() + ending;
+}
+
+void frmMain::mnuFileExportChart_Click()
+{
+    if (m_state.QuoteFileName.empty()) {
+        ShowLoadQuotesNotice();
+        return;
+    }
+    const std::string path =
+        GetSaveFileName("Export Chart", m_state.DataPath, proposedExportPath(" chart.png"),
+                        {{"PNG Images (*.png)", "*.png"}, {"SVG Images (*.svg)", "*.svg"}});
+    if (path.empty())
+        return;
+    if (chartPictureKind(path) == ChartPictureKind::None) {
+        ShowWarning(ChartFileNameMessage);
+        return;
+    }
+    exportChart(path);
+}
+
+void frmMain::exportChart(const std::string& path)
+{
+    std::vector<const PictureBox*> panels;
+    for (int i = 1; i <= 4; ++i)
+        panels.push_back(picture(i));
+    // The vectors come from the same analysis and drawing routines as the panels' images.
+    const ChartSeries series = AnalyseWorkingRange(m_state);
+    writeChartPicture(path, panels, m_client->palette().color(QPalette::Window),
+                      [this, &series](const std::vector<Surface*>& surfaces) {
+                          for (Surface* surface : surfaces)
+                              ClearChartPanel(m_state, *surface);
+                          DrawMainPanels(m_state, series, *surfaces[0], *surfaces[1], *surfaces[2],
+                                         *surfaces[3]);
+                      });
+}
+
+void frmMain::mnuFileExportData_Click()
+{
+    if (m_state.QuoteFileName.empty()) {
+        ShowLoadQuotesNotice();
+        return;
+    }
+    const std::string path =
+        GetSaveFileName("Export Data", m_state.DataPath, proposedExportPath(" data.csv"),
+                        {{"CSV Files (*.csv)", "*.csv"}});
+    if (path.empty())
+        return;
+    writeCsvFile(path, analysisCsvText(m_state, AnalyseWorkingRange(m_state)));
 }
 
 void frmMain::mnuFileProperties_Click()
@@ -654,13 +728,7 @@ void frmMain::automate(int count)
         ShowLoadQuotesNotice();
         return;
     }
-    // Two and three cycles fit a freshly computed moving average; one cycle fits the one the
-    // last refresh left.
-    if (count > 1) {
-        DrawPriceChart(m_state, *picture(1));
-        DrawMovingAverage(m_state, *picture(1));
-    }
-    AutomateCycles(m_state, *this, count);
+    AutomateMainPanels(m_state, *this, count, *picture(1));
     Form_Activate();
 }
 
@@ -707,7 +775,8 @@ void frmMain::mnuCorrelation_Click()
         ShowLoadQuotesNotice();
         return;
     }
-    ShowCorrelation(m_state);
+    // The series as the last refresh left them.
+    ShowCorrelation(StoredSeries(m_state));
     Form_Activate();
 }
 

@@ -5,11 +5,14 @@
 #include <array>
 #include <functional>
 
+#include "analysis/basAnalysis.h"
 #include "main/basData.h"
 #include "main/basScale.h"
 #include "model/basConst.h"
 
 class QAction;
+class QColor;
+class QPalette;
 class QDialog;
 class QFrame;
 class QLineEdit;
@@ -35,6 +38,10 @@ public:
     void place(const std::string& control, double left, double top, double width,
                double height) override;
 
+    // The background of chart panel Pic<index> (1..4) with the window's palette: the window
+    // background, light grey, light yellow, light cyan.
+    static QColor panelBackground(int index, const QPalette& palette);
+
     PictureBox* picture(int index) const { return m_pictures[static_cast<std::size_t>(index)]; }
     ProgramState& state() { return m_state; }
 
@@ -52,6 +59,8 @@ public slots:
     void mnuFileConvertCustom_Click();
     void mnuFilePrint_Click();
     void mnuFilePrintSetup_Click();
+    void mnuFileExportChart_Click();
+    void mnuFileExportData_Click();
     void mnuFileProperties_Click();
     void mnuFileExit_Click();
     void mnuParametersNew_Click();
@@ -91,8 +100,14 @@ private:
     // the handler opened a modal window.
     void runCommand(void (frmMain::*handler)());
     std::string caption() const;
+    // DataPath, the quote file's name without extension and `ending`: "Gold chart.png".
+    std::string proposedExportPath(const std::string& ending) const;
+    // Writes the four panels as they show to a PNG or SVG file (by the name's extension).
+    void exportChart(const std::string& path);
     // The Automate commands with one, two or three cycles.
     void automate(int count);
+    // Analyses the working range, stores the series and draws them on the price panel.
+    ChartSeries drawPriceChart();
     // A Help command: the help viewer on one of the program's documents.
     void showHelp(const char* document);
 

@@ -44,3 +44,20 @@ void ClearCycleTable(ProgramState& state)
             cycle.DayValues[static_cast<std::size_t>(day)] = 0;
     }
 }
+
+bool IsActiveCycle(const CycleRecord& cycle)
+{
+    return cycle.Weight != 0 && cycle.Period != 0;
+}
+
+bool HasActiveCycle(const ProgramState& state)
+{
+    try {
+        for (int row = 1; row <= MaxCycles; ++row)
+            if (IsActiveCycle(state.Cycles[slot(row)]))
+                return true;
+    } catch (const std::exception& failure) {
+        ShowErrorDescription(failure);
+    }
+    return false;
+}

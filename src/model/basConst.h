@@ -1,6 +1,7 @@
 #pragma once
 // The program-wide state of one data set and the small routines every window shares.
 #include <array>
+#include <cstddef>
 #include <exception>
 #include <string>
 
@@ -8,6 +9,18 @@ constexpr int MaxQuotes = 500;
 constexpr int MinQuotes = 25;
 constexpr int MaxCycles = 10;
 constexpr int ForecastDays = 25;
+
+// The turns the cycles, the fitting and the forecast are computed with, to the digits the
+// program has always used.
+constexpr double Pi = 3.14159265358979;
+constexpr double TwoPi = 6.28318530717958;
+constexpr double FourPi = 12.56637061435916;
+
+// The position of a table's slot i (tables are used from slot 1).
+constexpr std::size_t slot(int i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // One trading day. The date is held as "mm/dd/yy".
 struct QuoteRecord {
@@ -71,6 +84,12 @@ struct ProgramState {
     std::string SettingsFile;
     std::string HelpPath;
 };
+
+// An active row has Weight and Period both nonzero; only active rows enter any computation.
+bool IsActiveCycle(const CycleRecord& cycle);
+
+// True when a cycle row 1 to 10 is active. A failure is shown and the answer is false.
+bool HasActiveCycle(const ProgramState& state);
 
 // Warning box: exclamation icon, OK, title "Ondara".
 void ShowWarning(const std::string& text);

@@ -16,11 +16,6 @@
 namespace {
 constexpr std::size_t FieldsPerQuote = 7;
 
-std::size_t slot(int index)
-{
-    return static_cast<std::size_t>(index);
-}
-
 // No quote file is loaded after a refused or failed read.
 void unloadQuoteFile(ProgramState& state)
 {

@@ -19,11 +19,6 @@ int workingCount(const ProgramState& state)
     return std::clamp(state.NumQuotes, 0, MaxQuotes);
 }
 
-std::size_t slot(int index)
-{
-    return static_cast<std::size_t>(index);
-}
-
 // A record's date as the date lists show it; a text that is not a date is shown as it stands.
 std::string shownDate(const std::string& text)
 {

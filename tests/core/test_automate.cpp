@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979;
-constexpr double TwoPi = 6.28318530717958;
 constexpr int Weight = 1, Period = 2, Shift = 3, Decay = 4;
 
 using Row = std::array<std::string, 4>;
@@ -130,7 +128,7 @@ TEST(FitOneCycle, FindsTheFrequencyAndPhaseOfASingleWave)
     ScriptedDialogs dialogs;
     auto state = stateWithAverage(200, exampleWave);
     TablePanel panel;
-    AutomateCycles(*state, panel, 1);
+    ShowFittedCycles(panel, AutomateCycles(*state, 1));
 
     // FitSeries holds the moving average less its mean.
     for (std::size_t i = 1; i <= 200; ++i)
@@ -222,7 +220,7 @@ TEST(AutomateCycles, OneCycleWritesTheFittedRowAndTheRefreshMakesItsWeight100)
     ScriptedDialogs dialogs;
     auto state = stateWithAverage(200, exampleWave);
     TablePanel panel;
-    AutomateCycles(*state, panel, 1);
+    ShowFittedCycles(panel, AutomateCycles(*state, 1));
 
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_EQ(panelRow(panel, 1), (Row{"50", "20", "5", "0"}));
@@ -274,7 +272,7 @@ TEST(AutomateCycles, EachFurtherCycleIsFittedAfterRemovingTheLeastSquaresCurve)
         ScriptedDialogs dialogs;
         auto state = stateWithAverage(500, threeWaves);
         TablePanel panel;
-        AutomateCycles(*state, panel, c.count);
+        ShowFittedCycles(panel, AutomateCycles(*state, c.count));
         EXPECT_TRUE(dialogs.boxes().empty());
         for (int k = 1; k <= c.count; ++k)
             EXPECT_EQ(panelRow(panel, k), expected[static_cast<std::size_t>(k - 1)]) << "row " << k;
@@ -303,7 +301,7 @@ TEST(AutomateCycles, ReplacesTheWholeModelWhateverThePanelAndTableHeld)
         }
         TablePanel panel;
         fillPanel(panel, "77");
-        AutomateCycles(*state, panel, count);
+        ShowFittedCycles(panel, AutomateCycles(*state, count));
 
         EXPECT_TRUE(dialogs.boxes().empty());
         for (int k = 1; k <= count; ++k)
@@ -325,9 +323,9 @@ TEST(AutomateCycles, WithoutQuotesOrWithAnImpossibleQuoteCountNothingChanges)
         TablePanel panel;
         fillPanel(panel, "77");
         if (numQuotes == 0)
-            AutomateCycles(*state, panel, 2);
+            ShowFittedCycles(panel, AutomateCycles(*state, 2));
         else
-            EXPECT_THROW(AutomateCycles(*state, panel, 2), RuntimeError);
+            EXPECT_THROW(AutomateCycles(*state, 2), RuntimeError);
         EXPECT_EQ(panelRow(panel, 1), (Row{"77", "77", "77", "77"}));
         EXPECT_EQ(state->Cycles[1].Weight, 30);
         EXPECT_EQ(state->FitSeries[1], 0);
@@ -415,7 +413,7 @@ TEST(AutomateCycles, AFitThatCannotBeCompletedStopsWithOneWarningAndKeepsEarlier
         auto state = stateWithAverage(c.n, c.value);
         TablePanel panel;
         fillPanel(panel, "77");
-        AutomateCycles(*state, panel, c.count);
+        ShowFittedCycles(panel, AutomateCycles(*state, c.count));
 
         ASSERT_EQ(dialogs.boxes().size(), 1u);
         EXPECT_EQ(dialogs.boxes()[0].text, c.message);

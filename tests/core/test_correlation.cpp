@@ -74,7 +74,7 @@ TEST(CorrelationCoefficient, FollowsTheLinearRelationOfTheTwoSeries)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto state = stateWithSeries(300, c.composite, market);
-        const std::optional<double> r = correlationCoefficient(*state);
+        const std::optional<double> r = correlationCoefficient(StoredSeries(*state));
         ASSERT_TRUE(r.has_value());
         EXPECT_NEAR(*r, c.expected, 1e-9);
     }
@@ -82,7 +82,7 @@ TEST(CorrelationCoefficient, FollowsTheLinearRelationOfTheTwoSeries)
     // A composite only partly like the market agrees with the centred computation.
     auto state = stateWithSeries(
         300, [](int i) { return 60 * std::sin(i / 6.0) + 20 * std::sin(i / 11.0); }, market);
-    const std::optional<double> r = correlationCoefficient(*state);
+    const std::optional<double> r = correlationCoefficient(StoredSeries(*state));
     ASSERT_TRUE(r.has_value());
     EXPECT_NEAR(*r, centredCoefficient(*state), 1e-9);
     EXPECT_GT(*r, 0.3);
@@ -110,10 +110,10 @@ TEST(CorrelationCoefficient, HasNoValueWithoutDataOrWithoutSpread)
         SCOPED_TRACE(c.name);
         auto state = stateWithSeries(std::min(c.n, MaxQuotes), c.composite, c.average);
         state->NumQuotes = c.n;
-        EXPECT_FALSE(correlationCoefficient(*state).has_value());
+        EXPECT_FALSE(correlationCoefficient(StoredSeries(*state)).has_value());
 
         ScriptedDialogs dialogs;
-        ShowCorrelation(*state);
+        ShowCorrelation(StoredSeries(*state));
         ASSERT_EQ(dialogs.boxes().size(), 1u);
         EXPECT_EQ(dialogs.boxes()[0].text, "Insufficient data to perform correlation");
         EXPECT_EQ(dialogs.boxes()[0].title, "ONX - Correlation");
@@ -149,7 +149,7 @@ TEST(ShowCorrelation, ShowsTheWholeMessageInAnInformationBox)
     auto state = stateWithSeries(
         300, [](int i) { return 2 * market(i); }, market);
     ScriptedDialogs dialogs;
-    ShowCorrelation(*state);
+    ShowCorrelation(StoredSeries(*state));
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].text, "\r\n\r\n"
                                        "The coefficient of correlation between the     "
@@ -166,8 +166,9 @@ TEST(ShowCorrelation, ShowsTheWholeMessageInAnInformationBox)
     dialogs.clear();
     state = stateWithSeries(
         300, [](int i) { return 60 * std::sin(i / 6.0) + 20 * std::sin(i / 11.0); }, market);
-    ShowCorrelation(*state);
+    ShowCorrelation(StoredSeries(*state));
     ASSERT_EQ(dialogs.boxes().size(), 1u);
-    EXPECT_EQ(dialogs.boxes()[0].text, correlationMessage(*correlationCoefficient(*state)));
+    EXPECT_EQ(dialogs.boxes()[0].text,
+              correlationMessage(*correlationCoefficient(StoredSeries(*state))));
     EXPECT_NE(dialogs.boxes()[0].text.find("of the daily closes is "), std::string::npos);
 }

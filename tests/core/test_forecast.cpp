@@ -2,6 +2,8 @@
 // lines of the two lists, the five price labels and the chart's bars.
 #include "analysis/basForecast.h"
 
+#include "analysis/basAnalysis.h"
+#include "charts/basForecastChart.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 #include "support/RecordingSurface.h"
@@ -20,6 +22,14 @@
 namespace {
 
 constexpr double tolerance = 1e-9;
+
+// What the forecast window does on activation: the analysis, its estimates kept, the chart.
+void drawForecastChart(ProgramState& state, Surface& panel)
+{
+    const ChartSeries series = AnalyseWorkingRange(state);
+    state.ForecastValues = series.ForecastValues;
+    DrawForecastChart(state, series, panel);
+}
 
 Date date(int year, unsigned month, unsigned day)
 {
@@ -393,7 +403,7 @@ TEST(DrawForecastChart, TheWorkedRangeIsWidenedAndCentredOnTheLastClose)
         state->Quotes[30].Low = c.low;
         ScriptedDialogs dialogs;
         RecordingSurface panel(6680, 6480);
-        DrawForecastChart(*state, panel);
+        drawForecastChart(*state, panel);
         EXPECT_EQ(panel.printedTexts(), c.labels);
         EXPECT_EQ(dialogs.doEventsCount(), 1) << "pending events run once";
     }
@@ -409,7 +419,7 @@ TEST(DrawForecastChart, DrawsTheLastQuotesInBlueAndTheEstimatesInRed)
     RecordingSurface panel(width, height);
     panel.setColor(Colors::Magenta);
     panel.forget();
-    DrawForecastChart(*state, panel);
+    drawForecastChart(*state, panel);
 
     const double top = 106.08;
     const double bottom = 93.92;
@@ -476,7 +486,7 @@ TEST(DrawForecastChart, WithNoActiveCycleTheEstimatesSitAtTheLastClose)
     auto state = workedRange();
     ScriptedDialogs dialogs;
     RecordingSurface panel(6680, 6480);
-    DrawForecastChart(*state, panel);
+    drawForecastChart(*state, panel);
     const std::vector<RecordedOp> bars = panel.filledRectangles();
     ASSERT_EQ(bars.size(), 125u);
     const double tickTop = fittedY(100, 93.92, 106.08, 6480) + 15;
@@ -507,7 +517,7 @@ TEST(DrawForecastChart, FailsBeforeTouchingThePanel)
         state->ForecastValues.fill(3);
         ScriptedDialogs dialogs;
         RecordingSurface panel(6680, 6480);
-        EXPECT_EQ(failureOf([&] { DrawForecastChart(*state, panel); }), c.failure);
+        EXPECT_EQ(failureOf([&] { drawForecastChart(*state, panel); }), c.failure);
         EXPECT_TRUE(panel.ops.empty());
         EXPECT_EQ(dialogs.doEventsCount(), 0);
         EXPECT_EQ(state->ForecastValues[1], 3);

@@ -3,6 +3,10 @@
 #include "platform/RuntimeError.h"
 #include "support/RecordingSurface.h"
 #include "support/ScriptedDialogs.h"
+#include "support/States.h"
+#include "support/TablePanel.h"
+
+#include "main/basRefresh.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +79,15 @@ std::size_t frameCount(ProgramState& state, double width, double height, OpKind 
     RecordingSurface frame(width, height);
     ClearChartPanel(state, frame);
     return frame.count(kind);
+}
+
+// The residual step alone on the series the state holds, stored as the refresh stores it.
+ChartSeries residualAnalysed(ProgramState& state)
+{
+    ChartSeries series = StoredSeries(state);
+    analyseResidual(state, series);
+    StoreSeries(state, series);
+    return series;
 }
 
 std::vector<RecordedOp> inColor(const std::vector<RecordedOp>& ops, Rgb color)
@@ -252,7 +265,7 @@ TEST(DrawPriceChart, WidensThePriceRangeAndLabelsIt)
     auto state = newState();
     loadDays(*state, {{90, 95, 85, 92}, {106, 110, 105, 108}, {89, 90, 88, 89}});
     RecordingSurface panel(4000, 2000);
-    DrawPriceChart(*state, panel);
+    DrawPriceChart(*state, analysed(*state), panel);
 
     EXPECT_EQ(state->PriceScaleMax, 112.5);
     EXPECT_EQ(state->PriceScaleMin, 82.25);
@@ -295,7 +308,7 @@ TEST(DrawPriceChart, DrawsTheDaysInTheStyleNamedByTheExactChartType)
         state->MovingAverageIndex = "0";
         loadDays(*state, {{10, 12, 9, 11}, {11, 12, 9, 10}, {10.5, 12, 9, 10.5}});
         RecordingSurface panel(4000, 1000);
-        DrawPriceChart(*state, panel);
+        DrawPriceChart(*state, analysed(*state), panel);
 
         const std::size_t shapes =
             panel.count(OpKind::FilledRectangle) + panel.count(OpKind::Rectangle);
@@ -329,7 +342,7 @@ TEST(DrawPriceChart, DrawsAHighLowBarWithTheOpenTickLeftAndTheCloseTickRight)
     loadDays(*state, {{100, 110, 90, 105}, {104, 106, 95, 96}});
     const double height = 1500;
     RecordingSurface panel(3000, height);
-    DrawPriceChart(*state, panel);
+    DrawPriceChart(*state, analysed(*state), panel);
 
     const double hi = 110 + 2;
     const double lo = 90 - 2.2;
@@ -358,7 +371,7 @@ TEST(DrawPriceChart, DrawsCandlesWithShadowsToTheBodyAndHollowDownDays)
     loadDays(*state, {{10, 12, 9, 11}, {11, 12, 9, 10}, {10.5, 12, 9, 10.5}});
     const double height = 1000;
     RecordingSurface panel(4000, height);
-    DrawPriceChart(*state, panel);
+    DrawPriceChart(*state, analysed(*state), panel);
 
     const double hi = 12.3;
     const double lo = 9 - 0.33;
@@ -400,7 +413,7 @@ TEST(DrawPriceChart, DrawsTheMovingAverageInMagentaOverThePricesAndBeforeTheLabe
     loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}, {12, 12, 8, 8}});
     const double height = 1200;
     RecordingSurface panel(5000, height);
-    DrawPriceChart(*state, panel);
+    DrawPriceChart(*state, analysed(*state), panel);
 
     const double hi = state->PriceScaleMax;
     const double lo = state->PriceScaleMin;
@@ -456,7 +469,7 @@ TEST(DrawPriceChart, AWindowLengthOfZeroDrawsNoMovingAverageButOneDrawsTheCloses
         state->MovingAverageIndex = c.index;
         loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}});
         RecordingSurface panel(4000, 1000);
-        DrawPriceChart(*state, panel);
+        DrawPriceChart(*state, analysed(*state), panel);
         std::size_t shapes = 0;
         for (const RecordedOp& op : inColor(panel.ops, Colors::Magenta))
             if (op.kind == OpKind::Point || op.kind == OpKind::LineTo)
@@ -475,7 +488,7 @@ TEST(DrawPriceChart, AnUnreadableWindowLengthIsReportedAndTheChartStillGetsItsLa
     loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}});
     state->MovingAverage[2] = 42;
     RecordingSurface panel(4000, 1000);
-    DrawPriceChart(*state, panel);
+    DrawPriceChart(*state, analysed(*state), panel);
 
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Type mismatch"});
     ASSERT_EQ(dialogs.boxes().size(), 1u);
@@ -494,7 +507,7 @@ TEST(DrawPriceChart, WithoutAQuoteFileLeavesThePanelAndTheScaleAlone)
     state->PriceScaleMax = 7;
     state->PriceScaleMin = 3;
     RecordingSurface panel(4000, 1000);
-    DrawPriceChart(*state, panel);
+    DrawPriceChart(*state, analysed(*state), panel);
     EXPECT_TRUE(panel.ops.empty());
     EXPECT_EQ(state->PriceScaleMax, 7);
     EXPECT_EQ(state->PriceScaleMin, 3);
@@ -511,7 +524,7 @@ TEST(DrawPriceChart, AFlatPriceRangeReportsADivisionByZeroWithThePanelAsCleared)
     RecordingSurface cleared(4000, 1000);
     ClearChartPanel(*state, panel);
     ClearChartPanel(*state, cleared);
-    DrawPriceChart(*state, panel);
+    DrawPriceChart(*state, analysed(*state), panel);
 
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Division by zero"});
     EXPECT_EQ(state->PriceScaleMax, 100);
@@ -532,7 +545,7 @@ TEST(DrawComponentCycles, DrawsEachActiveRowOnTheScaleOf105InThePanelsColour)
     RecordingSurface panel(width, height);
     panel.setColor(Colors::Grey);
     panel.forget();
-    DrawComponentCycles(*state, panel);
+    DrawComponentCycles(*state, analysed(*state), panel);
 
     // Without quotes, 100 days at a step of W / 101 = 100.
     const std::vector<RecordedOp> points = panel.points();
@@ -563,7 +576,7 @@ TEST(DrawCompositeCycle, DrawsTheCompositeInBlueOnTheScaleOf110)
     computeComponentCycles(*state);
     const double height = 2200;
     RecordingSurface panel(5000, height);
-    DrawCompositeCycle(*state, panel);
+    DrawCompositeCycle(*state, StoredSeries(*state), panel);
 
     const std::vector<RecordedOp> points = panel.points();
     const std::vector<RecordedOp> segments = panel.lineTos();
@@ -586,7 +599,7 @@ TEST(DrawCompositeCycle, WithoutQuotesIsASinglePointAtTheRightEdge)
     setCycle(*state, 1, 100, 20);
     computeComponentCycles(*state);
     RecordingSurface panel(5000, 2200);
-    DrawCompositeCycle(*state, panel);
+    DrawCompositeCycle(*state, StoredSeries(*state), panel);
     const std::vector<RecordedOp> points = panel.points();
     ASSERT_EQ(points.size(), 1u);
     EXPECT_EQ(points[0].x1, 5000);
@@ -599,7 +612,7 @@ TEST(DrawCompositeCycle, DrawsNothingWithoutAnActiveRow)
     auto state = newState();
     state->Composite[1] = 50;
     RecordingSurface panel(5000, 2200);
-    DrawCompositeCycle(*state, panel);
+    DrawCompositeCycle(*state, StoredSeries(*state), panel);
     EXPECT_TRUE(panel.ops.empty());
 }
 
@@ -630,7 +643,7 @@ protected:
 TEST_F(ResidualPanel, DrawsRedBarsFromTheMiddleLineOverTheWidenedRange)
 {
     setResiduals({-20, 0, 40, 10});
-    DrawResidual(*state, panel);
+    DrawResidual(*state, residualAnalysed(*state), panel);
 
     EXPECT_EQ(panel.ops[0].kind, OpKind::Clear);
     const double hi = 46;
@@ -653,7 +666,7 @@ TEST_F(ResidualPanel, DrawsRedBarsFromTheMiddleLineOverTheWidenedRange)
 TEST_F(ResidualPanel, AllZeroResidualsLeaveOnlyTheClearedFrame)
 {
     setResiduals({0, 0, 0});
-    DrawResidual(*state, panel);
+    DrawResidual(*state, residualAnalysed(*state), panel);
     EXPECT_EQ(panel.count(OpKind::Clear), 1u);
     EXPECT_EQ(panel.count(OpKind::FilledRectangle), 0u);
 }
@@ -662,7 +675,7 @@ TEST_F(ResidualPanel, ResidualsOfOneNonzeroValueFailWithADivisionByZero)
 {
     setResiduals({10, 10, 10});
     try {
-        DrawResidual(*state, panel);
+        DrawResidual(*state, residualAnalysed(*state), panel);
         ADD_FAILURE() << "no failure";
     } catch (const RuntimeError& failure) {
         EXPECT_STREQ(failure.what(), "Division by zero");
@@ -688,7 +701,7 @@ TEST_F(ResidualPanel, IsNotDrawnWithoutAQuoteFileAnActiveRowOrQuotes)
         state->Residual[1] = 7;
         c.change(*state);
         RecordingSurface fresh(5000, 2000);
-        DrawResidual(*state, fresh);
+        DrawResidual(*state, residualAnalysed(*state), fresh);
         EXPECT_TRUE(fresh.ops.empty());
         EXPECT_EQ(state->Residual[1], 7);
     }
@@ -696,14 +709,15 @@ TEST_F(ResidualPanel, IsNotDrawnWithoutAQuoteFileAnActiveRowOrQuotes)
 
 // ---- The main window's panel steps ------------------------------------------------------------
 
-TEST(DrawMainPanels, ClearsDrawsAndTicksTheFourPanelsInOrder)
+TEST(RefreshMainPanels, ClearsDrawsAndTicksTheFourPanelsInOrder)
 {
     ScriptedDialogs dialogs;
     auto state = newState();
     loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}, {12, 12, 8, 8}});
     setCycle(*state, 1, 100, 4);
     RecordingSurface pic1(5000, 1000), pic2(5000, 1000), pic3(5000, 1000), pic4(5000, 1000);
-    drawMainPanels(*state, pic1, pic2, pic3, pic4);
+    TablePanel parameters;
+    RefreshMainPanels(*state, parameters, pic1, pic2, pic3, pic4);
 
     EXPECT_TRUE(dialogs.boxes().empty());
     // The price chart and the residual clear their panels once more.
@@ -725,15 +739,16 @@ TEST(DrawMainPanels, ClearsDrawsAndTicksTheFourPanelsInOrder)
     }
 }
 
-TEST(DrawMainPanels, AFlatPriceRangeStopsTheRedrawAtTheResidual)
+TEST(RefreshMainPanels, AFlatPriceRangeStopsTheRedrawAtTheResidual)
 {
     ScriptedDialogs dialogs;
     auto state = newState();
     loadDays(*state, {{100, 100, 100, 100}, {100, 100, 100, 100}, {100, 100, 100, 100}});
     setCycle(*state, 1, 100, 20);
     RecordingSurface pic1(5000, 1000), pic2(5000, 1000), pic3(5000, 1000), pic4(5000, 1000);
+    TablePanel parameters;
     try {
-        drawMainPanels(*state, pic1, pic2, pic3, pic4);
+        RefreshMainPanels(*state, parameters, pic1, pic2, pic3, pic4);
         ADD_FAILURE() << "no failure";
     } catch (const RuntimeError& failure) {
         EXPECT_STREQ(failure.what(), "Division by zero");

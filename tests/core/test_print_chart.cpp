@@ -118,7 +118,7 @@ TEST_F(PrintChartTest, PrintsTheFileNameAndTheDateSpanCentredInBoldArial)
     loadDays(*state, rangeOf110To90(100));
     state->Quotes[1].Date = "3/1/2002";
     state->Quotes[100].Date = "07/19/02";
-    PrintChart(*state, printer);
+    PrintChart(*state, AnalyseWorkingRange(*state), printer);
 
     const std::vector<RecordedOp> prints = printer.prints();
     ASSERT_GE(prints.size(), 6u);
@@ -140,7 +140,7 @@ TEST_F(PrintChartTest, PrintsTheFileNameAndTheDateSpanCentredInBoldArial)
 TEST_F(PrintChartTest, OnLetterPaperAHundredDaysFillThePanelUpToTheLabelEdge)
 {
     loadDays(*state, rangeOf110To90(100));
-    PrintChart(*state, printer);
+    PrintChart(*state, AnalyseWorkingRange(*state), printer);
 
     const double xR = 10800;
     const double yB = PanelTop + 5760;
@@ -163,7 +163,7 @@ TEST_F(PrintChartTest, OnLetterPaperAHundredDaysFillThePanelUpToTheLabelEdge)
 TEST_F(PrintChartTest, LabelsTheNineReferenceLinesFrom108_89Down)
 {
     loadDays(*state, rangeOf110To90(100));
-    PrintChart(*state, printer);
+    PrintChart(*state, AnalyseWorkingRange(*state), printer);
 
     const double xL = 10800 - LabelRoom;
     const std::vector<RecordedOp> lines = printer.lines();
@@ -198,7 +198,7 @@ TEST_F(PrintChartTest, LabelsFollowTheNumberFormat)
 {
     loadDays(*state, rangeOf110To90(30));
     state->CurrencyFormat = "####0.0000";
-    PrintChart(*state, printer);
+    PrintChart(*state, AnalyseWorkingRange(*state), printer);
     const std::vector<std::string> texts = printer.printedTexts();
     ASSERT_EQ(texts.size(), 15u);
     EXPECT_EQ(texts[6], "   108.8889");
@@ -208,7 +208,7 @@ TEST_F(PrintChartTest, LabelsFollowTheNumberFormat)
 TEST_F(PrintChartTest, EveryTenthDayHasTheTallestTickAndEveryFifthTheMiddleOne)
 {
     loadDays(*state, rangeOf110To90(100));
-    PrintChart(*state, printer);
+    PrintChart(*state, AnalyseWorkingRange(*state), printer);
 
     const double step = dayStep(100);
     const double yB = PanelTop + 5760;
@@ -243,7 +243,7 @@ TEST_F(PrintChartTest, CandlesticksHaveHollowBodiesOnDownDays)
     days[4].low = 90;
     loadDays(*state, days);
     state->ChartType = "Candlestick Chart";
-    PrintChart(*state, printer);
+    PrintChart(*state, AnalyseWorkingRange(*state), printer);
 
     const double step = dayStep(30);
     const std::vector<RecordedOp> shapes = priceShapes(printer, 30);
@@ -281,7 +281,7 @@ TEST_F(PrintChartTest, DailyBarsHaveAHighLowBarAndOpenAndCloseTicks)
     days[2] = {100, 104, 96, 103};
     loadDays(*state, days);
     state->ChartType = "Daily Bar Chart";
-    PrintChart(*state, printer);
+    PrintChart(*state, AnalyseWorkingRange(*state), printer);
 
     const double step = dayStep(30);
     const std::vector<RecordedOp> shapes = priceShapes(printer, 30);
@@ -318,7 +318,7 @@ TEST_F(PrintChartTest, TheChartTypeIsComparedExactly)
         RecordingSurface paper(LetterWidth, LetterHeight);
         loadDays(*state, rangeOf110To90(30));
         state->ChartType = c.chartType;
-        PrintChart(*state, paper);
+        PrintChart(*state, AnalyseWorkingRange(*state), paper);
 
         const std::vector<RecordedOp> shapes = priceShapes(paper, 30);
         const std::vector<RecordedOp> lines = paper.lines();
@@ -352,7 +352,7 @@ TEST_F(PrintChartTest, EndsTheDocumentOnceOnOnePageAndChangesNoState)
     loadDays(*state, rangeOf110To90(60));
     state->PriceScaleMax = 7;
     state->PriceScaleMin = 3;
-    PrintChart(*state, printer);
+    PrintChart(*state, AnalyseWorkingRange(*state), printer);
     EXPECT_EQ(printer.count(OpKind::EndDoc), 1u);
     EXPECT_EQ(printer.ops.back().kind, OpKind::EndDoc);
     EXPECT_EQ(printer.count(OpKind::NewPage), 0u);
@@ -366,7 +366,7 @@ TEST_F(PrintChartTest, ARangeWithoutHeightFailsAfterTheHeading)
 {
     loadDays(*state, std::vector<Day>(30, Day{100, 100, 100, 100}));
     try {
-        PrintChart(*state, printer);
+        PrintChart(*state, AnalyseWorkingRange(*state), printer);
         FAIL() << "no failure";
     } catch (const RuntimeError& failure) {
         EXPECT_STREQ(failure.what(), "Division by zero");

@@ -18,11 +18,6 @@ namespace {
 using std::chrono::days;
 using std::chrono::sys_days;
 
-std::size_t slot(int index)
-{
-    return static_cast<std::size_t>(index);
-}
-
 // `count` quotes on consecutive weekdays from Wednesday 01/02/02; every field of quote i tells i
 // apart, so a copied record shows where it came from. The working range is the whole set.
 class QuoteRangeTest : public ::testing::Test {

@@ -1,5 +1,6 @@
-#include "charts/basPlot.h"
+#include "analysis/basAnalysis.h"
 
+#include "charts/basPlot.h"
 #include "platform/RuntimeError.h"
 #include "support/RecordingSurface.h"
 #include "support/ScriptedDialogs.h"
@@ -31,6 +32,16 @@ std::unique_ptr<ProgramState> stateWithCloses(int count)
 }
 
 // The mean of the closes of days from to to, summed in day order.
+// The moving-average step alone on the series the state holds, stored, as the Automate commands
+// run it before they draw the moving average.
+ChartSeries movingAverageAnalysed(ProgramState& state)
+{
+    ChartSeries series = StoredSeries(state);
+    analyseMovingAverage(state, series);
+    StoreSeries(state, series);
+    return series;
+}
+
 double meanOfCloses(const ProgramState& state, int from, int to)
 {
     double sum = 0;
@@ -137,7 +148,7 @@ TEST(DrawMovingAverage, ReportsAnUnreadableLengthAndKeepsThePreviousSeries)
     state->PriceScaleMin = 0;
     state->MovingAverageIndex = "abc";
     RecordingSurface panel(5000, 1000);
-    DrawMovingAverage(*state, panel);
+    DrawMovingAverage(*state, movingAverageAnalysed(*state), panel);
 
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].text, "Type mismatch");
@@ -156,7 +167,7 @@ TEST(DrawMovingAverage, APriceScaleWithoutHeightIsReportedAfterTheSeriesIsComput
     state->PriceScaleMin = 100;
     state->MovingAverageIndex = "3";
     RecordingSurface panel(5000, 1000);
-    DrawMovingAverage(*state, panel);
+    DrawMovingAverage(*state, movingAverageAnalysed(*state), panel);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Division by zero"});
     EXPECT_TRUE(panel.ops.empty());
     EXPECT_EQ(state->MovingAverage[2], meanOfCloses(*state, 1, 3));

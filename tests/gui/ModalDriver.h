@@ -12,7 +12,6 @@
 class ModalDriver {
 public:
     using Step = std::function<void(QWidget* modal)>;
-    using Ready = std::function<bool(QWidget* modal)>;
 
     ModalDriver()
     {
@@ -23,10 +22,11 @@ public:
     ~ModalDriver() { EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " modal steps not run"; }
 
     // The next modal window that appears is handed to `step`, which must close it.
-    void then(Step step) { m_steps.push_back({std::move(step), {}}); }
-    // The same, for the first modal window that `ready` accepts: a window whose handler lets
-    // pending events run may still be the modal one when the poll comes before the box it shows.
-    void thenWhen(Ready ready, Step step) { m_steps.push_back({std::move(step), std::move(ready)}); }
+    void then(Step step) { m_steps.push_back({std::move(step), false}); }
+    // As then(), for a window that the previous step makes appear over its own: the step waits
+    // for a modal window other than the one the previous step was handed, so that a poll that
+    // comes while the new window is still on its way does not hand it the old one again.
+    void thenAnother(Step step) { m_steps.push_back({std::move(step), true}); }
     int unexpected() const { return m_unexpected; }
 
 private:
@@ -34,8 +34,6 @@ private:
     {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr || modal == m_last)
-            return;
-        if (!m_steps.empty() && m_steps.front().ready && !m_steps.front().ready(modal))
             return;
         m_last = modal;
         if (m_steps.empty()) {
@@ -46,19 +44,23 @@ private:
                 dialog->reject();
             return;
         }
+        if (m_steps.front().another && modal == m_handled)
+            return;
         Step step = std::move(m_steps.front().step);
         m_steps.pop_front();
+        m_handled = modal;
         step(modal);
         // The step closed it; a later window may reuse the address.
         QTimer::singleShot(0, &m_timer, [this] { m_last = nullptr; });
     }
 
+    QTimer m_timer;
     struct Queued {
         Step step;
-        Ready ready;
+        bool another;
     };
-    QTimer m_timer;
     std::deque<Queued> m_steps;
     QWidget* m_last = nullptr;
+    QWidget* m_handled = nullptr; // the window the last step was handed
     int m_unexpected = 0;
 };

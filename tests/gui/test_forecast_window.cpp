@@ -12,9 +12,11 @@
 #include <QPrinter>
 #include <QTimer>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,7 +118,10 @@ TEST_F(ForecastWindowTest, HasTheDesignedCaptionMenuAndControls)
     const struct {
         const char* name;
         const char* caption;
-    } entries[] = {{"mnuFile", "&File"}, {"mnuFilePrint", "&Print"}, {"mnuFileExit", "E&xit"}};
+    } entries[] = {{"mnuFile", "&File"},
+                   {"mnuFilePrint", "&Print"},
+                   {"mnuFileExport", "&Export..."},
+                   {"mnuFileExit", "E&xit"}};
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.name);
         const auto* action = window.findChild<QAction*>(entry.name);
@@ -126,8 +131,9 @@ TEST_F(ForecastWindowTest, HasTheDesignedCaptionMenuAndControls)
     }
     const auto* file = window.findChild<QMenu*>("mnuFile");
     ASSERT_NE(file, nullptr);
-    ASSERT_EQ(file->actions().size(), 3);
-    EXPECT_TRUE(file->actions()[1]->isSeparator());
+    ASSERT_EQ(file->actions().size(), 4);
+    EXPECT_EQ(file->actions()[1]->objectName(), "mnuFileExport");
+    EXPECT_TRUE(file->actions()[2]->isSeparator());
 
     const struct {
         const char* name;
@@ -301,15 +307,12 @@ TEST_F(ForecastWindowTest, TheBoxThatReportsAFailureDoesNotStartTheDrawingAgain)
             state->Quotes[40].Date = "Date";
             QTimer::singleShot(0, &window, [&window] { window.Form_Activate(); });
         });
-        // The drawing lets pending events run before it fails, so the window may still be the
-        // modal one at a poll; the step is for the box.
-        driver.thenWhen([&](QWidget* modal) { return modal != &window; },
-                        [&](QWidget* modal) {
-                            auto* box = qobject_cast<QMessageBox*>(modal);
-                            ASSERT_NE(box, nullptr);
-                            reported.push_back(box->text().toStdString());
-                            box->accept();
-                        });
+        driver.thenAnother([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            reported.push_back(box->text().toStdString());
+            box->accept();
+        });
         driver.then([&](QWidget* modal) {
             EXPECT_EQ(modal, &window);
             // The window manager gives the activation back to the window.
@@ -326,4 +329,51 @@ TEST_F(ForecastWindowTest, TheBoxThatReportsAFailureDoesNotStartTheDrawingAgain)
     }
     installDialogs(previous);
     EXPECT_EQ(reported, std::vector<std::string>{"Type mismatch"});
+}
+
+TEST_F(ForecastWindowTest, FileExportWritesTheEstimatesTheWindowShows)
+{
+    TempDir folder;
+    const std::string fileName = (folder.path() / "estimates.csv").string();
+    frmForecast window(*state);
+    window.show();
+    QApplication::processEvents();
+
+    dialogs.queueSaveFile(fileName);
+    trigger(window, "mnuFileExport");
+    ASSERT_EQ(dialogs.boxes().size(), 1u) << "only the Save-file dialog";
+    EXPECT_TRUE(dialogs.boxes()[0].isSaveFile);
+    EXPECT_EQ(dialogs.boxes()[0].proposed, "/data/Corn forecast.csv");
+    EXPECT_EQ(dialogs.boxes()[0].initialFolder, "/data/");
+
+    const std::vector<std::string> rows = [&] {
+        std::vector<std::string> found;
+        std::istringstream in(folder.read("estimates.csv"));
+        for (std::string line; std::getline(in, line);) {
+            EXPECT_EQ(line.back(), '\r');
+            found.push_back(line.substr(0, line.size() - 1));
+        }
+        return found;
+    }();
+    ASSERT_EQ(rows.size(), 26u);
+    EXPECT_EQ(rows[0], "Day,Date,Estimate");
+    EXPECT_EQ(rows[1].substr(0, 13), "1,2002-01-07,");
+    EXPECT_EQ(rows[25].substr(0, 14), "25,2002-02-08,");
+    const std::vector<std::string> listed = lines(window, "List2");
+    for (int k = 1; k <= 25; ++k) {
+        SCOPED_TRACE(k);
+        const std::string& row = rows[static_cast<std::size_t>(k)];
+        // Full precision: the very double the list shows rounded.
+        EXPECT_EQ(std::strtod(row.substr(row.rfind(',') + 1).c_str(), nullptr),
+                  state->ForecastValues[static_cast<std::size_t>(k)]);
+    }
+    EXPECT_EQ(listed[4], " 5  01/11/02 254.25");
+
+    // Cancelling the dialog writes nothing.
+    dialogs.clear();
+    std::filesystem::remove(fileName);
+    dialogs.queueSaveFile("");
+    trigger(window, "mnuFileExport");
+    EXPECT_FALSE(std::filesystem::exists(fileName));
+    window.close();
 }

@@ -106,6 +106,8 @@ TEST_F(MainWindowTest, TheMenuBarHoldsEveryCommandInOrder)
                                                "  -",
                                                "  &Print",
                                                "  Print Set&up",
+                                               "  Export C&hart...",
+                                               "  Export &Data...",
                                                "  -",
                                                "  P&roperties",
                                                "  -",
@@ -180,6 +182,8 @@ TEST_F(MainWindowTest, CommandsThatNeedQuotesShowOnlyTheirNotice)
     const Case cases[] = {
         {"mnuFilePrint", "Please load a quote data file", "ONX - Print Chart"},
         {"mnuFileProperties", "Please load a quote data file", "ONX - Properties"},
+        {"mnuFileExportChart", "Please use File Open option to load a quote data file", "ONX"},
+        {"mnuFileExportData", "Please use File Open option to load a quote data file", "ONX"},
         {"mnuParametersAutomate1", "Please use File Open option to load a quote data file", "ONX"},
         {"mnuParametersAutomate2", "Please use File Open option to load a quote data file", "ONX"},
         {"mnuParametersAutomate3", "Please use File Open option to load a quote data file", "ONX"},

@@ -27,11 +27,6 @@
 
 namespace {
 
-std::size_t slot(int index)
-{
-    return static_cast<std::size_t>(index);
-}
-
 class PreferencesTest : public ::testing::Test {
 protected:
     PreferencesTest()

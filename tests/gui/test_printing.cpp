@@ -114,7 +114,7 @@ TEST(Printing, TheChartOfSixtyQuotesPrintsOnePage)
         std::unique_ptr<ProgramState> state = goldState(chartType);
         {
             PdfPrinter printer(fileName);
-            runPrintJob([&](Surface& p) { PrintChart(*state, p); });
+            runPrintJob([&](Surface& p) { PrintChart(*state, AnalyseWorkingRange(*state), p); });
         }
         const QByteArray pdf = fileContent(fileName);
         ASSERT_TRUE(pdf.startsWith("%PDF"));

@@ -1,14 +1,9 @@
 #include "support/VectorGrid.h"
 
+#include "model/basConst.h"
+
 #include <algorithm>
 #include <cstddef>
-
-namespace {
-std::size_t slot(int index)
-{
-    return static_cast<std::size_t>(index);
-}
-} // namespace
 
 VectorGrid::VectorGrid(int columns, const std::vector<std::vector<std::string>>& rows)
 {

@@ -1,0 +1,104 @@
+#pragma once
+// The analysis of the working range: every series the windows show, derived in one pass from the
+// quotes, the cycle table and the settings, before anything is drawn.
+//
+// The pass reads the state and changes nothing; StoreSeries puts its result into the state's
+// tables, where the correlation, the fitting and the other windows read it. A step that fails
+// keeps the series it would have replaced and records the description of its failure, which the
+// drawing step of that series reports at the point where the program has always reported it.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/basConst.h"
+
+using QuoteSeries = decltype(ProgramState::MovingAverage);
+using CycleSeries = decltype(ProgramState::Composite);
+using ForecastSeries = decltype(ProgramState::ForecastValues);
+
+struct ChartSeries {
+    int NumQuotes = 0; // the working range the series were computed over, as the state held it
+
+    // The highest high and the lowest low of the working range (-9999999 and 9999999 without
+    // quotes).
+    double HighestHigh = -9999999;
+    double LowestLow = 9999999;
+
+    // The price scale of the price chart: the extremes widened by a tenth at the top, then by a
+    // tenth of the raised span at the bottom. Only computed while a quote file is loaded.
+    double PriceScaleMax = 0;
+    double PriceScaleMin = 0;
+    std::string PriceScaleFailure; // "Division by zero" for a range without height
+
+    // The centred moving average of the closes and its window length (0 draws no line).
+    QuoteSeries MovingAverage{};
+    std::int16_t MovingAverageLength = 0;
+    std::string MovingAverageFailure; // "Type mismatch" or "Overflow" for an unreadable length
+
+    // The day values of every cycle row and their sum over the active rows; computed only while
+    // a row is active, otherwise the previous ones stay.
+    std::array<CycleSeries, MaxCycles + 1> DayValues{};
+    CycleSeries Composite{};
+
+    // The residual and the range of its bars. ResidualShown: a quote file, an active row and
+    // quotes, so the residual panel is drawn. ResidualBars: its highest value is not 0.
+    bool ResidualShown = false;
+    QuoteSeries Residual{};
+    bool ResidualBars = false;
+    double ResidualScaleMax = 0;
+    double ResidualScaleMin = 0;
+    std::string ResidualFailure; // "Division by zero" for a price or residual range without height
+
+    // The 25-day forecast and the range of its chart: the last 25 highs and lows widened by 2%
+    // and centred on the last close, and the largest daily range of the working range. Computed
+    // only when the chart can be drawn; otherwise the previous estimates stay.
+    ForecastSeries ForecastValues{};
+    double ForecastTop = 0;
+    double ForecastBottom = 0;
+    double ForecastDailyRange = 0;
+    std::string ForecastFailure; // too few quotes, "Subscript out of range" or "Division by zero"
+};
+
+// The series as the state holds them from the last pass, without any step's failure.
+ChartSeries StoredSeries(const ProgramState& state);
+
+// The whole analysis of the working range: starts from StoredSeries and runs the steps below in
+// the order the main window draws them, then the forecast. The moving average is computed where
+// the price chart draws it: with a quote file loaded and a price scale of some height. Throws
+// nothing; a failure is recorded in its step's field.
+ChartSeries AnalyseWorkingRange(const ProgramState& state);
+
+// The steps of the pass, each on the series as the steps before it left them.
+
+// HighestHigh and LowestLow; with a quote file, the price scale (or its failure).
+void analysePriceScale(const ProgramState& state, ChartSeries& series);
+// MovingAverage and its length, or the failure to read the length (the series then stays).
+void analyseMovingAverage(const ProgramState& state, ChartSeries& series);
+// With an active row: DayValues of the active rows and Composite (see computeComponentCycles).
+void analyseCycles(const ProgramState& state, ChartSeries& series);
+// With a quote file, an active row and quotes: Residual from the series' moving average,
+// composite and price scale, and the range of its bars (or the failure).
+void analyseResidual(const ProgramState& state, ChartSeries& series);
+// With 25 quotes and a chart range of some height: ForecastValues and the chart's range.
+void analyseForecast(const ProgramState& state, ChartSeries& series);
+
+// Writes the series into the state's tables and the price scale into PriceScaleMax/Min.
+void StoreSeries(ProgramState& state, const ChartSeries& series);
+
+// The steps alone, on the state's own tables, for the routines and tests that need one of them.
+
+// Reads the window length L from MovingAverageIndex and fills MovingAverage 1..NumQuotes with
+// the centred mean of the closes (window 2 * IntQuotient(L, 2) + 1, shrinking symmetrically at
+// both ends); L below 2 copies the closes. Returns L. Throws "Type mismatch" or "Overflow" for
+// a length that cannot be read, before anything is written.
+std::int16_t computeMovingAverage(ProgramState& state);
+
+// With an active cycle: DayValues 1..D + 25 (D = NumQuotes, or 100 when below 1) of every
+// active row as Weight * sin(d * 2pi / Period + phase), phase 0 for Shift 0 else 2pi / Shift,
+// and Composite as their sum in row order. Without an active cycle nothing changes.
+void computeComponentCycles(ProgramState& state);
+
+// Residual 1..NumQuotes: the moving average brought to the cycles' scale (PriceScaleMin..Max
+// to -100..+100) minus Composite. Throws "Division by zero" when PriceScaleMax equals
+// PriceScaleMin.
+void computeResidual(ProgramState& state);

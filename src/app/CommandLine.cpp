@@ -1,0 +1,531 @@
+#include "app/CommandLine.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "analysis/basAnalysis.h"
+#include "analysis/basCorrel.h"
+#include "analysis/basExport.h"
+#include "charts/basPlot.h"
+#include "main/basData.h"
+#include "main/basRefresh.h"
+#include "main/basScale.h"
+#include "main/frmMain.h"
+#include "model/basDisk.h"
+#include "model/basProfiles.h"
+#include "model/basQuotes.h"
+#include "platform/Dates.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/RuntimeError.h"
+#include "platform/qt/ChartPicture.h"
+#include "platform/qt/PictureBox.h"
+#include "platform/qt/Twips.h"
+#include "windows/QuoteRange.h"
+
+#ifndef ONDARA_VERSION
+#define ONDARA_VERSION "unknown"
+#endif
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int BadInput = 1;
+constexpr int BadUsage = 2;
+
+// The designed client area of the main window, in twips, which the chart picture has.
+constexpr double DesignedClientWidth = 9510;
+constexpr double DesignedClientHeight = 6540;
+
+constexpr const char* Usage =
+    "Usage: ondara                          start the program's window\n"
+    "       ondara analyse FILE [OPTION]...  analyse a quote file without a window\n"
+    "       ondara --help | --version\n"
+    "\n"
+    "analyse reads the settings as the program does, loads the quote file FILE, analyses it as\n"
+    "the main window does and writes what is asked:\n"
+    "  --params FILE.dat       analyse with the cycles of this parameter file\n"
+    "  --automate 1|2|3        fit one, two or three cycles (Parameters > Automate) and print\n"
+    "                          the fitted rows as the parameter panel shows them\n"
+    "  --from DATE             first day of the working range (mm/dd/yy or yyyy-mm-dd)\n"
+    "  --to DATE               last day of the working range\n"
+    "  --chart OUT.png|OUT.svg the four chart panels as the window shows them at its first size\n"
+    "  --forecast OUT.csv      the 25 estimates of the forecast\n"
+    "  --data OUT.csv          every day's quote and series, then the 25 forecast days\n"
+    "  --correlation           print the coefficient of correlation\n"
+    "\n"
+    "The program's messages go to standard error. Exit status: 0 done (a warning, such as a\n"
+    "cycle that could not be fitted, does not stop the run), 1 bad input, 2 bad usage. A run\n"
+    "that fails leaves none of its outputs behind.\n";
+
+// A failure of the command line's use: reported with a hint at --help, exit status 2.
+struct UsageError {
+    std::string text;
+};
+
+struct AnalyseRequest {
+    std::string quoteFile;
+    std::string paramsFile;
+    int automate = 0;
+    std::string from;
+    std::string to;
+    std::string chart;
+    std::string forecast;
+    std::string data;
+    bool correlation = false;
+};
+
+// Every text in one line: line breaks and runs of blanks become one blank, none at the ends.
+std::string oneLine(const std::string& text)
+{
+    std::string line;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\r' || c == '\n' || c == '\t';
+        if (blank) {
+            if (!line.empty() && line.back() != ' ')
+                line.push_back(' ');
+        } else {
+            line.push_back(c);
+        }
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
+void printError(const std::string& text)
+{
+    std::fprintf(stderr, "ondara: %s\n", oneLine(text).c_str());
+}
+
+// The program's boxes on standard error. A box that reports a failure (no icon, or the critical
+// one) or refuses the input makes the run fail; warnings are passed on and the run goes on, as
+// in the window.
+class HeadlessDialogs final : public Dialogs {
+public:
+    Answer msgBox(const std::string& text, Buttons buttons, Icon icon,
+                  const std::string& /*title*/) override
+    {
+        printError(text);
+        if (icon != Icon::Warning)
+            m_failed = true;
+        return buttons == Buttons::OK ? Answer::OK : Answer::Cancel;
+    }
+    std::string inputBox(const std::string&, const std::string&, const std::string&) override
+    {
+        return {};
+    }
+    void doEvents() override {}
+
+    bool failed() const { return m_failed; }
+
+private:
+    bool m_failed = false;
+};
+
+// A surface that draws nothing, for a run without a chart picture: the analysis and its messages
+// are the same whatever the panels are drawn on.
+class NoSurface final : public Surface {
+public:
+    double width() const override { return DesignedClientWidth; }
+    double height() const override { return DesignedClientHeight / 4; }
+    void clear() override
+    {
+        m_color = Colors::Black;
+        setCurrentPoint(0, 0);
+    }
+    void setColor(Rgb color) override { m_color = color; }
+    Rgb color() const override { return m_color; }
+    void point(double x, double y) override { setCurrentPoint(x, y); }
+    void lineTo(double x, double y) override { setCurrentPoint(x, y); }
+    void line(double, double, double x2, double y2) override { setCurrentPoint(x2, y2); }
+    void rectangle(double, double, double x2, double y2, bool) override { setCurrentPoint(x2, y2); }
+    void setFont(const std::string&, double, bool) override {}
+    void print(const std::string&, bool newLine) override
+    {
+        if (newLine)
+            setCurrentPoint(0, currentY() + textHeight({}));
+    }
+    double textWidth(const std::string& text) const override
+    {
+        return 90.0 * static_cast<double>(text.size());
+    }
+    double textHeight(const std::string&) const override { return 195; }
+
+private:
+    Rgb m_color = Colors::Black;
+};
+
+// The main window's four chart panels without the window: picture boxes that are never shown,
+// laid out as in the window at its designed size, on the offscreen platform.
+class HeadlessPanels final : public LayoutTarget {
+public:
+    HeadlessPanels()
+    {
+        m_client = std::make_unique<QWidget>();
+        // The screen the panels measure themselves by, named once instead of looked up on
+        // every drawing call of a window that has none.
+        m_client->setScreen(QGuiApplication::primaryScreen());
+        m_client->setGeometry(0, 0, twipsToPixelsX(m_client.get(), DesignedClientWidth),
+                              twipsToPixelsY(m_client.get(), DesignedClientHeight));
+        for (int i = 1; i <= 4; ++i) {
+            auto* box =
+                new PictureBox(frmMain::panelBackground(i, m_client->palette()), m_client.get());
+            box->setObjectName(QStringLiteral("Pic%1").arg(i));
+            m_boxes.push_back(box);
+        }
+        ScaleMainWindow(*this, DesignedClientWidth, DesignedClientHeight + NonClientHeight);
+    }
+
+    void place(const std::string& control, double left, double top, double width,
+               double height) override
+    {
+        for (PictureBox* box : m_boxes)
+            if (box->objectName().toStdString() == control)
+                setGeometryTwips(box, left, top, width, height);
+    }
+
+    Surface& panel(int index) { return *m_boxes.at(static_cast<std::size_t>(index - 1)); }
+    std::vector<const PictureBox*> boxes() const { return {m_boxes.begin(), m_boxes.end()}; }
+    QColor background() const { return m_client->palette().color(QPalette::Window); }
+
+private:
+    std::unique_ptr<QWidget> m_client;
+    std::vector<PictureBox*> m_boxes;
+};
+
+// Only the toolkit's critical and fatal messages reach standard error.
+void quietToolkit(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "ondara: %s\n", message.toLocal8Bit().constData());
+}
+
+// "yyyy-mm-dd" as the program's dates are typed ("mm/dd/yyyy"); other texts as they stand.
+std::optional<std::string> rangeDate(const std::string& option, const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    std::string typed = text;
+    int year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &extra) == 3 &&
+        text.size() == 10) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%02u/%02u/%04d", month, day, year);
+        typed = buffer;
+    }
+    if (!isDate(typed))
+        throw UsageError{option + ": not a date: '" + text + "'"};
+    return typed;
+}
+
+AnalyseRequest parseAnalyse(const std::vector<std::string>& args)
+{
+    AnalyseRequest request;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string option = args[i];
+        std::optional<std::string> value;
+        if (option.rfind("--", 0) == 0) {
+            const std::size_t equals = option.find('=');
+            if (equals != std::string::npos) {
+                value = option.substr(equals + 1);
+                option = option.substr(0, equals);
+            }
+        } else {
+            if (!request.quoteFile.empty())
+                throw UsageError{"more than one quote file: '" + option + "'"};
+            if (option.empty())
+                throw UsageError{"an empty quote file name"};
+            request.quoteFile = option;
+            continue;
+        }
+        const auto needValue = [&]() -> std::string {
+            if (!value) {
+                if (i + 1 >= args.size())
+                    throw UsageError{option + " needs a value"};
+                value = args[++i];
+            }
+            if (value->empty())
+                throw UsageError{option + " needs a value"};
+            return *value;
+        };
+        if (option == "--params") {
+            request.paramsFile = needValue();
+        } else if (option == "--automate") {
+            const std::string count = needValue();
+            if (count != "1" && count != "2" && count != "3")
+                throw UsageError{"--automate takes 1, 2 or 3, not '" + count + "'"};
+            request.automate = count[0] - '0';
+        } else if (option == "--from") {
+            request.from = *rangeDate(option, needValue());
+        } else if (option == "--to") {
+            request.to = *rangeDate(option, needValue());
+        } else if (option == "--chart") {
+            request.chart = needValue();
+            if (chartPictureKind(request.chart) == ChartPictureKind::None)
+                throw UsageError{"--chart takes a file name ending in .png or .svg"};
+        } else if (option == "--forecast") {
+            request.forecast = needValue();
+        } else if (option == "--data") {
+            request.data = needValue();
+        } else if (option == "--correlation" && !value) {
+            request.correlation = true;
+        } else {
+            throw UsageError{"unknown option '" + args[i] + "'"};
+        }
+    }
+    if (request.quoteFile.empty())
+        throw UsageError{"analyse needs a quote file"};
+
+    // No output may replace an input or another output of the same run.
+    std::vector<std::pair<std::string, std::string>> files = {{"FILE", request.quoteFile}};
+    if (!request.paramsFile.empty())
+        files.emplace_back("--params", request.paramsFile);
+    struct Named {
+        const char* name;
+        const std::string* path;
+    };
+    for (const Named output :
+         {Named{"--chart", &request.chart}, Named{"--forecast", &request.forecast},
+          Named{"--data", &request.data}}) {
+        const std::string& path = *output.path;
+        const char* name = output.name;
+        if (path.empty())
+            continue;
+        std::error_code error;
+        const fs::path target = fs::weakly_canonical(path, error);
+        for (const auto& [otherName, other] : files) {
+            std::error_code otherError;
+            if (!error && target == fs::weakly_canonical(other, otherError) && !otherError)
+                throw UsageError{std::string(name) + " would replace the file of " + otherName};
+        }
+        files.emplace_back(name, path);
+    }
+    return request;
+}
+
+// The folder of the running program, where its settings file lives.
+fs::path programFile(const char* argv0)
+{
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        self = fs::absolute(argv0, error);
+    return self;
+}
+
+// One output of the run, made in memory before anything is written.
+struct Output {
+    std::string path;
+    std::string content;
+};
+
+// Writes every output whole; after a failure removes the ones this run created, so that a
+// failed run leaves nothing new behind, and throws the failure.
+void writeOutputs(const std::vector<Output>& outputs)
+{
+    std::vector<std::string> created;
+    try {
+        for (const Output& output : outputs) {
+            std::error_code error;
+            const bool existed = fs::exists(output.path, error);
+            try {
+                writeFileAtomically(output.path, output.content);
+            } catch (const std::exception& failure) {
+                // Which of the outputs could not be written, then the writer's own words.
+                throw RuntimeError(output.path + ": " + failure.what());
+            }
+            if (!existed)
+                created.push_back(output.path);
+        }
+    } catch (...) {
+        for (const std::string& path : created) {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+        }
+        throw;
+    }
+}
+
+std::string panelRowsText(const ParameterPanel& panel)
+{
+    std::string text;
+    for (int column = 1; column <= MaxCycles; ++column) {
+        if (cellValue(panel, 1, column) == 0)
+            continue;
+        text += "Cycle " + std::to_string(column) + ": Weight " + panel.cell(1, column) +
+                ", Period " + panel.cell(2, column) + ", Shift " + panel.cell(3, column) +
+                ", Decay " + panel.cell(4, column) + "\n";
+    }
+    return text;
+}
+
+int analyse(const AnalyseRequest& request, const char* argv0)
+{
+    HeadlessDialogs dialogs;
+    Dialogs* const previous = installDialogs(&dialogs);
+    struct Restore {
+        Dialogs* previous;
+        ~Restore() { installDialogs(previous); }
+    } restore{previous};
+
+    auto state = std::make_unique<ProgramState>();
+    const fs::path program = programFile(argv0);
+    state->AppPath = program.parent_path().string();
+    state->AppName = program.stem().string();
+    ReadSettings(*state);
+    if (dialogs.failed())
+        return BadInput;
+
+    // The quote file is opened where it lies, as if the data folder held it.
+    std::error_code error;
+    const fs::path quoteFile = fs::absolute(request.quoteFile, error);
+    state->DataPath = quoteFile.parent_path().string();
+    if (state->DataPath.empty() || state->DataPath.back() != '/')
+        state->DataPath += '/';
+    state->QuoteFileName = quoteFile.filename().string();
+    if (ReadQuoteFile(*state) == 0)
+        return BadInput;
+
+    if (!request.from.empty() || !request.to.empty()) {
+        QuoteRangeFields fields = workingRangeFields(*state);
+        if (!request.from.empty())
+            fields.StartText = request.from;
+        if (!request.to.empty())
+            fields.EndText = request.to;
+        AdjustQuoteDateRange(*state, fields);
+    }
+
+    PanelTexts panel;
+    if (!request.paramsFile.empty()) {
+        if (ReadParameterFile(*state, request.paramsFile) == 0) {
+            if (!dialogs.failed())
+                printError(request.paramsFile + ": Invalid cycle parameters file (*.dat)");
+            return BadInput;
+        }
+        state->ParamFileName = fs::absolute(request.paramsFile, error).string();
+        ShowCyclesInPanel(*state, panel);
+    }
+
+    // As the window: the refresh after the file (and the parameters) were opened, then the
+    // Automate command and its refresh. Drawing computes nothing, so only the last refresh,
+    // whose panels the chart picture shows, needs real panels.
+    std::array<NoSurface, 4> none;
+    const auto refresh = [&](std::array<Surface*, 4> panels) {
+        RefreshMainPanels(*state, panel, *panels[0], *panels[1], *panels[2], *panels[3]);
+    };
+    const std::array<Surface*, 4> nowhere = {&none[0], &none[1], &none[2], &none[3]};
+    if (request.automate != 0) {
+        refresh(nowhere);
+        AutomateMainPanels(*state, panel, request.automate, none[0]);
+    }
+
+    // The panels: picture boxes when a PNG is asked for, otherwise nothing at all.
+    std::unique_ptr<QApplication> application;
+    std::unique_ptr<HeadlessPanels> boxes;
+    std::array<Surface*, 4> panels = nowhere;
+    static int qtArgc = 1;
+    static char* qtArgv[] = {const_cast<char*>("ondara"), nullptr};
+    if (!request.chart.empty()) {
+        // No display is needed or used: the offscreen platform whatever the environment says,
+        // and none of the toolkit's own chatter on standard error.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quietToolkit);
+        application = std::make_unique<QApplication>(qtArgc, qtArgv);
+        boxes = std::make_unique<HeadlessPanels>();
+        // A PNG is the boxes' images; an SVG only takes their places and draws anew.
+        if (chartPictureKind(request.chart) == ChartPictureKind::Png)
+            for (int i = 1; i <= 4; ++i)
+                panels[static_cast<std::size_t>(i - 1)] = &boxes->panel(i);
+    }
+    refresh(panels);
+    if (request.automate != 0)
+        std::fputs(panelRowsText(panel).c_str(), stdout);
+    if (dialogs.failed())
+        return BadInput;
+
+    // What the printer and the exports of the window use: the analysis of the state as it now
+    // stands.
+    const ChartSeries series = AnalyseWorkingRange(*state);
+    std::vector<Output> outputs;
+    if (!request.chart.empty()) {
+        const std::vector<const PictureBox*> pictures = boxes->boxes();
+        QByteArray bytes;
+        if (chartPictureKind(request.chart) == ChartPictureKind::Svg) {
+            bytes = panelsSvg(pictures, boxes->background(),
+                              [&](const std::vector<Surface*>& surfaces) {
+                                  for (Surface* surface : surfaces)
+                                      ClearChartPanel(*state, *surface);
+                                  DrawMainPanels(*state, series, *surfaces[0], *surfaces[1],
+                                                 *surfaces[2], *surfaces[3]);
+                              });
+        } else {
+            bytes = pngBytes(panelsImage(pictures, boxes->background()));
+        }
+        outputs.push_back({request.chart, bytes.toStdString()});
+    }
+    if (!request.forecast.empty()) {
+        if (!series.ForecastFailure.empty())
+            throw RuntimeError(series.ForecastFailure);
+        outputs.push_back({request.forecast, forecastCsvText(*state, series.ForecastValues)});
+    }
+    if (!request.data.empty())
+        outputs.push_back({request.data, analysisCsvText(*state, series)});
+    if (dialogs.failed())
+        return BadInput;
+    writeOutputs(outputs);
+
+    if (request.correlation) {
+        const std::optional<double> r = correlationCoefficient(StoredSeries(*state));
+        const std::string line =
+            r ? correlationMessage(*r) : std::string(InsufficientCorrelationDataMessage);
+        std::printf("%s\n", oneLine(line).c_str());
+    }
+    return 0;
+}
+} // namespace
+
+std::optional<int> runCommandLine(int argc, char** argv)
+{
+    if (argc < 2)
+        return std::nullopt;
+    const std::string first = argv[1];
+    // The toolkit's own options (-platform, -style ...) still start the window.
+    if (first.size() > 1 && first[0] == '-' && first[1] != '-')
+        return std::nullopt;
+    try {
+        if (first == "--help") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (first == "--version") {
+            std::printf("ondara %s\n", ONDARA_VERSION);
+            return 0;
+        }
+        if (first != "analyse")
+            throw UsageError{first.rfind("--", 0) == 0 ? "unknown option '" + first + "'"
+                                                       : "unknown command '" + first + "'"};
+        const AnalyseRequest request =
+            parseAnalyse(std::vector<std::string>(argv + 2, argv + argc));
+        return analyse(request, argv[0]);
+    } catch (const UsageError& failure) {
+        printError(failure.text);
+        std::fputs("Try 'ondara --help' for more information.\n", stderr);
+        return BadUsage;
+    } catch (const std::exception& failure) {
+        printError(failure.what());
+        return BadInput;
+    }
+}

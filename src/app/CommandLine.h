@@ -1,0 +1,15 @@
+#pragma once
+// The program's command line: `ondara --help`, `ondara --version` and `ondara analyse FILE
+// [options]`, which runs the main window's analysis of a quote file without any window and
+// writes the chart picture, the forecast and the data table that are asked for.
+//
+// Nothing is shown on a screen and no message box opens: the program's messages go to standard
+// error as the program words them. Exit status 0 when everything asked was written, 1 for bad
+// input (a quote file that cannot be read or holds fewer than 25 quotes, a parameter file that
+// cannot be read, a settings failure, an output that cannot be written), 2 for bad usage. Every
+// output is written whole or not at all, and a failed run leaves no new output behind.
+#include <optional>
+
+// The exit status of a command-line run, or nothing when the arguments ask for the window (no
+// arguments, or only the toolkit's own single-dash options).
+std::optional<int> runCommandLine(int argc, char** argv);

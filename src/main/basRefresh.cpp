@@ -1,0 +1,43 @@
+#include "main/basRefresh.h"
+
+#include "analysis/basAutomate.h"
+#include "charts/basPlot.h"
+
+void RefreshMainPanels(ProgramState& state, ParameterPanel& parameters, Surface& pic1,
+                       Surface& pic2, Surface& pic3, Surface& pic4)
+{
+    Surface* const panels[] = {&pic1, &pic2, &pic3, &pic4};
+    for (Surface* panel : panels)
+        ClearChartPanel(state, *panel);
+    ApplyParameterPanel(state, parameters);
+    const ChartSeries series = AnalyseWorkingRange(state);
+    StoreSeries(state, series);
+    DrawMainPanels(state, series, pic1, pic2, pic3, pic4);
+}
+
+void DrawMainPanels(const ProgramState& state, const ChartSeries& series, Surface& pic1,
+                    Surface& pic2, Surface& pic3, Surface& pic4)
+{
+    DrawPriceChart(state, series, pic1);
+    DrawComponentCycles(state, series, pic2);
+    DrawCompositeCycle(state, series, pic3);
+    DrawResidual(state, series, pic4);
+    for (Surface* panel : {&pic1, &pic2, &pic3, &pic4})
+        DrawDayTicks(state, *panel);
+}
+
+void AutomateMainPanels(ProgramState& state, ParameterPanel& parameters, int count, Surface& pic1)
+{
+    // Two and three cycles fit a freshly computed moving average; one cycle fits the one the
+    // last refresh left.
+    if (count > 1) {
+        ChartSeries series = AnalyseWorkingRange(state);
+        StoreSeries(state, series);
+        DrawPriceChart(state, series, pic1);
+        // The fit needs the moving average even where the price chart has none to draw.
+        analyseMovingAverage(state, series);
+        state.MovingAverage = series.MovingAverage;
+        DrawMovingAverage(state, series, pic1);
+    }
+    ShowFittedCycles(parameters, AutomateCycles(state, count));
+}

@@ -1,0 +1,201 @@
+#include "platform/qt/VectorSurface.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double TwipsPerInch = 1440.0;
+
+QColor toQColor(Rgb color)
+{
+    return QColor(color.r, color.g, color.b);
+}
+
+// Positions are kept finite and within reach so that no device has to take a runaway value.
+double tame(double units)
+{
+    constexpr double Limit = 1 << 20;
+    if (!(units > -Limit))
+        return -Limit;
+    if (!(units < Limit))
+        return Limit;
+    return units;
+}
+
+// Cuts the segment a-b down to the part inside `box` (Liang-Barsky). False when nothing of it
+// is inside.
+bool clipSegment(QPointF& a, QPointF& b, const QRectF& box)
+{
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
+                         box.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF start = a;
+    a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
+    b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
+    return true;
+}
+} // namespace
+
+VectorSurface::VectorSurface(QPainter& painter, double unitsPerInch, const QRectF& place,
+                             const QColor& background)
+    : m_painter(painter), m_unitsPerTwip(unitsPerInch / TwipsPerInch), m_place(place),
+      m_background(background), m_font(QStringLiteral("Arial"))
+{
+    m_font.setPointSizeF(8.0);
+}
+
+QPointF VectorSurface::unitsAt(double x, double y) const
+{
+    return {tame((m_place.left() + x) * m_unitsPerTwip),
+            tame((m_place.top() + y) * m_unitsPerTwip)};
+}
+
+QRectF VectorSurface::bounds() const
+{
+    return {m_place.left() * m_unitsPerTwip, m_place.top() * m_unitsPerTwip,
+            m_place.width() * m_unitsPerTwip, m_place.height() * m_unitsPerTwip};
+}
+
+void VectorSurface::usePaint(Paint paint)
+{
+    // The painter takes every new brush as a change of state, equal or not, so the state is
+    // only set when it differs.
+    const QColor color = toQColor(m_color);
+    const QPen& pen = m_painter.pen();
+    const QBrush& brush = m_painter.brush();
+    const bool pen1 = pen.style() == Qt::SolidLine && pen.color() == color && pen.widthF() == 1.0 &&
+                      pen.capStyle() == Qt::FlatCap;
+    if (paint == Paint::Fill) {
+        if (pen.style() != Qt::NoPen)
+            m_painter.setPen(Qt::NoPen);
+        if (brush.style() != Qt::SolidPattern || brush.color() != color)
+            m_painter.setBrush(color);
+        return;
+    }
+    if (!pen1) {
+        QPen line(color);
+        line.setWidthF(1.0);
+        line.setCapStyle(Qt::FlatCap);
+        line.setJoinStyle(Qt::MiterJoin);
+        m_painter.setPen(line);
+    }
+    if (paint == Paint::Outline && brush.style() != Qt::NoBrush)
+        m_painter.setBrush(Qt::NoBrush);
+}
+
+void VectorSurface::clear()
+{
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(m_background);
+    m_painter.drawRect(bounds());
+    m_color = Colors::Black;
+    setCurrentPoint(0, 0);
+}
+
+void VectorSurface::point(double x, double y)
+{
+    // A unit of line, so that a point drawn among lines (the dashes) keeps the lines' paint.
+    const QPointF at = unitsAt(x, y);
+    if (bounds().contains(at)) {
+        usePaint(Paint::Line);
+        m_painter.drawLine(at, at + QPointF(1, 0));
+    }
+    setCurrentPoint(x, y);
+}
+
+void VectorSurface::line(double x1, double y1, double x2, double y2)
+{
+    QPointF a = unitsAt(x1, y1);
+    QPointF b = unitsAt(x2, y2);
+    if (clipSegment(a, b, bounds())) {
+        usePaint(Paint::Line);
+        m_painter.drawLine(a, b);
+    }
+    setCurrentPoint(x2, y2);
+}
+
+void VectorSurface::lineTo(double x, double y)
+{
+    line(currentX(), currentY(), x, y);
+}
+
+void VectorSurface::rectangle(double x1, double y1, double x2, double y2, bool filled)
+{
+    const QPointF a = unitsAt(x1, y1);
+    const QPointF b = unitsAt(x2, y2);
+    // At least one unit each way, so that a rectangle of no width or height shows as a line.
+    const QRectF shape(std::min(a.x(), b.x()), std::min(a.y(), b.y()),
+                       std::max(std::abs(b.x() - a.x()), 1.0),
+                       std::max(std::abs(b.y() - a.y()), 1.0));
+    if (filled) {
+        const QRectF visible = shape.intersected(bounds());
+        if (!visible.isEmpty()) {
+            usePaint(Paint::Fill);
+            m_painter.drawRect(visible);
+        }
+    } else if (shape.intersects(bounds())) {
+        usePaint(Paint::Outline);
+        // The one-unit pen runs half a unit either side of the path: drawn half a unit inside,
+        // the outline covers the rectangle's edge pixels, as in a picture box.
+        m_painter.drawRect(shape.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    setCurrentPoint(x2, y2);
+}
+
+void VectorSurface::setFont(const std::string& name, double points, bool bold)
+{
+    m_font.setFamily(QString::fromStdString(name));
+    if (points > 0 && std::isfinite(points))
+        m_font.setPointSizeF(points);
+    m_font.setBold(bold);
+}
+
+void VectorSurface::print(const std::string& text, bool newLine)
+{
+    const QString qtext = QString::fromStdString(text);
+    const QPointF origin = unitsAt(currentX(), currentY());
+    usePaint(Paint::Line);
+    if (m_painter.font() != m_font)
+        m_painter.setFont(m_font);
+    const QFontMetricsF metrics(m_font, m_painter.device());
+    // The text's top-left corner, the top of its line, is at the current point.
+    m_painter.drawText(QPointF(origin.x(), origin.y() + metrics.ascent()), qtext);
+    if (newLine)
+        setCurrentPoint(0, currentY() + textHeight(text));
+    else
+        setCurrentPoint(currentX() + textWidth(text), currentY());
+}
+
+double VectorSurface::textWidth(const std::string& text) const
+{
+    const QFontMetricsF metrics(m_font, m_painter.device());
+    return metrics.horizontalAdvance(QString::fromStdString(text)) / m_unitsPerTwip;
+}
+
+double VectorSurface::textHeight(const std::string& /*text*/) const
+{
+    // One line of the font, whatever the text.
+    const QFontMetricsF metrics(m_font, m_painter.device());
+    return metrics.height() / m_unitsPerTwip;
+}

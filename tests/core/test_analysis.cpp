@@ -1,0 +1,209 @@
+// The analysis of the working range without any surface or window: the series of two shipped
+// data sets against the values the main window's panels drew from them before the analysis
+// became a pass of its own, and the failures each step records.
+#include "analysis/basAnalysis.h"
+
+#include "main/basData.h"
+#include "model/basDisk.h"
+#include "model/basQuotes.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TablePanel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// name -> values by slot, from a file of "name slot value" lines ('#' starts a comment line).
+using Golden = std::map<std::string, std::map<int, double>>;
+
+Golden readGolden(const std::string& path)
+{
+    Golden golden;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string name;
+        int index = 0;
+        double value = 0;
+        fields >> name >> index >> value;
+        golden[name][index] = value;
+    }
+    return golden;
+}
+
+// The shipped quote and parameter files loaded as the program loads them, the parameters shown
+// in the panel and copied back into the cycle table as the refresh does.
+std::unique_ptr<ProgramState> shippedDataSet(const std::string& quotes, const std::string& params,
+                                             const std::string& movingAverage)
+{
+    auto state = std::make_unique<ProgramState>();
+    state->DataPath = std::string(ONDARA_SHIPPED_DATA) + "/";
+    state->ChartType = "Candlestick Chart";
+    state->MovingAverageIndex = movingAverage;
+    state->CurrencyFormat = "####0.00";
+    state->QuoteFileName = quotes;
+    EXPECT_GT(ReadQuoteFile(*state), 0);
+    EXPECT_GT(ReadParameterFile(*state, std::string(ONDARA_SHIPPED_DATA) + "/" + params), 0);
+    TablePanel panel;
+    ShowCyclesInPanel(*state, panel);
+    ApplyParameterPanel(*state, panel);
+    return state;
+}
+
+void expectSeries(const Golden& golden, const std::string& name, const double* values, int count)
+{
+    ASSERT_EQ(golden.count(name), 1u) << name;
+    const std::map<int, double>& expected = golden.at(name);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(count)) << name;
+    for (const auto& [index, value] : expected)
+        EXPECT_DOUBLE_EQ(values[index], value) << name << " " << index;
+}
+
+TEST(AnalyseWorkingRange, GivesTheSeriesThePanelsDrewFromTheShippedDataSets)
+{
+    struct Case {
+        const char* name;
+        const char* quotes;
+        const char* params;
+        const char* movingAverage;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"gold, three cycles, a nine-day average", "Gold.Txt", "Gold3.dat", "9", "gold.txt"},
+        {"the index cut to 500 quotes, two cycles, five days", "SP500.Txt", "Crude2.dat", "5",
+         "sp500.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        auto state = shippedDataSet(c.quotes, c.params, c.movingAverage);
+        const Golden golden = readGolden(std::string(ONDARA_TEST_DATA) + "/analysis/" + c.golden);
+        const int n = state->NumQuotes;
+        ASSERT_EQ(n, static_cast<int>(golden.at("NumQuotes").at(0)));
+
+        const auto series = std::make_unique<ChartSeries>(AnalyseWorkingRange(*state));
+        EXPECT_TRUE(dialogs.boxes().empty());
+        EXPECT_TRUE(series->PriceScaleFailure.empty());
+        EXPECT_TRUE(series->MovingAverageFailure.empty());
+        EXPECT_TRUE(series->ResidualFailure.empty());
+        EXPECT_TRUE(series->ForecastFailure.empty());
+
+        EXPECT_DOUBLE_EQ(series->PriceScaleMax, golden.at("PriceScaleMax").at(0));
+        EXPECT_DOUBLE_EQ(series->PriceScaleMin, golden.at("PriceScaleMin").at(0));
+        expectSeries(golden, "MovingAverage", series->MovingAverage.data(), n);
+        expectSeries(golden, "Composite", series->Composite.data(), n + ForecastDays);
+        expectSeries(golden, "Residual", series->Residual.data(), n);
+        expectSeries(golden, "ForecastValues", series->ForecastValues.data(), ForecastDays);
+        int active = 0;
+        for (int row = 1; row <= MaxCycles; ++row) {
+            if (!IsActiveCycle(state->Cycles[slot(row)]))
+                continue;
+            ++active;
+            EXPECT_DOUBLE_EQ(state->Cycles[slot(row)].Weight, golden.at("Weight").at(row));
+            expectSeries(golden, "DayValues" + std::to_string(row),
+                         series->DayValues[slot(row)].data(), n + ForecastDays);
+        }
+        EXPECT_EQ(static_cast<std::size_t>(active), golden.at("Weight").size());
+
+        // The pass only reads the state; storing it puts the series where the program reads them.
+        EXPECT_EQ(state->MovingAverage[1], 0);
+        StoreSeries(*state, *series);
+        EXPECT_EQ(state->MovingAverage, series->MovingAverage);
+        EXPECT_EQ(state->Residual, series->Residual);
+        EXPECT_EQ(state->PriceScaleMax, series->PriceScaleMax);
+    }
+}
+
+// Five flat days or a window of ten: a data set the failure cases change one thing of.
+std::unique_ptr<ProgramState> smallDataSet(int days)
+{
+    auto state = std::make_unique<ProgramState>();
+    state->QuoteFileName = "TEST.Txt";
+    state->MovingAverageIndex = "3";
+    for (int i = 1; i <= days; ++i) {
+        QuoteRecord& quote = state->Quotes[slot(i)];
+        quote.Date = "01/02/02";
+        quote.Close = 100 + (i % 3);
+        quote.Open = quote.Close;
+        quote.High = quote.Close + 1;
+        quote.Low = quote.Close - 1;
+    }
+    state->NumQuotes = days;
+    state->TotalQuotes = days;
+    state->Cycles[1].Weight = 100;
+    state->Cycles[1].Period = 20;
+    return state;
+}
+
+TEST(AnalyseWorkingRange, RecordsEachStepsFailureAndKeepsWhatThatStepWouldHaveReplaced)
+{
+    struct Case {
+        const char* name;
+        void (*change)(ProgramState&);
+        std::string priceScale;
+        std::string movingAverage;
+        std::string residual;
+        std::string forecast;
+        bool movingAverageKept;
+    };
+    const Case cases[] = {
+        {"an unreadable window length", [](ProgramState& s) { s.MovingAverageIndex = "abc"; }, "",
+         "Type mismatch", "", "", true},
+        {"a window length beyond 16 bits", [](ProgramState& s) { s.MovingAverageIndex = "40000"; },
+         "", "Overflow", "", "", true},
+        {"a price range without height: the moving average is not computed, the residual fails",
+         [](ProgramState& s) {
+             for (QuoteRecord& quote : s.Quotes)
+                 quote.Open = quote.High = quote.Low = quote.Close = 50;
+         },
+         "Division by zero", "", "Division by zero", "", true},
+        {"fewer than 25 quotes for the forecast", [](ProgramState& s) { s.NumQuotes = 24; }, "", "",
+         "", "At least 25 quotes are needed in the working range to create a forecast", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        auto state = smallDataSet(30);
+        c.change(*state);
+        state->MovingAverage.fill(-7);
+        state->ForecastValues.fill(-3);
+        const auto series = std::make_unique<ChartSeries>(AnalyseWorkingRange(*state));
+        EXPECT_TRUE(dialogs.boxes().empty()) << "the pass shows nothing";
+        EXPECT_EQ(series->PriceScaleFailure, c.priceScale);
+        EXPECT_EQ(series->MovingAverageFailure, c.movingAverage);
+        EXPECT_EQ(series->ResidualFailure, c.residual);
+        EXPECT_EQ(series->ForecastFailure, c.forecast);
+        EXPECT_EQ(series->MovingAverage[1] == -7, c.movingAverageKept);
+        EXPECT_EQ(series->ForecastValues[1] == -3, !c.forecast.empty());
+    }
+}
+
+TEST(AnalyseWorkingRange, WithoutAQuoteFileKeepsTheScaleAndTheAverageButComputesTheCycles)
+{
+    auto state = smallDataSet(30);
+    state->QuoteFileName.clear();
+    state->PriceScaleMax = 7;
+    state->PriceScaleMin = 3;
+    state->MovingAverage[1] = 42;
+    const auto series = std::make_unique<ChartSeries>(AnalyseWorkingRange(*state));
+    EXPECT_EQ(series->PriceScaleMax, 7);
+    EXPECT_EQ(series->PriceScaleMin, 3);
+    EXPECT_EQ(series->MovingAverage[1], 42);
+    EXPECT_FALSE(series->ResidualShown);
+    EXPECT_NEAR(series->Composite[5], 100, 1e-9) << "the crest of a 20-day cycle";
+}
+
+} // namespace

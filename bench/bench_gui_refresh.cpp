@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "charts/basPlot.h"
+#include "analysis/basAnalysis.h"
+#include "main/basRefresh.h"
 #include "main/frmMain.h"
 #include "model/basQuotes.h"
 #include "platform/qt/Forms.h"
@@ -158,7 +160,8 @@ void PanelsIntoImages(benchmark::State& run, int width, int height)
     MainWindowBench bench(width, height);
     frmMain& w = *bench.window;
     for (auto _ : run) {
-        drawMainPanels(*bench.state, *w.picture(1), *w.picture(2), *w.picture(3), *w.picture(4));
+        DrawMainPanels(*bench.state, AnalyseWorkingRange(*bench.state), *w.picture(1),
+                       *w.picture(2), *w.picture(3), *w.picture(4));
         // Reading an image ends its drawing pass.
         benchmark::DoNotOptimize(w.picture(4)->image().constBits());
     }

@@ -17,11 +17,11 @@ void OpenScanWindow(benchmark::State& run)
     window.Form_Load();
     state->QuoteFileName = "SP500.Txt";
     state->NumQuotes = ReadQuoteFile(*state);
-    frmScan scan(*state, window, ScanCycles(*state));
+    frmScan scan(*state, ScanCycles(*state));
     scan.show();
     QApplication::processEvents();
     for (auto _ : run) {
-        frmScan fresh(*state, window, ScanCycles(*state));
+        frmScan fresh(*state, ScanCycles(*state));
         fresh.Form_Activate();
     }
     run.counters["quotes"] = state->NumQuotes;

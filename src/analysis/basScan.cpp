@@ -7,13 +7,11 @@
 #include <cstdio>
 #include <limits>
 
-#include "charts/basPlot.h"
+#include "analysis/basAnalysis.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
 namespace {
-// The full turn the panel draws its cycles with.
-constexpr double TwoPi = 6.28318530717958;
 constexpr double Pi = TwoPi / 2;
 // Below this fraction of the price level a series is rounding noise, not a swing.
 constexpr double FlatFraction = 1e-9;
@@ -203,20 +201,24 @@ CycleScan scanPreparedSeries(std::span<const double> series, double meanClose, d
     return scan;
 }
 
-CycleScan ScanCycles(ProgramState& state)
+CycleScan ScanCycles(const ProgramState& state)
 {
     const int n = state.NumQuotes;
     if (n < 1 || n > MaxQuotes)
         throw RuntimeError("Subscript out of range");
-    computeMovingAverage(state);
+    // The moving average as the analysis pass derives it for the refresh.
+    ChartSeries analysed = StoredSeries(state);
+    analyseMovingAverage(state, analysed);
+    if (!analysed.MovingAverageFailure.empty())
+        throw RuntimeError(analysed.MovingAverageFailure);
     double closes = 0;
     double level = 0;
     for (int i = 1; i <= n; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         closes += state.Quotes[slot].Close;
-        level = std::max(level, std::abs(state.MovingAverage[slot]));
+        level = std::max(level, std::abs(analysed.MovingAverage[slot]));
     }
-    const std::vector<double> series = scanSeries(state.MovingAverage, n);
+    const std::vector<double> series = scanSeries(analysed.MovingAverage, n);
     return scanPreparedSeries(series, closes / n, level);
 }
 
@@ -282,21 +284,6 @@ std::vector<int> scanWeights(const std::vector<ScanPeak>& picked)
         weights.push_back(
             total > 0 ? std::max(1, static_cast<int>(toInt16(peak.Amplitude * 100 / total))) : 1);
     return weights;
-}
-
-void UseScanPeaks(ProgramState& state, ParameterPanel& panel, const std::vector<ScanPeak>& picked)
-{
-    ClearCycleTable(state);
-    ClearParameterPanel(panel);
-    const std::vector<int> weights = scanWeights(picked);
-    const int rows = std::min(static_cast<int>(picked.size()), MaxCycles);
-    for (int k = 1; k <= rows; ++k) {
-        const auto index = static_cast<std::size_t>(k - 1);
-        panel.setCell(1, k, formatNumber(weights[index], "##0"));
-        panel.setCell(2, k, formatNumber(picked[index].Period, "##0"));
-        panel.setCell(3, k, formatNumber(picked[index].Shift, "##0"));
-        panel.setCell(4, k, "0");
-    }
 }
 
 std::array<std::string, ScanListColumns> scanListHeadings()

@@ -37,7 +37,6 @@
 #include <string>
 #include <vector>
 
-#include "main/basData.h"
 #include "model/basConst.h"
 
 inline constexpr int ScanShortestPeriod = 4;
@@ -96,10 +95,10 @@ std::vector<double> scanSeries(std::span<const double> movingAverage, int n);
 // ScanNoPeakMessage. Series shorter than 12 days scan no period.
 CycleScan scanPreparedSeries(std::span<const double> series, double meanClose, double level);
 
-// The scan of the working range: refreshes MovingAverage from the quotes (as every redraw does;
-// a MovingAverageIndex that cannot be read throws, as computeMovingAverage) and scans it. Never
-// writes FitSeries. Throws "Subscript out of range" for a NumQuotes outside 1..MaxQuotes.
-CycleScan ScanCycles(ProgramState& state);
+// The scan of the working range: the moving average of the quotes as the refresh derives it (a
+// MovingAverageIndex that cannot be read throws, as computeMovingAverage), scanned. Changes
+// nothing in the state. Throws "Subscript out of range" for a NumQuotes outside 1..MaxQuotes.
+CycleScan ScanCycles(const ProgramState& state);
 
 // The phase of the panel's Shift: 0 for 0, otherwise 2pi / shift.
 double shiftPhase(int shift);
@@ -113,10 +112,6 @@ double shiftOffByDays(double phase, int shift, int period);
 // Weights of the picked peaks in proportion to their amplitudes, normalised to 100 as the panel
 // does (nearest whole number, halves to even), at least 1 so that every picked peak stays.
 std::vector<int> scanWeights(const std::vector<ScanPeak>& picked);
-
-// Use: clears the cycle table and the panel and writes the picked peaks (at most ten) into
-// rows 1.. of the panel: the weight of scanWeights, the period, the shift and Decay 0.
-void UseScanPeaks(ProgramState& state, ParameterPanel& panel, const std::vector<ScanPeak>& picked);
 
 // The peak list: period, amplitude, shift, days off, false-alarm chance and the verdict, as
 // headings and fields ("20", "1.75%", "-3", "0.1", "0.22%" or "<0.01%", "yes"), and as lines

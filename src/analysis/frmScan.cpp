@@ -41,8 +41,8 @@ QPushButton* commandButton(const char* name, const char* caption, QWidget* paren
 }
 } // namespace
 
-frmScan::frmScan(ProgramState& state, ParameterPanel& panel, CycleScan scan, QWidget* parent)
-    : ActivatingDialog(parent), m_state(state), m_panel(panel), m_scan(std::move(scan))
+frmScan::frmScan(ProgramState& state, CycleScan scan, QWidget* parent)
+    : ActivatingDialog(parent), m_state(state), m_scan(std::move(scan))
 {
     setObjectName(QStringLiteral("frmScan"));
     auto* layout = new QVBoxLayout(this);
@@ -164,7 +164,7 @@ void frmScan::cmdUse_Click()
             ShowWarning(ScanNoPickMessage);
             return;
         }
-        UseScanPeaks(m_state, m_panel, picked);
+        m_usedPeaks = picked;
         m_used = true;
         accept();
     });

@@ -9,13 +9,12 @@
 // scan found a peak:
 //     const CycleScan scan = ScanCycles(state);
 //     if (scan.Peaks.empty()) { ShowWarning(scan.Message); return; }
-//     frmScan dialog(state, panel, scan, this);
+//     frmScan dialog(state, scan, this);
 //     showModal(dialog);
-//     if (dialog.used()) Form_Activate();
+//     if (dialog.used()) { UseScanPeaks(state, panel, dialog.usedPeaks()); Form_Activate(); }
 #include <vector>
 
 #include "analysis/basScan.h"
-#include "main/basData.h"
 #include "model/basConst.h"
 #include "platform/qt/ActivatingDialog.h"
 
@@ -29,17 +28,19 @@ class frmScan final : public ActivatingDialog {
 public:
     // Builds the window and runs its load: centred, caption "ONX Cycle Scan - [" the quote file
     // name "]", the list filled from the scan.
-    frmScan(ProgramState& state, ParameterPanel& panel, CycleScan scan, QWidget* parent = nullptr);
+    frmScan(ProgramState& state, CycleScan scan, QWidget* parent = nullptr);
 
-    // Whether Use wrote the panel (the caller then refreshes the main window).
+    // Whether Use closed the window, and the peaks it was chosen for (the caller writes them
+    // into the panel and refreshes the main window).
     bool used() const { return m_used; }
+    const std::vector<ScanPeak>& usedPeaks() const { return m_usedPeaks; }
     // The listed peaks whose box is ticked, in list order.
     std::vector<ScanPeak> pickedPeaks() const;
 
 public slots:
     // Draws the chart.
     void Form_Activate() override;
-    // With no peak ticked a warning; otherwise UseScanPeaks and the window closes.
+    // With no peak ticked a warning; otherwise the window closes with the ticked peaks.
     void cmdUse_Click();
     void cmdPrint_Click();
     void cmdExit_Click();
@@ -50,7 +51,6 @@ private:
     template <class Body> void trapped(Body body);
 
     ProgramState& m_state;
-    ParameterPanel& m_panel;
     CycleScan m_scan;
     PictureBox* m_pic1 = nullptr;
     QLabel* m_summary = nullptr;
@@ -59,4 +59,5 @@ private:
     QPushButton* m_print = nullptr;
     QPushButton* m_exit = nullptr;
     bool m_used = false;
+    std::vector<ScanPeak> m_usedPeaks;
 };

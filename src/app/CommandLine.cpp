@@ -26,6 +26,7 @@
 #include "platform/Dates.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Homes.h"
 #include "platform/RuntimeError.h"
 #include "platform/qt/ChartPicture.h"
 #include "platform/qt/PictureBox.h"
@@ -383,8 +384,14 @@ int analyse(const AnalyseRequest& request, const char* argv0)
 
     auto state = std::make_unique<ProgramState>();
     const fs::path program = programFile(argv0);
-    state->AppPath = program.parent_path().string();
     state->AppName = program.stem().string();
+    // The settings and parameter files the window would use: beside the program, or in the
+    // user's folders for an installed copy. Nothing is created or copied for a run.
+    const ProgramHomes homes = decideHomes(
+        queryForProgram(program.parent_path().string(), state->AppName, ONDARA_SHARE_FROM_BIN));
+    state->AppPath = homes.ProgramFolder;
+    state->SettingsFile = homes.SettingsFile;
+    state->HelpPath = homes.HelpFolder;
     ReadSettings(*state);
     if (dialogs.failed())
         return BadInput;

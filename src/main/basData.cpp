@@ -111,6 +111,21 @@ void ShowFittedCycles(ParameterPanel& panel, const FittedCycles& fitted)
         ShowWarning(fitFailureMessage(fitted.FailedCycle, fitted.Failure));
 }
 
+void UseScanPeaks(ProgramState& state, ParameterPanel& panel, const std::vector<ScanPeak>& picked)
+{
+    ClearCycleTable(state);
+    ClearParameterPanel(panel);
+    const std::vector<int> weights = scanWeights(picked);
+    const int rows = std::min(static_cast<int>(picked.size()), MaxCycles);
+    for (int k = 1; k <= rows; ++k) {
+        const auto index = static_cast<std::size_t>(k - 1);
+        panel.setCell(1, k, formatNumber(weights[index], "##0"));
+        panel.setCell(2, k, formatNumber(picked[index].Period, "##0"));
+        panel.setCell(3, k, formatNumber(picked[index].Shift, "##0"));
+        panel.setCell(4, k, "0");
+    }
+}
+
 PanelTexts::PanelTexts()
 {
     ClearParameterPanel(*this);

@@ -4,8 +4,10 @@
 // main window implements it over its text boxes; tests over a table of texts.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "analysis/basAutomate.h"
+#include "analysis/basScan.h"
 #include "model/basConst.h"
 #include "model/basDisk.h"
 
@@ -57,3 +59,8 @@ CycleParameters panelParameters(const ParameterPanel& panel);
 // Shift through "##0", Decay "0"), and a fit that could not be completed is then reported in one
 // warning (ShowWarning) naming the cycle and the reason.
 void ShowFittedCycles(ParameterPanel& panel, const FittedCycles& fitted);
+
+// Use of the cycle scan: clears the cycle table and the panel and writes the picked peaks (at
+// most ten) into rows 1.. of the panel: the weight of scanWeights, the period, the shift and
+// Decay 0.
+void UseScanPeaks(ProgramState& state, ParameterPanel& panel, const std::vector<ScanPeak>& picked);

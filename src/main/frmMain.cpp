@@ -716,10 +716,12 @@ void frmMain::mnuParametersAutomateScan_Click()
         ShowWarning(scan.Message);
         return;
     }
-    frmScan window(m_state, *this, scan, this);
+    frmScan window(m_state, scan, this);
     showModal(window);
-    if (window.used())
+    if (window.used()) {
+        UseScanPeaks(m_state, *this, window.usedPeaks());
         Form_Activate();
+    }
 }
 
 void frmMain::automate(int count)

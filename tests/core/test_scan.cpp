@@ -4,6 +4,7 @@
 
 #include "analysis/basCorrel.h"
 #include "charts/basPlot.h"
+#include "main/basData.h"
 #include "platform/RuntimeError.h"
 #include "support/TablePanel.h"
 

@@ -5,9 +5,9 @@
 #include <QRadioButton>
 #include <string>
 
+#include "help/basHelp.h"
+#include "help/frmHelp.h"
 #include "platform/qt/Twips.h"
-#include "windows/basHelp.h"
-#include "windows/frmHelp.h"
 
 namespace {
 // The data service's web site, as the window names it.

@@ -9,10 +9,10 @@
 #include <QShowEvent>
 #include <QStringList>
 
+#include "help/basHelp.h"
+#include "help/frmHelp.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/Twips.h"
-#include "windows/basHelp.h"
-#include "windows/frmHelp.h"
 
 namespace {
 constexpr double ClientWidth = 10200;

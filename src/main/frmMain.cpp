@@ -15,18 +15,21 @@
 #include <QToolButton>
 #include <cctype>
 
+#include "about/frmAbout.h"
 #include "analysis/basAnalysis.h"
 #include "analysis/basAutomate.h"
 #include "analysis/basCorrel.h"
 #include "analysis/basForecast.h"
-#include "analysis/frmForecast.h"
 #include "charts/basPlot.h"
 #include "charts/basPrint.h"
+#include "charts/frmForecast.h"
 #include "charts/frmLegend.h"
 #include "convert/frmConvertBarChart.h"
 #include "convert/frmConvertCSI.h"
 #include "convert/frmConvertCustom.h"
 #include "editor/frmEdit.h"
+#include "help/basHelp.h"
+#include "help/frmHelp.h"
 #include "main/basRefresh.h"
 #include "main/frmParameter.h"
 #include "main/frmQuotes.h"
@@ -41,11 +44,8 @@
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/Twips.h"
-#include "windows/basHelp.h"
-#include "windows/frmAbout.h"
-#include "windows/frmHelp.h"
-#include "windows/frmPreferences.h"
-#include "windows/frmProperties.h"
+#include "properties/frmProperties.h"
+#include "settings/frmPreferences.h"
 
 namespace {
 const QColor HeaderGrey(192, 192, 192);

@@ -1,7 +1,7 @@
 // The working range selection of the preferences window: which run of the loaded quotes the
 // start and end dates cut out, what the date and count fields show, and the cases that must leave
 // the range alone (no quotes, texts that are not dates, dates that enclose no quote).
-#include "windows/QuoteRange.h"
+#include "settings/QuoteRange.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The ten texts of the data set properties window: which values of the working range they
 // describe and how each is written (currency pattern or shortest plain number, two spaces after).
-#include "windows/QuoteStatistics.h"
+#include "properties/QuoteStatistics.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "windows/QuoteRange.h"
+#include "settings/QuoteRange.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "ModalDriver.h"
 #include "analysis/basForecast.h"
-#include "analysis/frmForecast.h"
+#include "charts/frmForecast.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/QtDialogs.h"

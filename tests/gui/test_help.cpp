@@ -20,13 +20,13 @@
 #include <string>
 
 #include "ModalDriver.h"
+#include "help/basHelp.h"
+#include "help/frmHelp.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/RtfReader.h"
 #include "platform/qt/Twips.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
-#include "windows/basHelp.h"
-#include "windows/frmHelp.h"
 
 namespace {
 const char* const SampleDocument =

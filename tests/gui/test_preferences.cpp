@@ -20,10 +20,10 @@
 #include "model/basProfiles.h"
 #include "platform/Dates.h"
 #include "platform/qt/Twips.h"
+#include "settings/QuoteRange.h"
+#include "settings/frmPreferences.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
-#include "windows/QuoteRange.h"
-#include "windows/frmPreferences.h"
 
 namespace {
 

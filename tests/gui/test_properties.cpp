@@ -10,9 +10,9 @@
 
 #include "ModalDriver.h"
 #include "platform/qt/Twips.h"
+#include "properties/frmProperties.h"
+#include "settings/QuoteRange.h"
 #include "support/ScriptedDialogs.h"
-#include "windows/QuoteRange.h"
-#include "windows/frmProperties.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "analysis/frmForecast.h"
+#include "charts/frmForecast.h"
 
 #include <QAction>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "windows/frmPreferences.h"
+#include "settings/frmPreferences.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -18,7 +18,7 @@
 #include "model/basProfiles.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/Twips.h"
-#include "windows/QuoteRange.h"
+#include "settings/QuoteRange.h"
 
 namespace {
 // The client area in twips; the four groups stand one under the other, 4815 wide at left 120.

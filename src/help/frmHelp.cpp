@@ -1,4 +1,4 @@
-#include "windows/frmHelp.h"
+#include "help/frmHelp.h"
 
 #include <QAction>
 #include <QPrintDialog>
@@ -12,12 +12,12 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "help/basHelp.h"
 #include "platform/Dialogs.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/RtfReader.h"
 #include "platform/qt/Twips.h"
-#include "windows/basHelp.h"
 
 namespace {
 // The window's outer size when it opens, in twips; the user may resize it.

@@ -1,4 +1,4 @@
-#include "windows/frmAbout.h"
+#include "about/frmAbout.h"
 
 #include <QColor>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "windows/QuoteRange.h"
+#include "settings/QuoteRange.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "windows/QuoteStatistics.h"
+#include "properties/QuoteStatistics.h"
 
 #include <algorithm>
 #include <limits>

@@ -161,13 +161,11 @@ void frmAbout::buildControls()
 
 void frmAbout::Form_Load()
 {
-    try {
+    RunTrapped([&] {
         CenterForm(this);
         m_lblCopyright->setText(QString::fromUtf8(AboutCopyright));
         m_lblDisclaimer->setText(QString::fromUtf8(AboutDisclaimer));
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
 }
 
 void frmAbout::setSearchFolders(std::vector<std::filesystem::path> folders)
@@ -193,18 +191,10 @@ bool frmAbout::GetKeyValue(RegistryRoot KeyRoot, const std::string& KeyName,
 
 void frmAbout::cmdOK_Click()
 {
-    try {
-        close();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    RunTrapped([&] { close(); });
 }
 
 void frmAbout::cmdSysInfo_Click()
 {
-    try {
-        StartSysInfo();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    RunTrapped([&] { StartSysInfo(); });
 }

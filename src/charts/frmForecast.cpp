@@ -118,11 +118,7 @@ void frmForecast::buildControls()
 template <class Body> void frmForecast::trapped(Body body)
 {
     const HandlerScope scope(*this);
-    try {
-        body();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    RunTrapped(body);
 }
 
 void frmForecast::Form_Load()

@@ -138,19 +138,13 @@ void frmLegend::buildControls()
 
 void frmLegend::Form_Load()
 {
-    try {
+    RunTrapped([&] {
         adjustSize();
         CenterForm(this);
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
 }
 
 void frmLegend::mnuExit_Click()
 {
-    try {
-        close();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    RunTrapped([&] { close(); });
 }

@@ -126,7 +126,7 @@ frmConvertCustom::frmConvertCustom(ProgramState& state, QWidget* parent)
 
 void frmConvertCustom::Form_Load()
 {
-    trapped([this] {
+    RunTrapped([this] {
         centreOnScreen();
         fill(m_cboNumFields, NumFieldsItems, QStringLiteral("7"));
         fill(m_cboFieldDelimiter, DelimiterItems, QStringLiteral("comma"));
@@ -160,17 +160,17 @@ CustomFormatInput frmConvertCustom::formatInput() const
 
 void frmConvertCustom::Form_Activate()
 {
-    trapped([this] { showFieldRows(); });
+    RunTrapped([this] { showFieldRows(); });
 }
 
 void frmConvertCustom::cboNumFields_Click()
 {
-    trapped([this] { showFieldRows(); });
+    RunTrapped([this] { showFieldRows(); });
 }
 
 void frmConvertCustom::cmdConvert_Click()
 {
-    trapped([this] {
+    RunTrapped([this] {
         const std::string source = sourceFileText();
         const std::string dest = destFileText();
         if (CheckCustomInput(source, dest, formatInput(), m_settings))
@@ -180,7 +180,7 @@ void frmConvertCustom::cmdConvert_Click()
 
 void frmConvertCustom::mnuHelp_Click()
 {
-    trapped([this] {
+    RunTrapped([this] {
         ShowHelpDocument(m_state, this, ConvertCustomDocument,
                          [](QDialog& viewer) { return viewer.exec(); });
     });

@@ -113,17 +113,15 @@ void frmEdit::buildMenu()
 
 template <class Body> void frmEdit::trapped(Body body)
 {
-    try {
+    RunTrapped([&] {
         m_spread->commitPendingEdit();
         body();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
 }
 
 void frmEdit::Form_Load()
 {
-    try {
+    RunTrapped([&] {
         CenterForm(this);
         m_spread->hide();
         m_editor->Load();
@@ -131,23 +129,19 @@ void frmEdit::Form_Load()
         for (int column = 1; column <= EditColumns; ++column)
             m_spread->setColWidthTwips(column, DesignedSpreadWidth / ColumnWidthDivisor);
         m_spread->show();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
 }
 
 void frmEdit::Form_Activate()
 {
-    try {
+    RunTrapped([&] {
         Form_Resize();
         m_editor->FillSpread();
         // The grid opens with its first cell active, so that the row commands have a row to
         // work on before the user has clicked into the grid.
         if (m_spread->activeRow() == 0 && m_editor->EditNumQuotes > 0)
             SetActiveCell(*m_spread, 1, 1);
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
 }
 
 void frmEdit::Form_Resize()

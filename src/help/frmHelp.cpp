@@ -71,11 +71,7 @@ void frmHelp::buildMenu()
 template <class Body> void frmHelp::trapped(Body body)
 {
     const HandlerScope scope(*this);
-    try {
-        body();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    RunTrapped(body);
 }
 
 void frmHelp::Form_Load()

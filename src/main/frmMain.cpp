@@ -317,15 +317,11 @@ void frmMain::buildPanel()
 
 bool frmMain::Form_Load()
 {
-    try {
+    return RunTrapped([this] {
         CenterForm(this);
         ClearParameterPanel(*this);
         ReadSettings(m_state);
-        return true;
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-        return false;
-    }
+    });
 }
 
 std::string frmMain::caption() const
@@ -341,14 +337,12 @@ void frmMain::Form_Activate()
     if (m_refreshing)
         return;
     m_refreshing = true;
-    try {
+    RunTrapped([this] {
         setWindowTitle(QString::fromStdString(caption()));
         ScaleMainWindow(*this, pixelsToTwipsX(this, m_client->width()),
                         pixelsToTwipsY(this, m_client->height()) + NonClientHeight);
         RefreshMainPanels(m_state, *this, *picture(1), *picture(2), *picture(3), *picture(4));
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
     m_refreshing = false;
 }
 
@@ -386,11 +380,7 @@ void frmMain::runCommand(void (frmMain::*handler)())
 {
     const bool outermost = !m_inCommand;
     m_inCommand = true;
-    try {
-        (this->*handler)();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    RunTrapped([this, handler] { (this->*handler)(); });
     if (!outermost)
         return;
     m_inCommand = false;

@@ -53,7 +53,7 @@ bool frmParameter::run(ProgramState& state, QWidget* parent,
 
 void frmParameter::cmdOK_Click()
 {
-    try {
+    RunTrapped([&] {
         const std::string name = selectedName();
         m_state.ParamFileName = parameterFolder(m_state) + name;
         ReadParameterFile(m_state, m_state.ParamFileName);
@@ -61,9 +61,7 @@ void frmParameter::cmdOK_Click()
         // later Parameters Save to it.
         if (name.empty())
             m_state.ParamFileName.clear();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
     accept();
 }
 

@@ -48,12 +48,10 @@ bool frmQuotes::run(ProgramState& state, QWidget* parent, const std::function<in
 
 void frmQuotes::cmdOK_Click()
 {
-    try {
+    RunTrapped([&] {
         m_state.QuoteFileName = selectedName();
         m_state.NumQuotes = ReadQuoteFile(m_state);
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
     accept();
 }
 

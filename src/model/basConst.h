@@ -93,6 +93,19 @@ void ShowLoadQuotesNotice();
 void ShowErrorDescription(const std::string& description);
 void ShowErrorDescription(const std::exception& failure);
 
+// The error trap of a handler: runs body, and a failure it throws ends it and has its description
+// shown (ShowErrorDescription). False after a failure.
+template <class Body> bool RunTrapped(Body&& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception& failure) {
+        ShowErrorDescription(failure);
+        return false;
+    }
+}
+
 // (a - 0.5) / b in double precision, rounded to the nearest 16-bit integer with halves to the
 // even one. Throws "Division by zero" when b is 0 and "Overflow" beyond 16 bits.
 int IntQuotient(int a, int b);

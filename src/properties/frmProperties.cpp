@@ -111,11 +111,7 @@ void frmProperties::buildControls()
 template <class Body> void frmProperties::trapped(Body body)
 {
     const HandlerScope scope(*this);
-    try {
-        body();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    RunTrapped(body);
 }
 
 void frmProperties::Form_Load()

@@ -209,18 +209,9 @@ void frmPreferences::buildControls()
     connect(m_cboEndDate, &QComboBox::activated, this, &frmPreferences::cboEndDate_Click);
 }
 
-template <class Body> void frmPreferences::trapped(Body body)
-{
-    try {
-        body();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
-}
-
 void frmPreferences::Form_Load()
 {
-    trapped([this] {
+    RunTrapped([this] {
         adjustSize();
         CenterForm(this);
         m_txtDataPath->setText(QString::fromStdString(m_state.DataPath));
@@ -270,27 +261,27 @@ void frmPreferences::copyFieldsToSettings()
 
 void frmPreferences::cboChartType_Click()
 {
-    trapped([this] { m_state.ChartType = text(m_cboChartType); });
+    RunTrapped([this] { m_state.ChartType = text(m_cboChartType); });
 }
 
 void frmPreferences::cboDataSource_Click()
 {
-    trapped([this] { m_state.DataSource = text(m_cboDataSource); });
+    RunTrapped([this] { m_state.DataSource = text(m_cboDataSource); });
 }
 
 void frmPreferences::cboStartDate_Click()
 {
-    trapped([this] { AdjustQuoteDateRange(*this); });
+    RunTrapped([this] { AdjustQuoteDateRange(*this); });
 }
 
 void frmPreferences::cboEndDate_Click()
 {
-    trapped([this] { AdjustQuoteDateRange(*this); });
+    RunTrapped([this] { AdjustQuoteDateRange(*this); });
 }
 
 void frmPreferences::mnuFileSave_Click()
 {
-    trapped([this] {
+    RunTrapped([this] {
         copyFieldsToSettings();
         WriteSettings(m_state);
     });
@@ -298,7 +289,7 @@ void frmPreferences::mnuFileSave_Click()
 
 void frmPreferences::mnuFileRestore_Click()
 {
-    trapped([this] {
+    RunTrapped([this] {
         setText(m_cboChartType, DefaultChartType);
         setText(m_cboDataSource, DefaultDataSource);
         setText(m_cboMovingAverageIndex, DefaultMovingAverageIndex);
@@ -314,7 +305,7 @@ void frmPreferences::mnuFileRestore_Click()
 
 void frmPreferences::mnuFileExit_Click()
 {
-    trapped([this] {
+    RunTrapped([this] {
         copyFieldsToSettings();
         close();
     });

@@ -62,7 +62,6 @@ private:
     // DataPath (with a final "/" added when missing), ChartType, DataSource, MovingAverageIndex
     // and CurrencyFormat take the fields' texts, in that order.
     void copyFieldsToSettings();
-    template <class Body> void trapped(Body body);
 
     ProgramState& m_state;
     QWidget* m_client = nullptr;

@@ -21,17 +21,6 @@
 #include "platform/qt/Twips.h"
 
 namespace {
-// The window's font, for every control in it: 8 points of Arial (here its metric-compatible
-// face), whose widths the design's text boxes are made for; the wider default faces would cut
-// the texts short.
-QFont formFont()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 // The client area in twips.
 constexpr double ClientWidth = 6000;
 constexpr double ClientHeight = 3420;

@@ -21,10 +21,9 @@ namespace {
 // The window's inner area below the menu bar, in twips, as designed.
 constexpr double ClientWidth = 9480;
 constexpr double ClientHeight = 6510;
-// What the window's outer size adds to the inner area: the borders across, and title bar,
-// menu bar and borders down. With them the grid (outer width less 100) spans the inner width.
+// What the window's outer size adds to the inner area across: the borders (NonClientHeight
+// down). With them the grid (outer width less 100) spans the inner width.
 constexpr double NonClientWidth = 100;
-constexpr double NonClientHeight = 600;
 // The grid's top edge below the menu bar, and its width as designed, of which each data column
 // takes 1/7.9 (the rest is the row-number column and the scroll bar).
 constexpr double SpreadTop = 120;

@@ -39,6 +39,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
+#include "platform/Texts.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/PrintJob.h"
@@ -95,17 +96,6 @@ QIcon toolbarIcon(const QString& kind)
         p.drawLine(4, 11, 9, 11);
     }
     return QIcon(pixmap);
-}
-
-// At least five characters, the last four being the extension in any letter case.
-bool hasExtension(const std::string& name, const std::string& upperExtension)
-{
-    if (name.size() < 5)
-        return false;
-    std::string ending = name.substr(name.size() - 4);
-    for (char& c : ending)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ending == upperExtension;
 }
 
 QPalette cellPalette(const QPalette& base, const QColor& background)
@@ -457,12 +447,8 @@ void frmMain::mnuFileSaveAs_Click()
         ShowLoadQuotesNotice();
         return;
     }
-    std::string answer =
-        InputBox("Save " + m_state.QuoteFileName + " As...", "Save As...", m_state.QuoteFileName);
-    const auto first = answer.find_first_not_of(' ');
-    answer = first == std::string::npos
-                 ? std::string()
-                 : answer.substr(first, answer.find_last_not_of(' ') - first + 1);
+    const std::string answer(trimmedOf(
+        InputBox("Save " + m_state.QuoteFileName + " As...", "Save As...", m_state.QuoteFileName)));
     if (!hasExtension(answer, ".TXT")) {
         MsgBox("Invalid data file name", Buttons::OK, Icon::Critical, "ONX");
         return;

@@ -38,12 +38,6 @@ const char* const DataSources[] = {"Close Only", "High-Low Average", "OHLC Avera
 const char* const MovingAverageIndexes[] = {"0", "1", "3", "5", "7", "9"};
 const char* const CurrencyFormats[] = {"####0", "####0.0", "####0.00", "####0.000", "####0.0000"};
 
-// The defaults Restore Defaults puts into the fields; the data folder keeps its text.
-const char* const DefaultChartType = "Daily Bar Chart";
-const char* const DefaultDataSource = "Close Only";
-const char* const DefaultMovingAverageIndex = "3";
-const char* const DefaultCurrencyFormat = "####0.00";
-
 void paintYellow(QWidget* field)
 {
     QPalette palette = field->palette();
@@ -290,6 +284,7 @@ void frmPreferences::mnuFileSave_Click()
 void frmPreferences::mnuFileRestore_Click()
 {
     RunTrapped([this] {
+        // The data folder keeps its text.
         setText(m_cboChartType, DefaultChartType);
         setText(m_cboDataSource, DefaultDataSource);
         setText(m_cboMovingAverageIndex, DefaultMovingAverageIndex);

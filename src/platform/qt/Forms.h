@@ -1,6 +1,7 @@
 #pragma once
 // Small window services shared by every window: centring on the screen, the program's control
 // names for control arrays, and the busy mouse pointer.
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -11,6 +12,11 @@ class QVBoxLayout;
 
 // Centres the window on its screen: left = (screen width - window width) / 2, top likewise.
 void CenterForm(QWidget* form);
+
+// The font of the windows designed on 8 points of Arial (here its metric-compatible face), for
+// every control in them: the design's text boxes are made for its widths; the wider default
+// faces would cut the texts short.
+QFont formFont();
 
 // The object name of element `index` of a control array: "Text1(3)".
 QString controlName(const QString& array, int index);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ModalDriver.h"
+#include "QtTestSupport.h"
 #include "main/frmMain.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/Printer.h"
@@ -42,15 +43,6 @@ std::string quoteFile(int count)
     return text;
 }
 
-int countPixels(const QImage& image, const QColor& color)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += QColor(image.pixel(x, y)) == color;
-    return count;
-}
-
 class MainCommandsTest : public ::testing::Test {
 protected:
     MainCommandsTest()
@@ -65,12 +57,7 @@ protected:
         QApplication::processEvents();
     }
 
-    void trigger(const char* action)
-    {
-        auto* found = window->findChild<QAction*>(action);
-        ASSERT_NE(found, nullptr) << action;
-        found->trigger();
-    }
+    void trigger(const char* action) { ::trigger(*window, action); }
 
     QLineEdit* cell(int row, int column) const
     {

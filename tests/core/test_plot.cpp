@@ -19,12 +19,7 @@ namespace {
 
 constexpr double tolerance = 1e-9;
 
-struct Day {
-    double open;
-    double high;
-    double low;
-    double close;
-};
+using Day = PriceDay;
 
 std::unique_ptr<ProgramState> newState()
 {
@@ -38,16 +33,7 @@ std::unique_ptr<ProgramState> newState()
 // Loads the days as the working range of a quote file.
 void loadDays(ProgramState& state, const std::vector<Day>& days)
 {
-    for (std::size_t i = 0; i < days.size(); ++i) {
-        QuoteRecord& quote = state.Quotes[i + 1];
-        quote.Date = "01/02/95";
-        quote.Open = days[i].open;
-        quote.High = days[i].high;
-        quote.Low = days[i].low;
-        quote.Close = days[i].close;
-    }
-    state.NumQuotes = static_cast<int>(days.size());
-    state.TotalQuotes = state.NumQuotes;
+    loadPriceDays(state, days, [](std::size_t) { return "01/02/95"; });
     state.QuoteFileName = "TEST.Txt";
 }
 

@@ -79,6 +79,10 @@ struct ProgramState {
     std::string AppName = "ondara";
 };
 
+// NumQuotes kept inside the tables' capacity (0..MaxQuotes), so that no loop can run past a
+// table.
+int WorkingQuoteCount(const ProgramState& state);
+
 // An active row has Weight and Period both nonzero; only active rows enter any computation.
 bool IsActiveCycle(const CycleRecord& cycle);
 

@@ -1,7 +1,5 @@
 #include "model/basConst.h"
 
-#include <algorithm>
-
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
@@ -45,11 +43,6 @@ void ClearCycleTable(ProgramState& state)
         for (int day = 1; day <= MaxQuotes + ForecastDays; ++day)
             cycle.DayValues[static_cast<std::size_t>(day)] = 0;
     }
-}
-
-int WorkingQuoteCount(const ProgramState& state)
-{
-    return std::clamp(state.NumQuotes, 0, MaxQuotes);
 }
 
 bool IsActiveCycle(const CycleRecord& cycle)

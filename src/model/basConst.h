@@ -1,5 +1,6 @@
 #pragma once
 // The program-wide state of one data set and the small routines every window shares.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <exception>
@@ -81,7 +82,10 @@ struct ProgramState {
 
 // NumQuotes kept inside the tables' capacity (0..MaxQuotes), so that no loop can run past a
 // table.
-int WorkingQuoteCount(const ProgramState& state);
+inline int WorkingQuoteCount(const ProgramState& state)
+{
+    return std::clamp(state.NumQuotes, 0, MaxQuotes);
+}
 
 // An active row has Weight and Period both nonzero; only active rows enter any computation.
 bool IsActiveCycle(const CycleRecord& cycle);

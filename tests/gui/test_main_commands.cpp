@@ -109,6 +109,25 @@ TEST_F(MainCommandsTest, OpeningAQuoteFileDrawsAllFourPanelsFromIt)
     EXPECT_GT(countPixels(window->picture(4)->image(), QColor(255, 0, 0)), 50);   // residual
 }
 
+TEST_F(MainCommandsTest, AnUnreadableWindowLengthIsReportedAtEachDrawingOfTheAverage)
+{
+    state->MovingAverageIndex = "abc";
+    openQuotes("Corn.Txt");
+    // File Open draws the price chart, then the refresh draws it again.
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Type mismatch", "Type mismatch"}));
+    EXPECT_EQ(state->MovingAverage[1], 0) << "no average was ever computed";
+
+    // Two Cycles draws the chart and the average, fits the average that stands (none: flat),
+    // and refreshes.
+    dialogs.clear();
+    trigger("mnuParametersAutomate2");
+    EXPECT_EQ(dialogs.texts(),
+              (std::vector<std::string>{
+                  "Type mismatch", "Type mismatch",
+                  "Cycle 1 could not be fitted: the moving average is the same on every day.",
+                  "Type mismatch"}));
+}
+
 TEST_F(MainCommandsTest, CancellingTheChooserLeavesNoFileLoaded)
 {
     openQuotes("Corn.Txt");

@@ -180,7 +180,7 @@ ChartSeries StoredSeries(const ProgramState& state)
     return series;
 }
 
-ChartSeries AnalyseWorkingRange(const ProgramState& state)
+ChartSeries AnalyseWorkingRange(const ProgramState& state, AnalysisExtent extent)
 {
     ChartSeries series = StoredSeries(state);
     analysePriceScale(state, series);
@@ -188,7 +188,8 @@ ChartSeries AnalyseWorkingRange(const ProgramState& state)
         analyseMovingAverage(state, series);
     analyseCycles(state, series);
     analyseResidual(state, series);
-    analyseForecast(state, series);
+    if (extent == AnalysisExtent::Everything)
+        analyseForecast(state, series);
     return series;
 }
 

@@ -62,11 +62,16 @@ struct ChartSeries {
 // The series as the state holds them from the last pass, without any step's failure.
 ChartSeries StoredSeries(const ProgramState& state);
 
+// How far the pass goes: every series, or those of the main window's panels (the forecast then
+// keeps its stored values, as the refresh has no use for them).
+enum class AnalysisExtent { Everything, MainPanels };
+
 // The whole analysis of the working range: starts from StoredSeries and runs the steps below in
-// the order the main window draws them, then the forecast. The moving average is computed where
-// the price chart draws it: with a quote file loaded and a price scale of some height. Throws
-// nothing; a failure is recorded in its step's field.
-ChartSeries AnalyseWorkingRange(const ProgramState& state);
+// the order the main window draws them, then (for Everything) the forecast. The moving average is
+// computed where the price chart draws it: with a quote file loaded and a price scale of some
+// height. Throws nothing; a failure is recorded in its step's field.
+ChartSeries AnalyseWorkingRange(const ProgramState& state,
+                                AnalysisExtent extent = AnalysisExtent::Everything);
 
 // The steps of the pass, each on the series as the steps before it left them.
 

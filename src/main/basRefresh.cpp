@@ -9,7 +9,7 @@ void RefreshMainPanels(ProgramState& state, ParameterPanel& parameters, Surface&
     for (Surface* panel : panels)
         ClearChartPanel(state, *panel);
     ApplyParameterPanel(state, parameters);
-    const ChartSeries series = AnalyseWorkingRange(state);
+    const ChartSeries series = AnalyseWorkingRange(state, AnalysisExtent::MainPanels);
     StoreSeries(state, series);
     DrawPriceChart(state, series, pic1);
     DrawComponentCycles(state, series, pic2);

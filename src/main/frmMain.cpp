@@ -417,7 +417,7 @@ void frmMain::mnuFileOpen_Click()
 
 ChartSeries frmMain::drawPriceChart()
 {
-    ChartSeries series = AnalyseWorkingRange(m_state);
+    ChartSeries series = AnalyseWorkingRange(m_state, AnalysisExtent::MainPanels);
     StoreSeries(m_state, series);
     DrawPriceChart(m_state, series, *picture(1));
     return series;
@@ -484,8 +484,9 @@ void frmMain::mnuFilePrint_Click()
                "ONX - Print Chart");
         return;
     }
-    runPrintJob(
-        [this](Surface& printer) { PrintChart(m_state, AnalyseWorkingRange(m_state), printer); });
+    runPrintJob([this](Surface& printer) {
+        PrintChart(m_state, AnalyseWorkingRange(m_state, AnalysisExtent::MainPanels), printer);
+    });
 }
 
 void frmMain::mnuFilePrintSetup_Click()

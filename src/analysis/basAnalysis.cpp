@@ -172,7 +172,8 @@ ChartSeries StoredSeries(const ProgramState& state)
     series.PriceScaleMax = state.PriceScaleMax;
     series.PriceScaleMin = state.PriceScaleMin;
     series.MovingAverage = state.MovingAverage;
-    for (int row = 1; row <= MaxCycles; ++row)
+    // Row 0 too, so that every table of the series holds a value.
+    for (int row = 0; row <= MaxCycles; ++row)
         series.DayValues[slot(row)] = state.Cycles[slot(row)].DayValues;
     series.Composite = state.Composite;
     series.Residual = state.Residual;

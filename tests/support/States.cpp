@@ -19,6 +19,22 @@ void loadPriceDays(ProgramState& state, const std::vector<PriceDay>& days,
     state.TotalQuotes = state.NumQuotes;
 }
 
+void loadDatedDays(ProgramState& state, const std::vector<DatedDay>& days, double volume,
+                   double openInterest)
+{
+    int i = 0;
+    for (const DatedDay& day : days) {
+        ++i;
+        state.AllQuotes[slot(i)] = {day.date,  day.open, day.high,    day.low,
+                                    day.close, volume,   openInterest};
+        state.Quotes[slot(i)] = state.AllQuotes[slot(i)];
+    }
+    state.TotalQuotes = i;
+    state.NumQuotes = i;
+    state.StartDate = i > 0 ? state.AllQuotes[1].Date : std::string();
+    state.EndDate = i > 0 ? state.AllQuotes[slot(i)].Date : std::string();
+}
+
 void loadWeekdayQuotes(ProgramState& state, int count)
 {
     using namespace std::chrono;

@@ -14,8 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "help/frmHelp.h"
 #include "platform/Dialogs.h"
-#include "windows/frmHelp.h"
 
 namespace {
 // Headings, body paragraphs with bold, italic and coloured words, and tabbed tables, to about

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "analysis/basScan.h"
-#include "analysis/frmScan.h"
+#include "charts/frmScan.h"
 #include "main/frmMain.h"
 #include "model/basQuotes.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "windows/RtfParser.h"
+#include "platform/RtfParser.h"
 
 namespace {
 

@@ -10,12 +10,6 @@
 
 namespace {
 
-// NumQuotes kept inside the tables' capacity, so that no loop can run past a table.
-int quoteCount(const ProgramState& state)
-{
-    return std::clamp(state.NumQuotes, 0, MaxQuotes);
-}
-
 // A value range widened by a tenth at the top, then by a tenth of the raised span at the bottom.
 struct WidenedRange {
     double hi;
@@ -34,7 +28,7 @@ WidenedRange widenRange(double highest, double lowest)
 std::int16_t movingAverageInto(const ProgramState& state, QuoteSeries& into)
 {
     const std::int16_t length = textToInt16(state.MovingAverageIndex);
-    const int count = quoteCount(state);
+    const int count = WorkingQuoteCount(state);
     if (length < 2) {
         for (int i = 1; i <= count; ++i)
             into[slot(i)] = state.Quotes[slot(i)].Close;
@@ -58,7 +52,7 @@ void componentCyclesInto(const ProgramState& state, DayValuesOf dayValuesOf, Cyc
 {
     if (!HasActiveCycle(state))
         return;
-    const int count = quoteCount(state);
+    const int count = WorkingQuoteCount(state);
     const int days = (count < 1 ? 100 : count) + ForecastDays;
     for (int d = 1; d <= days; ++d)
         composite[slot(d)] = 0;
@@ -85,7 +79,7 @@ void residualInto(const ProgramState& state, double scaleMax, double scaleMin,
         throw RuntimeError("Division by zero");
     const double factor = 200 / span;
     const double offset = -(scaleMin + scaleMax) * factor / 2;
-    for (int d = 1; d <= quoteCount(state); ++d)
+    for (int d = 1; d <= WorkingQuoteCount(state); ++d)
         into[slot(d)] = factor * movingAverage[slot(d)] + offset - composite[slot(d)];
 }
 
@@ -93,7 +87,7 @@ void residualInto(const ProgramState& state, double scaleMax, double scaleMin,
 
 void analysePriceScale(const ProgramState& state, ChartSeries& series)
 {
-    for (int i = 1; i <= quoteCount(state); ++i) {
+    for (int i = 1; i <= WorkingQuoteCount(state); ++i) {
         const QuoteRecord& quote = state.Quotes[slot(i)];
         if (quote.High > series.HighestHigh)
             series.HighestHigh = quote.High;
@@ -134,7 +128,7 @@ void analyseResidual(const ProgramState& state, ChartSeries& series)
     }
     double highest = -999999;
     double lowest = 999999;
-    for (int d = 1; d <= quoteCount(state); ++d) {
+    for (int d = 1; d <= WorkingQuoteCount(state); ++d) {
         const double value = series.Residual[slot(d)];
         if (value > highest)
             highest = value;
@@ -178,7 +172,8 @@ ChartSeries StoredSeries(const ProgramState& state)
     series.PriceScaleMax = state.PriceScaleMax;
     series.PriceScaleMin = state.PriceScaleMin;
     series.MovingAverage = state.MovingAverage;
-    for (int row = 1; row <= MaxCycles; ++row)
+    // Row 0 too, so that every table of the series holds a value.
+    for (int row = 0; row <= MaxCycles; ++row)
         series.DayValues[slot(row)] = state.Cycles[slot(row)].DayValues;
     series.Composite = state.Composite;
     series.Residual = state.Residual;
@@ -186,7 +181,7 @@ ChartSeries StoredSeries(const ProgramState& state)
     return series;
 }
 
-ChartSeries AnalyseWorkingRange(const ProgramState& state)
+ChartSeries AnalyseWorkingRange(const ProgramState& state, AnalysisExtent extent)
 {
     ChartSeries series = StoredSeries(state);
     analysePriceScale(state, series);
@@ -194,7 +189,8 @@ ChartSeries AnalyseWorkingRange(const ProgramState& state)
         analyseMovingAverage(state, series);
     analyseCycles(state, series);
     analyseResidual(state, series);
-    analyseForecast(state, series);
+    if (extent == AnalysisExtent::Everything)
+        analyseForecast(state, series);
     return series;
 }
 

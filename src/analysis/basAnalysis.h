@@ -16,6 +16,8 @@ using QuoteSeries = decltype(ProgramState::MovingAverage);
 using CycleSeries = decltype(ProgramState::Composite);
 using ForecastSeries = decltype(ProgramState::ForecastValues);
 
+// The tables are left uninitialised by a default-initialised ChartSeries (StoredSeries fills
+// them all); a value-initialised one, ChartSeries{}, has them 0.
 struct ChartSeries {
     int NumQuotes = 0; // the working range the series were computed over, as the state held it
 
@@ -31,19 +33,19 @@ struct ChartSeries {
     std::string PriceScaleFailure; // "Division by zero" for a range without height
 
     // The centred moving average of the closes and its window length (0 draws no line).
-    QuoteSeries MovingAverage{};
+    QuoteSeries MovingAverage;
     std::int16_t MovingAverageLength = 0;
     std::string MovingAverageFailure; // "Type mismatch" or "Overflow" for an unreadable length
 
     // The day values of every cycle row and their sum over the active rows; computed only while
     // a row is active, otherwise the previous ones stay.
-    std::array<CycleSeries, MaxCycles + 1> DayValues{};
-    CycleSeries Composite{};
+    std::array<CycleSeries, MaxCycles + 1> DayValues;
+    CycleSeries Composite;
 
     // The residual and the range of its bars. ResidualShown: a quote file, an active row and
     // quotes, so the residual panel is drawn. ResidualBars: its highest value is not 0.
     bool ResidualShown = false;
-    QuoteSeries Residual{};
+    QuoteSeries Residual;
     bool ResidualBars = false;
     double ResidualScaleMax = 0;
     double ResidualScaleMin = 0;
@@ -52,7 +54,7 @@ struct ChartSeries {
     // The 25-day forecast and the range of its chart: the last 25 highs and lows widened by 2%
     // and centred on the last close, and the largest daily range of the working range. Computed
     // only when the chart can be drawn; otherwise the previous estimates stay.
-    ForecastSeries ForecastValues{};
+    ForecastSeries ForecastValues;
     double ForecastTop = 0;
     double ForecastBottom = 0;
     double ForecastDailyRange = 0;
@@ -62,11 +64,16 @@ struct ChartSeries {
 // The series as the state holds them from the last pass, without any step's failure.
 ChartSeries StoredSeries(const ProgramState& state);
 
+// How far the pass goes: every series, or those of the main window's panels (the forecast then
+// keeps its stored values, as the refresh has no use for them).
+enum class AnalysisExtent { Everything, MainPanels };
+
 // The whole analysis of the working range: starts from StoredSeries and runs the steps below in
-// the order the main window draws them, then the forecast. The moving average is computed where
-// the price chart draws it: with a quote file loaded and a price scale of some height. Throws
-// nothing; a failure is recorded in its step's field.
-ChartSeries AnalyseWorkingRange(const ProgramState& state);
+// the order the main window draws them, then (for Everything) the forecast. The moving average is
+// computed where the price chart draws it: with a quote file loaded and a price scale of some
+// height. Throws nothing; a failure is recorded in its step's field.
+ChartSeries AnalyseWorkingRange(const ProgramState& state,
+                                AnalysisExtent extent = AnalysisExtent::Everything);
 
 // The steps of the pass, each on the series as the steps before it left them.
 

@@ -31,7 +31,7 @@
 #include "platform/qt/ChartPicture.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/Twips.h"
-#include "windows/QuoteRange.h"
+#include "settings/QuoteRange.h"
 
 #ifndef ONDARA_VERSION
 #define ONDARA_VERSION "unknown"
@@ -109,15 +109,15 @@ void printError(const std::string& text)
 }
 
 // The program's boxes on standard error. A box that reports a failure (no icon, or the critical
-// one) or refuses the input makes the run fail; warnings are passed on and the run goes on, as
-// in the window.
+// one) or refuses the input makes the run fail; warnings and notices (a file cut to its first
+// 500 quotes) are passed on and the run goes on, as in the window.
 class HeadlessDialogs final : public Dialogs {
 public:
     Answer msgBox(const std::string& text, Buttons buttons, Icon icon,
                   const std::string& /*title*/) override
     {
         printError(text);
-        if (icon != Icon::Warning)
+        if (icon != Icon::Warning && icon != Icon::Information)
             m_failed = true;
         return buttons == Buttons::OK ? Answer::OK : Answer::Cancel;
     }

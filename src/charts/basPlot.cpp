@@ -18,16 +18,10 @@ constexpr double ShadowOffset = 0.5;
 constexpr double ResidualBarWidth = 50;
 constexpr double TickWidth = 5;
 
-// NumQuotes kept inside the tables' capacity, so that no loop can run past a table.
-int quoteCount(const ProgramState& state)
-{
-    return std::clamp(state.NumQuotes, 0, MaxQuotes);
-}
-
 // The day count of the frame: the quotes, or 100 without any.
 int frameDays(const ProgramState& state)
 {
-    const int count = quoteCount(state);
+    const int count = WorkingQuoteCount(state);
     return count == 0 ? 100 : count;
 }
 
@@ -46,7 +40,7 @@ void drawDashedLine(Surface& panel, double y, double step)
 
 void drawCandlesticks(const ProgramState& state, Surface& panel, const FittedScale& y, double step)
 {
-    for (int i = 1; i <= quoteCount(state); ++i) {
+    for (int i = 1; i <= WorkingQuoteCount(state); ++i) {
         const QuoteRecord& quote = state.Quotes[slot(i)];
         const double x = i * step;
         const bool down = quote.Open > quote.Close;
@@ -63,7 +57,7 @@ void drawCandlesticks(const ProgramState& state, Surface& panel, const FittedSca
 
 void drawDailyBars(const ProgramState& state, Surface& panel, const FittedScale& y, double step)
 {
-    for (int i = 1; i <= quoteCount(state); ++i) {
+    for (int i = 1; i <= WorkingQuoteCount(state); ++i) {
         const QuoteRecord& quote = state.Quotes[slot(i)];
         const double x = i * step;
         // The high-low bar is a filled rectangle of no width, which shows as a vertical line.
@@ -78,7 +72,7 @@ void drawDailyBars(const ProgramState& state, Surface& panel, const FittedScale&
 void drawCloseLine(const ProgramState& state, Surface& panel, const FittedScale& y, double step)
 {
     panel.point(step, y(state.Quotes[1].Close));
-    for (int i = 2; i <= quoteCount(state); ++i)
+    for (int i = 2; i <= WorkingQuoteCount(state); ++i)
         panel.line((i - 1) * step, y(state.Quotes[slot(i - 1)].Close), i * step,
                    y(state.Quotes[slot(i)].Close));
 }
@@ -144,7 +138,7 @@ void DrawPriceChart(const ProgramState& state, const ChartSeries& series, Surfac
         y.requireFinite();
         requireFinite({series.PriceScaleMax, series.PriceScaleMin,
                        (series.PriceScaleMax + series.PriceScaleMin) / 2});
-        const double step = panel.width() / (quoteCount(state) + 1);
+        const double step = panel.width() / (WorkingQuoteCount(state) + 1);
 
         ClearChartPanel(state, panel);
         panel.setColor(Colors::Black);
@@ -168,7 +162,7 @@ void DrawMovingAverage(const ProgramState& state, const ChartSeries& series, Sur
             throw RuntimeError(series.MovingAverageFailure);
         if (series.MovingAverageLength == 0)
             return;
-        const int count = quoteCount(state);
+        const int count = WorkingQuoteCount(state);
         const FittedScale y(series.PriceScaleMin, series.PriceScaleMax, panel.height());
         y.requireFinite();
         const double step = panel.width() / (count + 1);
@@ -183,7 +177,7 @@ void DrawMovingAverage(const ProgramState& state, const ChartSeries& series, Sur
 
 void DrawComponentCycles(const ProgramState& state, const ChartSeries& series, Surface& panel)
 {
-    const int count = quoteCount(state);
+    const int count = WorkingQuoteCount(state);
     const int days = count < 1 ? 100 : count;
     const double height = panel.height();
     const double step = panel.width() / (days + 1);
@@ -203,7 +197,7 @@ void DrawCompositeCycle(const ProgramState& state, const ChartSeries& series, Su
 {
     if (!HasActiveCycle(state))
         return;
-    const int count = quoteCount(state);
+    const int count = WorkingQuoteCount(state);
     const double height = panel.height();
     const double step = panel.width() / (count + 1);
     const auto y = [height](double value) { return height / 2 - value * height / 220; };
@@ -229,7 +223,7 @@ void DrawResidual(const ProgramState& state, const ChartSeries& series, Surface&
         throw RuntimeError(series.ResidualFailure);
     if (!series.ResidualBars)
         return;
-    const int count = quoteCount(state);
+    const int count = WorkingQuoteCount(state);
     const double height = panel.height();
     const FittedScale y(series.ResidualScaleMin, series.ResidualScaleMax, height);
     const double step = panel.width() / (count + 1);

@@ -119,8 +119,7 @@ void printCloseLine(const ProgramState& state, Surface& printer, int count, doub
 
 void PrintChart(const ProgramState& state, const ChartSeries& series, Surface& printer)
 {
-    // NumQuotes kept inside the table, so that no loop can run past it.
-    const int count = std::clamp(state.NumQuotes, 0, MaxQuotes);
+    const int count = WorkingQuoteCount(state);
     const double highest = series.HighestHigh;
     const double lowest = series.LowestLow;
     // The prices fill the middle nine tenths of the panel.

@@ -15,17 +15,6 @@
 #include "platform/qt/Twips.h"
 
 namespace {
-// The window's font, for every control in it: 8 points of Arial (here its metric-compatible
-// face), whose widths the design's text boxes are made for; the wider default faces would cut
-// the texts short.
-QFont formFont()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 // The client area in twips: the frames are 4400 wide at left 100, the last one ends at 4695.
 constexpr double ClientWidth = 4600;
 constexpr double ClientHeight = 4815;
@@ -138,19 +127,13 @@ void frmLegend::buildControls()
 
 void frmLegend::Form_Load()
 {
-    try {
+    RunTrapped([&] {
         adjustSize();
         CenterForm(this);
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
 }
 
 void frmLegend::mnuExit_Click()
 {
-    try {
-        close();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    RunTrapped([&] { close(); });
 }

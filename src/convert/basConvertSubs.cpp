@@ -11,6 +11,7 @@
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 #include "platform/Surface.h"
+#include "platform/Texts.h"
 
 namespace fs = std::filesystem;
 
@@ -300,11 +301,7 @@ bool runParser(const std::function<bool()>& parse)
 
 std::string trimSpaces(const std::string& text)
 {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
+    return std::string(trimmedOf(text));
 }
 
 bool RebuildDate(const std::string& field, int monthPos, int dayPos, int yearPos, std::string& date)

@@ -5,9 +5,9 @@
 #include <QRadioButton>
 #include <string>
 
+#include "help/basHelp.h"
+#include "help/frmHelp.h"
 #include "platform/qt/Twips.h"
-#include "windows/basHelp.h"
-#include "windows/frmHelp.h"
 
 namespace {
 // The data service's web site, as the window names it.
@@ -86,7 +86,7 @@ frmConvertBarChart::frmConvertBarChart(ProgramState& state, QWidget* parent)
 
 void frmConvertBarChart::Form_Load()
 {
-    trapped([this] {
+    RunTrapped([this] {
         centreOnScreen();
         m_lblTop->setText(displayText(descriptionText()));
         for (std::size_t i = 0; i < LayoutButtons.size(); ++i)
@@ -106,7 +106,7 @@ std::int16_t frmConvertBarChart::selectedFormat() const
 
 void frmConvertBarChart::cmdConvert_Click()
 {
-    trapped([this] {
+    RunTrapped([this] {
         const std::string source = sourceFileText();
         const std::string dest = destFileText();
         if (!CheckBarchartInput(source, dest, m_settings))
@@ -118,7 +118,7 @@ void frmConvertBarChart::cmdConvert_Click()
 
 void frmConvertBarChart::mnuHelp_Click()
 {
-    trapped([this] {
+    RunTrapped([this] {
         ShowHelpDocument(m_state, this, ConvertCustomDocument,
                          [](QDialog& viewer) { return viewer.exec(); });
     });

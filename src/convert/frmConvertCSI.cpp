@@ -55,7 +55,7 @@ frmConvertCSI::frmConvertCSI(ProgramState& state, QWidget* parent)
 
 void frmConvertCSI::Form_Load()
 {
-    trapped([this] {
+    RunTrapped([this] {
         centreOnScreen();
         m_lblTop->setText(displayText(descriptionText()));
     });
@@ -63,7 +63,7 @@ void frmConvertCSI::Form_Load()
 
 void frmConvertCSI::cmdConvert_Click()
 {
-    trapped([this] {
+    RunTrapped([this] {
         const std::string source = sourceFileText();
         const std::string dest = destFileText();
         if (CheckCSIInput(source, dest))
@@ -73,5 +73,6 @@ void frmConvertCSI::cmdConvert_Click()
 
 void frmConvertCSI::mnuHelp_Click()
 {
-    trapped([] { MsgBox(csiHelpText(), Buttons::OK, Icon::Information, ConversionUtilityTitle); });
+    RunTrapped(
+        [] { MsgBox(csiHelpText(), Buttons::OK, Icon::Information, ConversionUtilityTitle); });
 }

@@ -10,10 +10,10 @@
 #include <QShowEvent>
 #include <QStringList>
 
+#include "help/basHelp.h"
+#include "help/frmHelp.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/Twips.h"
-#include "windows/basHelp.h"
-#include "windows/frmHelp.h"
 
 namespace {
 constexpr double ClientWidth = 10200;
@@ -130,7 +130,7 @@ frmConvertCustom::frmConvertCustom(ProgramState& state, QWidget* parent)
 
 void frmConvertCustom::Form_Load()
 {
-    trapped([this] {
+    RunTrapped([this] {
         centreOnScreen();
         fill(m_cboNumFields, NumFieldsItems, QStringLiteral("7"));
         fill(m_cboFieldDelimiter, DelimiterItems, QStringLiteral("comma"));
@@ -171,17 +171,17 @@ ConvertOptions frmConvertCustom::convertOptions() const
 
 void frmConvertCustom::Form_Activate()
 {
-    trapped([this] { showFieldRows(); });
+    RunTrapped([this] { showFieldRows(); });
 }
 
 void frmConvertCustom::cboNumFields_Click()
 {
-    trapped([this] { showFieldRows(); });
+    RunTrapped([this] { showFieldRows(); });
 }
 
 void frmConvertCustom::cmdConvert_Click()
 {
-    trapped([this] {
+    RunTrapped([this] {
         const std::string source = sourceFileText();
         const std::string dest = destFileText();
         if (CheckCustomInput(source, dest, formatInput(), m_settings))
@@ -191,7 +191,7 @@ void frmConvertCustom::cmdConvert_Click()
 
 void frmConvertCustom::mnuHelp_Click()
 {
-    trapped([this] {
+    RunTrapped([this] {
         ShowHelpDocument(m_state, this, ConvertCustomDocument,
                          [](QDialog& viewer) { return viewer.exec(); });
     });

@@ -158,7 +158,7 @@ std::string frmConverterBase::previewText() const
 
 void frmConverterBase::cmdBrowse_Click()
 {
-    trapped([this] {
+    RunTrapped([this] {
         const std::string chosen = BrowseSourceFile(m_browseKind);
         m_names.SourceFileName = chosen;
         m_txtSrceFileName->setText(QString::fromStdString(chosen));

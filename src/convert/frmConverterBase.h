@@ -62,9 +62,6 @@ protected:
     // the window on the screen.
     void centreOnScreen();
 
-    // Runs a handler's body; a failure that escapes it is shown (ShowErrorDescription).
-    template <class Body> void trapped(Body body);
-
     ProgramState& m_state;
     ConvertFileNames m_names;
 
@@ -89,12 +86,3 @@ private:
 
 // The program's texts use CR LF line breaks; Qt's labels and text boxes want "\n".
 QString displayText(const std::string& text);
-
-template <class Body> void frmConverterBase::trapped(Body body)
-{
-    try {
-        body();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
-}

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
+#include "platform/Texts.h"
 
 namespace {
 constexpr const char* ColumnHeaders[EditColumns + 1] = {"",    "Date",  "Open",   "High",
@@ -71,15 +72,6 @@ double cellNumber(const std::string& text)
     return *value;
 }
 
-// Spaces trimmed from both ends.
-std::string trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 void invalidDataEntry(GridCells& grid, int row, int column)
 {
     MsgBox("Invalid data entry on row " + std::to_string(row), Buttons::OK, Icon::Warning,
@@ -120,12 +112,7 @@ std::string editFileLine(const QuoteRecord& quote, const std::string& currencyFo
 
 bool isQuoteFileName(const std::string& name)
 {
-    if (name.size() < 5)
-        return false;
-    std::string extension = name.substr(name.size() - 4);
-    for (char& c : extension)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return extension == ".TXT";
+    return hasExtension(name, ".TXT");
 }
 
 std::string editHelpText()
@@ -336,8 +323,8 @@ void QuoteEditor::Save()
 
 void QuoteEditor::SaveAs()
 {
-    const std::string name = trimmed(
-        InputBox("Save " + m_state.QuoteFileName + " As...", "Save As...", m_state.QuoteFileName));
+    const std::string name(trimmedOf(
+        InputBox("Save " + m_state.QuoteFileName + " As...", "Save As...", m_state.QuoteFileName)));
     if (name.empty())
         return;
     if (!isQuoteFileName(name)) {

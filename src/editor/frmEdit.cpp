@@ -22,10 +22,9 @@ namespace {
 // The window's inner area below the menu bar, in twips, as designed.
 constexpr double ClientWidth = 9480;
 constexpr double ClientHeight = 6510;
-// What the window's outer size adds to the inner area: the borders across, and title bar,
-// menu bar and borders down. With them the grid (outer width less 100) spans the inner width.
+// What the window's outer size adds to the inner area across: the borders (NonClientHeight
+// down). With them the grid (outer width less 100) spans the inner width.
 constexpr double NonClientWidth = 100;
-constexpr double NonClientHeight = 600;
 // The grid's top edge below the menu bar, and its width as designed, of which each data column
 // takes 1/7.9 (the rest is the row-number column and the scroll bar).
 constexpr double SpreadTop = 120;
@@ -114,17 +113,15 @@ void frmEdit::buildMenu()
 
 template <class Body> void frmEdit::trapped(Body body)
 {
-    try {
+    RunTrapped([&] {
         m_spread->commitPendingEdit();
         body();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
 }
 
 void frmEdit::Form_Load()
 {
-    try {
+    RunTrapped([&] {
         CenterForm(this);
         m_spread->hide();
         m_editor->Load();
@@ -132,23 +129,19 @@ void frmEdit::Form_Load()
         for (int column = 1; column <= EditColumns; ++column)
             m_spread->setColWidthTwips(column, DesignedSpreadWidth / ColumnWidthDivisor);
         m_spread->show();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
 }
 
 void frmEdit::Form_Activate()
 {
-    try {
+    RunTrapped([&] {
         Form_Resize();
         m_editor->FillSpread();
         // The grid opens with its first cell active, so that the row commands have a row to
         // work on before the user has clicked into the grid.
         if (m_spread->activeRow() == 0 && m_editor->EditNumQuotes > 0)
             SetActiveCell(*m_spread, 1, 1);
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
 }
 
 void frmEdit::Form_Resize()

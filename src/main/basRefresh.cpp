@@ -10,7 +10,7 @@ void RefreshMainPanels(ProgramState& state, ParameterPanel& parameters, Surface&
     for (Surface* panel : panels)
         ClearChartPanel(state, *panel);
     ApplyParameterPanel(state, parameters);
-    const ChartSeries series = AnalyseWorkingRange(state);
+    const ChartSeries series = AnalyseWorkingRange(state, AnalysisExtent::MainPanels);
     StoreSeries(state, series);
     DrawMainPanels(state, series, pic1, pic2, pic3, pic4);
 }

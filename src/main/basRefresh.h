@@ -7,9 +7,9 @@
 #include "platform/Surface.h"
 
 // In order: ClearChartPanel on all four panels; the parameter panel normalised and copied into
-// Cycles (ApplyParameterPanel); the analysis of the working range (AnalyseWorkingRange) stored
-// into the state; DrawMainPanels. A failure of the untrapped steps (the residual's) travels to
-// the caller and skips the steps after it; the analysis is stored by then.
+// Cycles (ApplyParameterPanel); the analysis of the working range (AnalyseWorkingRange, without the
+// forecast) stored into the state; DrawMainPanels. A failure of the untrapped steps (the
+// residual's) travels to the caller and skips the steps after it; the analysis is stored by then.
 void RefreshMainPanels(ProgramState& state, ParameterPanel& parameters, Surface& pic1,
                        Surface& pic2, Surface& pic3, Surface& pic4);
 

@@ -16,9 +16,6 @@ public:
 constexpr double ToolbarHeight = 400; // P, the strip's design height
 constexpr double PanelFrameHeight = 1250;
 constexpr double PanelRowHeight = 250;
-// Title bar, menu bar and borders: the part of the classic 900 (non-client parts and gaps)
-// that lies outside the client area this program lays out.
-constexpr double NonClientHeight = 600;
 
 // Panel layout: Frame1, the cells Text0..Text4 elements 1..10 and Shape1 for a window of outer
 // width W.

@@ -17,20 +17,23 @@
 #include <filesystem>
 #include <vector>
 
+#include "about/frmAbout.h"
 #include "analysis/basAnalysis.h"
 #include "analysis/basAutomate.h"
 #include "analysis/basCorrel.h"
 #include "analysis/basExport.h"
 #include "analysis/basForecast.h"
-#include "analysis/frmForecast.h"
-#include "analysis/frmScan.h"
 #include "charts/basPlot.h"
 #include "charts/basPrint.h"
+#include "charts/frmForecast.h"
 #include "charts/frmLegend.h"
+#include "charts/frmScan.h"
 #include "convert/frmConvertBarChart.h"
 #include "convert/frmConvertCSI.h"
 #include "convert/frmConvertCustom.h"
 #include "editor/frmEdit.h"
+#include "help/basHelp.h"
+#include "help/frmHelp.h"
 #include "main/basRefresh.h"
 #include "main/frmParameter.h"
 #include "main/frmQuotes.h"
@@ -40,17 +43,15 @@
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
+#include "platform/Texts.h"
 #include "platform/qt/ChartPicture.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/Twips.h"
-#include "windows/basHelp.h"
-#include "windows/frmAbout.h"
-#include "windows/frmHelp.h"
-#include "windows/frmPreferences.h"
-#include "windows/frmProperties.h"
+#include "properties/frmProperties.h"
+#include "settings/frmPreferences.h"
 
 namespace {
 const QColor HeaderGrey(192, 192, 192);
@@ -100,17 +101,6 @@ QIcon toolbarIcon(const QString& kind)
         p.drawLine(4, 11, 9, 11);
     }
     return QIcon(pixmap);
-}
-
-// At least five characters, the last four being the extension in any letter case.
-bool hasExtension(const std::string& name, const std::string& upperExtension)
-{
-    if (name.size() < 5)
-        return false;
-    std::string ending = name.substr(name.size() - 4);
-    for (char& c : ending)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ending == upperExtension;
 }
 
 QPalette cellPalette(const QPalette& base, const QColor& background)
@@ -345,15 +335,11 @@ void frmMain::buildPanel()
 
 bool frmMain::Form_Load()
 {
-    try {
+    return RunTrapped([this] {
         CenterForm(this);
         ClearParameterPanel(*this);
         ReadSettings(m_state);
-        return true;
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-        return false;
-    }
+    });
 }
 
 std::string frmMain::caption() const
@@ -369,14 +355,12 @@ void frmMain::Form_Activate()
     if (m_refreshing)
         return;
     m_refreshing = true;
-    try {
+    RunTrapped([this] {
         setWindowTitle(QString::fromStdString(caption()));
         ScaleMainWindow(*this, pixelsToTwipsX(this, m_client->width()),
                         pixelsToTwipsY(this, m_client->height()) + NonClientHeight);
         RefreshMainPanels(m_state, *this, *picture(1), *picture(2), *picture(3), *picture(4));
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
     m_refreshing = false;
 }
 
@@ -414,11 +398,7 @@ void frmMain::runCommand(void (frmMain::*handler)())
 {
     const bool outermost = !m_inCommand;
     m_inCommand = true;
-    try {
-        (this->*handler)();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    RunTrapped([this, handler] { (this->*handler)(); });
     if (!outermost)
         return;
     m_inCommand = false;
@@ -465,7 +445,7 @@ void frmMain::mnuFileOpen_Click()
 
 ChartSeries frmMain::drawPriceChart()
 {
-    ChartSeries series = AnalyseWorkingRange(m_state);
+    ChartSeries series = AnalyseWorkingRange(m_state, AnalysisExtent::MainPanels);
     StoreSeries(m_state, series);
     DrawPriceChart(m_state, series, *picture(1));
     return series;
@@ -495,12 +475,8 @@ void frmMain::mnuFileSaveAs_Click()
         ShowLoadQuotesNotice();
         return;
     }
-    std::string answer =
-        InputBox("Save " + m_state.QuoteFileName + " As...", "Save As...", m_state.QuoteFileName);
-    const auto first = answer.find_first_not_of(' ');
-    answer = first == std::string::npos
-                 ? std::string()
-                 : answer.substr(first, answer.find_last_not_of(' ') - first + 1);
+    const std::string answer(trimmedOf(
+        InputBox("Save " + m_state.QuoteFileName + " As...", "Save As...", m_state.QuoteFileName)));
     if (!hasExtension(answer, ".TXT")) {
         MsgBox("Invalid data file name", Buttons::OK, Icon::Critical, "ONX");
         return;
@@ -536,10 +512,10 @@ void frmMain::mnuFilePrint_Click()
                "ONX - Print Chart");
         return;
     }
-    runPrintJob(printoutName(m_state.QuoteFileName, "chart"), m_state.DataPath,
-                [this](Surface& printer) {
-                    PrintChart(m_state, AnalyseWorkingRange(m_state), printer);
-                });
+    runPrintJob(
+        printoutName(m_state.QuoteFileName, "chart"), m_state.DataPath, [this](Surface& printer) {
+            PrintChart(m_state, AnalyseWorkingRange(m_state, AnalysisExtent::MainPanels), printer);
+        });
 }
 
 void frmMain::mnuFilePrintSetup_Click()

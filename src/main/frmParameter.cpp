@@ -3,8 +3,6 @@
 #include <exception>
 
 #include "model/basDisk.h"
-#include "platform/Files.h"
-#include "platform/qt/Forms.h"
 
 namespace {
 const ChooserLayout ParameterLayout = {
@@ -25,35 +23,25 @@ std::string parameterFolder(const ProgramState& state)
 } // namespace
 
 frmParameter::frmParameter(ProgramState& state, QWidget* parent)
-    : ChooserDialog(ParameterLayout, parent), m_state(state)
+    : frmFileChooser(ParameterLayout, {"*.dat", "Cannot find Cycle Parameter text files."}, parent),
+      m_state(state)
 {
 }
 
-bool frmParameter::load()
+std::string frmParameter::folder() const
 {
-    CenterForm(this);
-    const std::vector<std::string> names = listMatchingFiles(parameterFolder(m_state), "*.dat");
-    if (names.empty()) {
-        ShowWarning("Cannot find Cycle Parameter text files.");
-        return false;
-    }
-    setNames(names);
-    return true;
+    return parameterFolder(m_state);
 }
 
 bool frmParameter::run(ProgramState& state, QWidget* parent,
                        const std::function<int(QDialog&)>& exec)
 {
-    frmParameter dialog(state, parent);
-    if (!dialog.load())
-        return false;
-    exec(dialog);
-    return true;
+    return frmFileChooser::run<frmParameter>(state, parent, exec);
 }
 
 void frmParameter::cmdOK_Click()
 {
-    try {
+    RunTrapped([&] {
         const std::string name = selectedName();
         m_state.ParamFileName = parameterFolder(m_state) + name;
         ReadParameterFile(m_state, m_state.ParamFileName);
@@ -61,9 +49,7 @@ void frmParameter::cmdOK_Click()
         // later Parameters Save to it.
         if (name.empty())
             m_state.ParamFileName.clear();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
     accept();
 }
 

@@ -10,22 +10,16 @@
 // or, in one call, frmParameter::run(state, this, [this](QDialog& d) { return showModal(d); }).
 #include <functional>
 
+#include "main/frmFileChooser.h"
 #include "model/basConst.h"
-#include "platform/qt/ChooserDialog.h"
 
-class frmParameter final : public ChooserDialog {
+class frmParameter final : public frmFileChooser {
     Q_OBJECT
 public:
     explicit frmParameter(ProgramState& state, QWidget* parent = nullptr);
 
-    // The dialog's Form_Load: centres the dialog and lists the files of AppPath matching "*.dat"
-    // (letter case ignored, plain files only). When none matches it shows "Cannot find Cycle
-    // Parameter text files." and answers false: the dialog must then not be shown.
-    bool load() override;
-
     // Creates the dialog, loads it and, when there are files to choose from, runs it modally
-    // through `exec` (which gets the dialog and returns the exec() result). True when the dialog
-    // was shown, whatever its ending.
+    // through `exec` (see frmFileChooser::run).
     static bool run(ProgramState& state, QWidget* parent, const std::function<int(QDialog&)>& exec);
 
 public slots:
@@ -38,5 +32,8 @@ public slots:
     void cmdCancel_Click() override;
 
 private:
+    // The program's folder, AppPath + "/".
+    std::string folder() const override;
+
     ProgramState& m_state;
 };

@@ -3,8 +3,6 @@
 #include <exception>
 
 #include "model/basQuotes.h"
-#include "platform/Files.h"
-#include "platform/qt/Forms.h"
 
 namespace {
 const ChooserLayout QuotesLayout = {
@@ -20,40 +18,27 @@ const ChooserLayout QuotesLayout = {
 } // namespace
 
 frmQuotes::frmQuotes(ProgramState& state, QWidget* parent)
-    : ChooserDialog(QuotesLayout, parent), m_state(state)
+    : frmFileChooser(QuotesLayout, {"*.Txt", "Cannot find daily quote text files."}, parent),
+      m_state(state)
 {
 }
 
-bool frmQuotes::load()
+std::string frmQuotes::folder() const
 {
-    CenterForm(this);
-    // DataPath always ends in "/", so the names go straight after it.
-    const std::vector<std::string> names = listMatchingFiles(m_state.DataPath, "*.Txt");
-    if (names.empty()) {
-        ShowWarning("Cannot find daily quote text files.");
-        return false;
-    }
-    setNames(names);
-    return true;
+    return m_state.DataPath;
 }
 
 bool frmQuotes::run(ProgramState& state, QWidget* parent, const std::function<int(QDialog&)>& exec)
 {
-    frmQuotes dialog(state, parent);
-    if (!dialog.load())
-        return false;
-    exec(dialog);
-    return true;
+    return frmFileChooser::run<frmQuotes>(state, parent, exec);
 }
 
 void frmQuotes::cmdOK_Click()
 {
-    try {
+    RunTrapped([&] {
         m_state.QuoteFileName = selectedName();
         m_state.NumQuotes = ReadQuoteFile(m_state);
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
     accept();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The program-wide state of one data set and the small routines every window shares.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <exception>
@@ -85,6 +86,13 @@ struct ProgramState {
     std::string HelpPath;
 };
 
+// NumQuotes kept inside the tables' capacity (0..MaxQuotes), so that no loop can run past a
+// table.
+inline int WorkingQuoteCount(const ProgramState& state)
+{
+    return std::clamp(state.NumQuotes, 0, MaxQuotes);
+}
+
 // An active row has Weight and Period both nonzero; only active rows enter any computation.
 bool IsActiveCycle(const CycleRecord& cycle);
 
@@ -98,6 +106,19 @@ void ShowLoadQuotesNotice();
 // The failure's description in a plain box (OK, no icon, title "ONX").
 void ShowErrorDescription(const std::string& description);
 void ShowErrorDescription(const std::exception& failure);
+
+// The error trap of a handler: runs body, and a failure it throws ends it and has its description
+// shown (ShowErrorDescription). False after a failure.
+template <class Body> bool RunTrapped(Body&& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception& failure) {
+        ShowErrorDescription(failure);
+        return false;
+    }
+}
 
 // (a - 0.5) / b in double precision, rounded to the nearest 16-bit integer with halves to the
 // even one. Throws "Division by zero" when b is 0 and "Overflow" beyond 16 bits.

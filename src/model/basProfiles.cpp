@@ -38,14 +38,15 @@ void ReadSettings(ProgramState& state)
         // Quote file names are put straight after the data folder, so it must end in "/".
         if (state.DataPath.empty() || state.DataPath.back() != '/')
             state.DataPath += "/";
-        state.ChartType = GetPrivateProfileString(SettingsSection, "ChartType", "Daily Bar Chart",
+        state.ChartType = GetPrivateProfileString(SettingsSection, "ChartType", DefaultChartType,
                                                   SettingsBufferSize, path);
-        state.DataSource = GetPrivateProfileString(SettingsSection, "DataSource", "Close Only",
+        state.DataSource = GetPrivateProfileString(SettingsSection, "DataSource", DefaultDataSource,
                                                    SettingsBufferSize, path);
-        state.MovingAverageIndex = GetPrivateProfileString(SettingsSection, "MovingAverageIndex",
-                                                           "3", SettingsBufferSize, path);
-        state.CurrencyFormat = GetPrivateProfileString(SettingsSection, "CurrencyFormat",
-                                                       "####0.00", SettingsBufferSize, path);
+        state.MovingAverageIndex =
+            GetPrivateProfileString(SettingsSection, "MovingAverageIndex",
+                                    DefaultMovingAverageIndex, SettingsBufferSize, path);
+        state.CurrencyFormat = GetPrivateProfileString(
+            SettingsSection, "CurrencyFormat", DefaultCurrencyFormat, SettingsBufferSize, path);
     } catch (const std::exception& failure) {
         ShowErrorDescription(failure);
     }

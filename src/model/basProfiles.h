@@ -5,6 +5,13 @@
 
 #include "model/basConst.h"
 
+// The defaults of four settings, for a file without them and for Restore Defaults. (DataPath
+// defaults to the program's folder.)
+inline constexpr const char* DefaultChartType = "Daily Bar Chart";
+inline constexpr const char* DefaultDataSource = "Close Only";
+inline constexpr const char* DefaultMovingAverageIndex = "3";
+inline constexpr const char* DefaultCurrencyFormat = "####0.00";
+
 // The settings file the homes routine chose; beside the program: AppPath + "/" + AppName + ".INI".
 std::string settingsFilePath(const ProgramState& state);
 

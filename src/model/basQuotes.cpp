@@ -122,7 +122,7 @@ std::string quoteLine(const QuoteRecord& quote, const std::string& currencyForma
 
 bool WriteQuoteFile(ProgramState& state, const std::string& fileName)
 {
-    const int count = std::clamp(state.NumQuotes, 0, MaxQuotes);
+    const int count = WorkingQuoteCount(state);
     std::string text;
     text.reserve(static_cast<std::size_t>(count) * 64);
     for (int i = 1; i <= count; ++i) {

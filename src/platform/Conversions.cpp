@@ -2,13 +2,9 @@
 
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
+#include "platform/Texts.h"
 
 namespace {
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
 
 bool isDigit(char c)
 {
@@ -17,11 +13,7 @@ bool isDigit(char c)
 
 std::string_view trimBlanks(std::string_view text)
 {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return trimmedOf(text, " \t");
 }
 
 // True when the whole text is sign, mantissa and optional exponent with nothing else.

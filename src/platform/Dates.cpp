@@ -1,14 +1,10 @@
 #include "platform/Dates.h"
+#include "platform/Texts.h"
 
 #include <array>
 #include <cstdio>
 
 namespace {
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 bool isDigit(char c)
 {
@@ -17,11 +13,7 @@ bool isDigit(char c)
 
 std::string_view trimmed(std::string_view text)
 {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return trimmedOf(text, " \t\n\r");
 }
 
 // Takes a run of digits from the front of the text; false when its length is outside

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/Texts.h"
 
 namespace {
 
@@ -19,20 +20,9 @@ std::string keyLine(std::string_view key, std::string_view value)
     return line;
 }
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
-
 std::string_view trim(std::string_view text)
 {
-    std::size_t first = 0;
-    while (first < text.size() && isBlank(text[first]))
-        ++first;
-    std::size_t last = text.size();
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
+    return trimmedOf(text, " \t\v\f");
 }
 
 bool equalNoCase(std::string_view a, std::string_view b)

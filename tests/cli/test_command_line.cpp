@@ -106,7 +106,10 @@ TEST(CommandLine, AnalyseWritesTheThreeOutputsAndPrintsTheCorrelation)
         ondara({"analyse", Shipped + "/SP500.Txt", "--automate", "3", "--chart", chart.string(),
                 "--forecast", forecast.string(), "--data", data.string(), "--correlation"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    // The sample holds more than 500 quotes: the one notice of reading it, and nothing else.
+    EXPECT_EQ(run.err.rfind("ondara: This file holds more than 500 daily quotes.", 0), 0u)
+        << run.err;
+    EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
 
     // The fitted rows as the parameter panel shows them after the refresh, then the line.
     const std::vector<std::string> printed = lines(run.out);

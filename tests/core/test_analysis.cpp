@@ -94,8 +94,10 @@ TEST(AnalyseWorkingRange, GivesTheSeriesThePanelsDrewFromTheShippedDataSets)
         const int n = state->NumQuotes;
         ASSERT_EQ(n, static_cast<int>(golden.at("NumQuotes").at(0)));
 
+        // Reading the index shows its more-than-500 notice; the analysis itself shows nothing.
+        const std::size_t shown = dialogs.boxes().size();
         const auto series = std::make_unique<ChartSeries>(AnalyseWorkingRange(*state));
-        EXPECT_TRUE(dialogs.boxes().empty());
+        EXPECT_EQ(dialogs.boxes().size(), shown);
         EXPECT_TRUE(series->PriceScaleFailure.empty());
         EXPECT_TRUE(series->MovingAverageFailure.empty());
         EXPECT_TRUE(series->ResidualFailure.empty());

@@ -9,11 +9,11 @@
 
 #include <unistd.h>
 
+#include "help/basHelp.h"
 #include "model/basProfiles.h"
 #include "platform/Homes.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
-#include "windows/basHelp.h"
 
 namespace fs = std::filesystem;
 

@@ -10,13 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "analysis/basAnalysis.h"
 #include "analysis/basForecast.h"
+#include "charts/basForecastChart.h"
 #include "charts/basPlot.h"
 #include "charts/basPrint.h"
+#include "main/basRefresh.h"
 #include "model/basQuotes.h"
 #include "platform/RuntimeError.h"
 #include "support/RecordingSurface.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TablePanel.h"
 
 namespace {
 
@@ -111,7 +115,8 @@ TEST(Overflow, TheMainPanelsReportItOnceAndStayClearedWithTheirGrid)
         RecordingSurface pic2(15000, 1500);
         RecordingSurface pic3(15000, 1500);
         RecordingSurface pic4(15000, 1500);
-        drawMainPanels(*state, pic1, pic2, pic3, pic4);
+        TablePanel parameters; // a panel of zeros leaves the cycles as they are
+        RefreshMainPanels(*state, parameters, pic1, pic2, pic3, pic4);
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Overflow"});
         for (const RecordingSurface* panel : {&pic1, &pic2, &pic3, &pic4})
             expectOnlyNumbers(*panel);
@@ -140,7 +145,7 @@ TEST(Overflow, TheForecastChartFailsWithItAndStaysClearedWithItsGrid)
         ScriptedDialogs dialogs;
         RecordingSurface chart(6680, 6480);
         try {
-            DrawForecastChart(*state, chart);
+            DrawForecastChart(*state, AnalyseWorkingRange(*state), chart);
             ADD_FAILURE() << "no failure";
         } catch (const RuntimeError& failure) {
             EXPECT_STREQ(failure.what(), "Overflow");
@@ -155,7 +160,7 @@ TEST(Overflow, ThePrintedChartPrintsNoInfinityLabels)
     std::unique_ptr<ProgramState> state = stateWith("01/02/02, 1, 1.7e308, 1, 1, 10, 10", 7);
     RecordingSurface paper(11520, 15120);
     try {
-        PrintChart(*state, paper);
+        PrintChart(*state, AnalyseWorkingRange(*state, AnalysisExtent::MainPanels), paper);
         ADD_FAILURE() << "no failure";
     } catch (const RuntimeError& failure) {
         EXPECT_STREQ(failure.what(), "Overflow");

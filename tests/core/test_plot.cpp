@@ -19,12 +19,7 @@ namespace {
 
 constexpr double tolerance = 1e-9;
 
-struct Day {
-    double open;
-    double high;
-    double low;
-    double close;
-};
+using Day = PriceDay;
 
 std::unique_ptr<ProgramState> newState()
 {
@@ -38,16 +33,7 @@ std::unique_ptr<ProgramState> newState()
 // Loads the days as the working range of a quote file.
 void loadDays(ProgramState& state, const std::vector<Day>& days)
 {
-    for (std::size_t i = 0; i < days.size(); ++i) {
-        QuoteRecord& quote = state.Quotes[i + 1];
-        quote.Date = "01/02/95";
-        quote.Open = days[i].open;
-        quote.High = days[i].high;
-        quote.Low = days[i].low;
-        quote.Close = days[i].close;
-    }
-    state.NumQuotes = static_cast<int>(days.size());
-    state.TotalQuotes = state.NumQuotes;
+    loadPriceDays(state, days, [](std::size_t) { return "01/02/95"; });
     state.QuoteFileName = "TEST.Txt";
 }
 
@@ -760,6 +746,26 @@ TEST(RefreshMainPanels, AFlatPriceRangeStopsTheRedrawAtTheResidual)
     EXPECT_EQ(inColor(pic3.lineTos(), Colors::Blue).size(), 3u);
     for (RecordingSurface* panel : {&pic1, &pic2, &pic3, &pic4})
         EXPECT_EQ(panel->count(OpKind::FilledRectangle), 0u);
+}
+
+TEST(RefreshMainPanels, AnUnreadableWindowLengthIsReportedOnceAndThePreviousAverageKept)
+{
+    ScriptedDialogs dialogs;
+    auto state = newState();
+    state->MovingAverageIndex = "abc";
+    loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}, {12, 12, 8, 8}});
+    setCycle(*state, 1, 100, 4);
+    state->MovingAverage.fill(11);
+    RecordingSurface pic1(5000, 1000), pic2(5000, 1000), pic3(5000, 1000), pic4(5000, 1000);
+    TablePanel parameters;
+    RefreshMainPanels(*state, parameters, pic1, pic2, pic3, pic4);
+
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Type mismatch"});
+    EXPECT_EQ(state->MovingAverage[2], 11);
+    // The price chart still got its labels, and the residual its bars from the kept average.
+    EXPECT_EQ(pic1.prints().size(), 3u);
+    EXPECT_TRUE(inColor(pic1.ops, Colors::Magenta).empty());
+    EXPECT_EQ(inColor(pic4.filledRectangles(), Colors::Red).size(), 4u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/RuntimeError.h"
 #include "support/RecordingSurface.h"
+#include "support/States.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,7 @@ constexpr double LabelRoom = 9 * 75; // "123456789" at 10 points
 // Three empty lines and the file name at 12 points, the date line and an empty one at 10.
 constexpr double PanelTop = 4 * 292.5 + 2 * 243.75;
 
-struct Day {
-    double open;
-    double high;
-    double low;
-    double close;
-};
+using Day = PriceDay;
 
 std::unique_ptr<ProgramState> newState()
 {
@@ -42,16 +38,8 @@ std::unique_ptr<ProgramState> newState()
 
 void loadDays(ProgramState& state, const std::vector<Day>& days)
 {
-    for (std::size_t i = 0; i < days.size(); ++i) {
-        QuoteRecord& quote = state.Quotes[i + 1];
-        quote.Date = "03/" + std::to_string(i % 28 + 1) + "/02";
-        quote.Open = days[i].open;
-        quote.High = days[i].high;
-        quote.Low = days[i].low;
-        quote.Close = days[i].close;
-    }
-    state.NumQuotes = static_cast<int>(days.size());
-    state.TotalQuotes = state.NumQuotes;
+    loadPriceDays(state, days,
+                  [](std::size_t i) { return "03/" + std::to_string((i - 1) % 28 + 1) + "/02"; });
 }
 
 // `count` days between 95 and 105 that alternate up and down, except that day 1 reaches the

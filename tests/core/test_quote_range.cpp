@@ -1,7 +1,7 @@
 // The working range selection of the preferences window: which run of the loaded quotes the
 // start and end dates cut out, what the date and count fields show, and the cases that must leave
 // the range alone (no quotes, texts that are not dates, dates that enclose no quote).
-#include "windows/QuoteRange.h"
+#include "settings/QuoteRange.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Dates.h"
+#include "support/States.h"
 
 namespace {
 
@@ -24,28 +25,10 @@ class QuoteRangeTest : public ::testing::Test {
 protected:
     void load(int count)
     {
-        sys_days day = sys_days{std::chrono::year{2002} / std::chrono::January / 2};
-        m_days.assign(1, day); // slot 0 unused
-        for (int i = 1; i <= count; ++i) {
-            while (dayOfWeek(Date{day}) == 1 || dayOfWeek(Date{day}) == 7)
-                day += days{1};
-            m_days.push_back(day);
-            QuoteRecord& quote = state->AllQuotes[slot(i)];
-            quote.Date = formatDate(Date{day});
-            quote.Open = 100 + i;
-            quote.High = 110 + i;
-            quote.Low = 90 + i;
-            quote.Close = 105 + i;
-            quote.Volume = 1000 + i;
-            quote.OpenInterest = 5000 + i;
-            state->Quotes[slot(i)] = quote;
-            day += days{1};
-        }
-        state->TotalQuotes = count;
-        state->NumQuotes = count;
-        state->StartDate = state->AllQuotes[1].Date;
-        state->EndDate = state->AllQuotes[slot(count)].Date;
-        state->QuoteFileName = "TEST.Txt";
+        loadWeekdayQuotes(*state, count);
+        m_days.assign(1, sys_days{std::chrono::year{2002} / std::chrono::January / 2});
+        for (int i = 1; i <= count; ++i)
+            m_days.push_back(sys_days{*parseDate(state->AllQuotes[slot(i)].Date)});
     }
 
     // The date text of loaded quote i, and of the day `offset` days after it.

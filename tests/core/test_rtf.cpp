@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "help/basHelp.h"
+#include "platform/RtfParser.h"
 #include "platform/RuntimeError.h"
 #include "support/TempDir.h"
-#include "windows/RtfParser.h"
-#include "windows/basHelp.h"
 
 namespace {
 std::string repeated(const std::string& text, int count)

@@ -2,6 +2,7 @@
 // conversion of a fitted phase to the panel's Shift, and Use writing the peaks into the panel.
 #include "analysis/basScan.h"
 
+#include "analysis/basAnalysis.h"
 #include "analysis/basCorrel.h"
 #include "charts/basPlot.h"
 #include "main/basData.h"
@@ -19,14 +20,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double TwoPi = 6.28318530717958;
-constexpr double Pi = TwoPi / 2;
-
-std::size_t slot(int i)
-{
-    return static_cast<std::size_t>(i);
-}
 
 // A working range of n quotes whose closes are close(i), scanned with a three-day average.
 std::unique_ptr<ProgramState> stateWithCloses(int n, const std::function<double(int)>& close)
@@ -294,7 +287,7 @@ TEST(CycleScan, UseWritesThePickedPeaksAndTheCompositeFollowsTheSignal)
         const auto signal = waves(c.parts);
         for (int i = 1; i <= state->NumQuotes; ++i)
             state->MovingAverage[slot(i)] = signal(i);
-        const auto r = correlationCoefficient(*state);
+        const auto r = correlationCoefficient(StoredSeries(*state));
         ASSERT_TRUE(r.has_value());
         EXPECT_GE(*r, 0.95);
     }

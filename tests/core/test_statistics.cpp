@@ -1,6 +1,6 @@
 // The ten texts of the data set properties window: which values of the working range they
 // describe and how each is written (currency pattern or shortest plain number, two spaces after).
-#include "windows/QuoteStatistics.h"
+#include "properties/QuoteStatistics.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "windows/QuoteRange.h"
+#include "settings/QuoteRange.h"
+#include "support/States.h"
 
 namespace {
 
-struct Day {
-    const char* date;
-    double open;
-    double high;
-    double low;
-    double close;
-};
+using Day = DatedDay;
 
 std::unique_ptr<ProgramState> stateWith(const std::vector<Day>& days,
                                         const std::string& currencyFormat = "####0.00")
@@ -27,14 +22,7 @@ std::unique_ptr<ProgramState> stateWith(const std::vector<Day>& days,
     auto state = std::make_unique<ProgramState>();
     state->QuoteFileName = "CLZ02.Txt";
     state->CurrencyFormat = currencyFormat;
-    int i = 0;
-    for (const Day& day : days) {
-        QuoteRecord& quote = state->AllQuotes[static_cast<std::size_t>(++i)];
-        quote = {day.date, day.open, day.high, day.low, day.close, 700, 900};
-        state->Quotes[static_cast<std::size_t>(i)] = quote;
-    }
-    state->TotalQuotes = i;
-    state->NumQuotes = i;
+    loadDatedDays(*state, days, 700, 900);
     return state;
 }
 

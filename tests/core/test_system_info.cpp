@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "about/SystemInfo.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
-#include "windows/SystemInfo.h"
 
 namespace fs = std::filesystem;
 

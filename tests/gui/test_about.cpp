@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "ModalDriver.h"
+#include "about/frmAbout.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
-#include "windows/frmAbout.h"
 
 namespace fs = std::filesystem;
 

@@ -11,16 +11,16 @@
 #include <map>
 #include <memory>
 
-#include "analysis/frmForecast.h"
+#include "charts/frmForecast.h"
 #include "convert/frmConvertBarChart.h"
 #include "convert/frmConvertCSI.h"
 #include "convert/frmConvertCustom.h"
 #include "editor/frmEdit.h"
+#include "help/frmHelp.h"
 #include "main/frmMain.h"
+#include "settings/frmPreferences.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
-#include "windows/frmHelp.h"
-#include "windows/frmPreferences.h"
 
 namespace {
 // The letters after each single "&" of a caption ("&&" is a literal ampersand).

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ModalDriver.h"
+#include "QtTestSupport.h"
 #include "editor/frmEdit.h"
 #include "model/basQuotes.h"
 #include "platform/Dates.h"
@@ -49,23 +50,6 @@ std::string closeText(int i)
 {
     return std::to_string(100 + i) + ".00";
 }
-
-// Sends the program's printer to a PDF file for one test, and back afterwards.
-class PdfPrinter {
-public:
-    explicit PdfPrinter(const std::string& fileName)
-    {
-        programPrinter().setOutputFormat(QPrinter::PdfFormat);
-        programPrinter().setOutputFileName(QString::fromStdString(fileName));
-    }
-    ~PdfPrinter()
-    {
-        programPrinter().setOutputFileName(QString());
-        programPrinter().setOutputFormat(QPrinter::NativeFormat);
-    }
-    PdfPrinter(const PdfPrinter&) = delete;
-    PdfPrinter& operator=(const PdfPrinter&) = delete;
-};
 
 class EditorWindowTest : public ::testing::Test {
 protected:

@@ -24,8 +24,8 @@
 
 #include "analysis/basAnalysis.h"
 #include "analysis/basExport.h"
-#include "analysis/frmForecast.h"
 #include "charts/basPlot.h"
+#include "charts/frmForecast.h"
 #include "main/frmMain.h"
 #include "model/basDisk.h"
 #include "model/basQuotes.h"
@@ -252,6 +252,9 @@ TEST(ExportAndCommandLine, WriteTheSameFilesFromTheSameAnalysis)
     state->DataPath = Shipped + "/";
     state->QuoteFileName = "SP500.Txt";
     ASSERT_GT(ReadQuoteFile(*state), 0);
+    // The sample holds more than 500 quotes: reading it says so once.
+    ASSERT_EQ(dialogs.texts().size(), 1u);
+    dialogs.clear();
     window.show();
     QApplication::processEvents();
     window.findChild<QAction*>("mnuParametersAutomate3")->trigger();

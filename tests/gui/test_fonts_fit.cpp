@@ -30,10 +30,10 @@
 #include "main/frmParameter.h"
 #include "main/frmQuotes.h"
 #include "platform/qt/Forms.h"
+#include "properties/frmProperties.h"
+#include "settings/frmPreferences.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
-#include "windows/frmPreferences.h"
-#include "windows/frmProperties.h"
 
 namespace fs = std::filesystem;
 

@@ -21,8 +21,9 @@
 #include <vector>
 
 #include "ModalDriver.h"
+#include "QtTestSupport.h"
 #include "analysis/basForecast.h"
-#include "analysis/frmForecast.h"
+#include "charts/frmForecast.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/Printer.h"
@@ -31,15 +32,6 @@
 #include "support/TempDir.h"
 
 namespace {
-int countPixels(const QImage& image, const QColor& color)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += QColor(image.pixel(x, y)) == color;
-    return count;
-}
-
 std::vector<std::string> lines(const QWidget& window, const char* list)
 {
     std::vector<std::string> texts;
@@ -47,13 +39,6 @@ std::vector<std::string> lines(const QWidget& window, const char* list)
     for (int i = 0; i < widget->count(); ++i)
         texts.push_back(widget->item(i)->text().toStdString());
     return texts;
-}
-
-void trigger(QWidget& window, const char* action)
-{
-    auto* found = window.findChild<QAction*>(action);
-    ASSERT_NE(found, nullptr) << action;
-    found->trigger();
 }
 
 class ForecastWindowTest : public ::testing::Test {
@@ -91,22 +76,6 @@ protected:
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
 };
 
-// Sends the program's printer to a PDF file for one test, and back afterwards.
-class PdfPrinter {
-public:
-    explicit PdfPrinter(const std::string& fileName)
-    {
-        programPrinter().setOutputFormat(QPrinter::PdfFormat);
-        programPrinter().setOutputFileName(QString::fromStdString(fileName));
-    }
-    ~PdfPrinter()
-    {
-        programPrinter().setOutputFileName(QString());
-        programPrinter().setOutputFormat(QPrinter::NativeFormat);
-    }
-    PdfPrinter(const PdfPrinter&) = delete;
-    PdfPrinter& operator=(const PdfPrinter&) = delete;
-};
 } // namespace
 
 TEST_F(ForecastWindowTest, HasTheDesignedCaptionMenuAndControls)

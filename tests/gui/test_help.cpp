@@ -23,13 +23,14 @@
 #include <string>
 
 #include "ModalDriver.h"
+#include "QtTestSupport.h"
+#include "help/basHelp.h"
+#include "help/frmHelp.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/RtfReader.h"
 #include "platform/qt/Twips.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
-#include "windows/basHelp.h"
-#include "windows/frmHelp.h"
 
 namespace {
 const char* const SampleDocument =
@@ -64,23 +65,6 @@ std::string longDocument(const char* word)
         rtf += std::string(word) + " line " + std::to_string(i) + "\\par ";
     return rtf + "}";
 }
-
-// Sends the program's printer to a PDF file for one test, and back afterwards.
-class PdfPrinter {
-public:
-    explicit PdfPrinter(const std::string& fileName)
-    {
-        programPrinter().setOutputFormat(QPrinter::PdfFormat);
-        programPrinter().setOutputFileName(QString::fromStdString(fileName));
-    }
-    ~PdfPrinter()
-    {
-        programPrinter().setOutputFileName(QString());
-        programPrinter().setOutputFormat(QPrinter::NativeFormat);
-    }
-    PdfPrinter(const PdfPrinter&) = delete;
-    PdfPrinter& operator=(const PdfPrinter&) = delete;
-};
 
 class HelpViewerTest : public ::testing::Test {
 protected:

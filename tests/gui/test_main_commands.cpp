@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ModalDriver.h"
+#include "QtTestSupport.h"
 #include "main/frmMain.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/Printer.h"
@@ -45,15 +46,6 @@ std::string quoteFile(int count)
     return text;
 }
 
-int countPixels(const QImage& image, const QColor& color)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += QColor(image.pixel(x, y)) == color;
-    return count;
-}
-
 class MainCommandsTest : public ::testing::Test {
 protected:
     MainCommandsTest()
@@ -68,12 +60,7 @@ protected:
         QApplication::processEvents();
     }
 
-    void trigger(const char* action)
-    {
-        auto* found = window->findChild<QAction*>(action);
-        ASSERT_NE(found, nullptr) << action;
-        found->trigger();
-    }
+    void trigger(const char* action) { ::trigger(*window, action); }
 
     QLineEdit* cell(int row, int column) const
     {
@@ -123,6 +110,25 @@ TEST_F(MainCommandsTest, OpeningAQuoteFileDrawsAllFourPanelsFromIt)
     EXPECT_GT(countPixels(window->picture(1)->image(), QColor(255, 0, 255)), 50); // moving average
     EXPECT_GT(countPixels(window->picture(3)->image(), QColor(0, 0, 255)), 50);   // composite
     EXPECT_GT(countPixels(window->picture(4)->image(), QColor(255, 0, 0)), 50);   // residual
+}
+
+TEST_F(MainCommandsTest, AnUnreadableWindowLengthIsReportedAtEachDrawingOfTheAverage)
+{
+    state->MovingAverageIndex = "abc";
+    openQuotes("Corn.Txt");
+    // File Open draws the price chart, then the refresh draws it again.
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Type mismatch", "Type mismatch"}));
+    EXPECT_EQ(state->MovingAverage[1], 0) << "no average was ever computed";
+
+    // Two Cycles draws the chart and the average, fits the average that stands (none: flat),
+    // and refreshes.
+    dialogs.clear();
+    trigger("mnuParametersAutomate2");
+    EXPECT_EQ(dialogs.texts(),
+              (std::vector<std::string>{
+                  "Type mismatch", "Type mismatch",
+                  "Cycle 1 could not be fitted: the moving average is the same on every day.",
+                  "Type mismatch"}));
 }
 
 TEST_F(MainCommandsTest, CancellingTheChooserLeavesNoFileLoaded)

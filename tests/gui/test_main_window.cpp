@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ModalDriver.h"
+#include "QtTestSupport.h"
 #include "main/frmMain.h"
 #include "platform/qt/PictureBox.h"
 #include "support/ScriptedDialogs.h"
@@ -27,12 +28,7 @@ protected:
         QApplication::processEvents();
     }
 
-    void trigger(const char* action)
-    {
-        auto* found = window->findChild<QAction*>(action);
-        ASSERT_NE(found, nullptr) << action;
-        found->trigger();
-    }
+    void trigger(const char* action) { ::trigger(*window, action); }
 
     TempDir folder;
     ScriptedDialogs dialogs;

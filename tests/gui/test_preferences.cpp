@@ -20,10 +20,11 @@
 #include "model/basProfiles.h"
 #include "platform/Dates.h"
 #include "platform/qt/Twips.h"
+#include "settings/QuoteRange.h"
+#include "settings/frmPreferences.h"
 #include "support/ScriptedDialogs.h"
+#include "support/States.h"
 #include "support/TempDir.h"
-#include "windows/QuoteRange.h"
-#include "windows/frmPreferences.h"
 
 namespace {
 
@@ -41,30 +42,7 @@ protected:
     }
 
     // `count` quotes on consecutive weekdays from Wednesday 01/02/02, loaded as a file is.
-    void load(int count)
-    {
-        using namespace std::chrono;
-        sys_days day = sys_days{year{2002} / January / 2};
-        for (int i = 1; i <= count; ++i) {
-            while (dayOfWeek(Date{day}) == 1 || dayOfWeek(Date{day}) == 7)
-                day += days{1};
-            QuoteRecord& quote = state->AllQuotes[slot(i)];
-            quote = {formatDate(Date{day}),
-                     100.0 + i,
-                     110.0 + i,
-                     90.0 + i,
-                     105.0 + i,
-                     1000.0 + i,
-                     5000.0 + i};
-            state->Quotes[slot(i)] = quote;
-            day += days{1};
-        }
-        state->TotalQuotes = count;
-        state->NumQuotes = count;
-        state->StartDate = state->AllQuotes[1].Date;
-        state->EndDate = state->AllQuotes[slot(count)].Date;
-        state->QuoteFileName = "TEST.Txt";
-    }
+    void load(int count) { loadWeekdayQuotes(*state, count); }
 
     std::string dateOf(int i) const { return state->AllQuotes[slot(i)].Date; }
 

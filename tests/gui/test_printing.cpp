@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "QtTestSupport.h"
 #include "charts/basPrint.h"
 #include "editor/QuoteListing.h"
 #include "model/basQuotes.h"
@@ -26,29 +27,6 @@
 #include "support/TempDir.h"
 
 namespace {
-
-// Sends the program's printer to a PDF file on letter paper for one test, and back afterwards.
-class PdfPrinter {
-public:
-    explicit PdfPrinter(const std::string& fileName)
-    {
-        programPrinter().setOutputFormat(QPrinter::PdfFormat);
-        programPrinter().setOutputFileName(QString::fromStdString(fileName));
-        m_pageSize = programPrinter().pageLayout().pageSize();
-        programPrinter().setPageSize(QPageSize(QPageSize::Letter));
-    }
-    ~PdfPrinter()
-    {
-        programPrinter().setPageSize(m_pageSize);
-        programPrinter().setOutputFileName(QString());
-        programPrinter().setOutputFormat(QPrinter::NativeFormat);
-    }
-    PdfPrinter(const PdfPrinter&) = delete;
-    PdfPrinter& operator=(const PdfPrinter&) = delete;
-
-private:
-    QPageSize m_pageSize;
-};
 
 QByteArray fileContent(const std::string& fileName)
 {
@@ -113,7 +91,7 @@ TEST(Printing, TheChartOfSixtyQuotesPrintsOnePage)
         const std::string fileName = (folder.path() / "chart.pdf").string();
         std::unique_ptr<ProgramState> state = goldState(chartType);
         {
-            PdfPrinter printer(fileName);
+            PdfPrinter printer(fileName, QPageSize(QPageSize::Letter));
             runPrintJob([&](Surface& p) { PrintChart(*state, AnalyseWorkingRange(*state), p); });
         }
         const QByteArray pdf = fileContent(fileName);
@@ -129,7 +107,7 @@ TEST(Printing, AListingOf120RowsPrintsThreePages)
     const std::string fileName = (folder.path() / "listing.pdf").string();
     const std::vector<QuoteRecord> rows = goldRows(120);
     {
-        PdfPrinter printer(fileName);
+        PdfPrinter printer(fileName, QPageSize(QPageSize::Letter));
         runPrintJob([&](Surface& p) { PrintQuoteListing(p, rows, "Gold.Txt", "####0.00"); });
     }
     const QByteArray pdf = fileContent(fileName);
@@ -145,7 +123,7 @@ TEST(Printing, TheParameterTablePrintsOnePage)
     rows[1] = {60, 20, 5, 0};
     rows[2] = {40, 34, 0, 0};
     {
-        PdfPrinter printer(fileName);
+        PdfPrinter printer(fileName, QPageSize(QPageSize::Letter));
         runPrintJob([&](Surface& p) { PrintParameterTable(p, rows, "/tmp/Gold3.dat"); });
     }
     EXPECT_EQ(pageCount(fileContent(fileName)), 1);
@@ -155,7 +133,7 @@ TEST(Printing, APrintJobShowsTheBusyPointerAndRestoresItAfterAFailure)
 {
     TempDir folder;
     const std::string fileName = (folder.path() / "failed.pdf").string();
-    PdfPrinter printer(fileName);
+    PdfPrinter printer(fileName, QPageSize(QPageSize::Letter));
     bool busyDuringJob = false;
     try {
         runPrintJob([&](Surface& p) {
@@ -177,7 +155,8 @@ TEST(Printing, APrintJobShowsTheBusyPointerAndRestoresItAfterAFailure)
 TEST(Printing, APrinterThatCannotStartFailsWithPrinterErrorAndRestoresThePointer)
 {
     TempDir folder;
-    PdfPrinter printer((folder.path() / "missing" / "chart.pdf").string());
+    PdfPrinter printer((folder.path() / "missing" / "chart.pdf").string(),
+                       QPageSize(QPageSize::Letter));
     bool ran = false;
     try {
         runPrintJob([&](Surface&) { ran = true; });

@@ -4,25 +4,21 @@
 #include <QPushButton>
 #include <cstddef>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ModalDriver.h"
 #include "platform/qt/Twips.h"
+#include "properties/frmProperties.h"
+#include "settings/QuoteRange.h"
 #include "support/ScriptedDialogs.h"
-#include "windows/QuoteRange.h"
-#include "windows/frmProperties.h"
+#include "support/States.h"
 
 namespace {
 
-struct Day {
-    const char* date;
-    double open;
-    double high;
-    double low;
-    double close;
-};
+using Day = DatedDay;
 
 const Day FiveDays[] = {
     {"04/01/02", 99, 101.5, 98.75, 100.25}, {"04/02/02", 100.25, 123.25, 100, 121},
@@ -35,17 +31,7 @@ std::unique_ptr<ProgramState> smallDataSet()
     auto state = std::make_unique<ProgramState>();
     state->QuoteFileName = "SPM02.Txt";
     state->CurrencyFormat = "####0.00";
-    int i = 0;
-    for (const Day& day : FiveDays) {
-        ++i;
-        const auto index = static_cast<std::size_t>(i);
-        state->AllQuotes[index] = {day.date, day.open, day.high, day.low, day.close, 500, 800};
-        state->Quotes[index] = state->AllQuotes[index];
-    }
-    state->TotalQuotes = i;
-    state->NumQuotes = i;
-    state->StartDate = FiveDays[0].date;
-    state->EndDate = FiveDays[i - 1].date;
+    loadDatedDays(*state, std::vector<Day>(std::begin(FiveDays), std::end(FiveDays)), 500, 800);
     return state;
 }
 

@@ -16,7 +16,7 @@
 #include "ModalDriver.h"
 #include "analysis/basForecast.h"
 #include "analysis/basScan.h"
-#include "analysis/frmScan.h"
+#include "charts/frmScan.h"
 #include "main/frmMain.h"
 #include "model/basQuotes.h"
 #include "platform/qt/PictureBox.h"

@@ -100,6 +100,14 @@ void CenterForm(QWidget* form)
                available.top() + (available.height() - outer.height()) / 2);
 }
 
+QFont formFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    return font;
+}
+
 QString controlName(const QString& array, int index)
 {
     return QStringLiteral("%1(%2)").arg(array).arg(index);

@@ -23,6 +23,10 @@ double designFaceScale();
 QFont designFont(double points = 8.25);
 // Makes designFont() the application's font, the font of every window that sets none.
 void installDesignFont();
+// The font of the windows designed on 8 points of Arial (here its metric-compatible face), for
+// every control in them: the design's text boxes are made for its widths; the wider default
+// faces would cut the texts short.
+QFont formFont();
 
 // The object name of element `index` of a control array: "Text1(3)".
 QString controlName(const QString& array, int index);

@@ -4,7 +4,7 @@
 // stops, and one character format per run.
 #include <string>
 
-#include "windows/RtfParser.h"
+#include "platform/RtfParser.h"
 
 class QTextDocument;
 

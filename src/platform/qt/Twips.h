@@ -9,6 +9,11 @@ int twipsToPixelsY(const QWidget* widget, double twips);
 double pixelsToTwipsX(const QWidget* widget, int pixels);
 double pixelsToTwipsY(const QWidget* widget, int pixels);
 
+// What a window's outer height adds to its client area: title bar, menu bar and borders, the
+// part of the classic 900 (non-client parts and gaps) that lies outside the area the program
+// lays out.
+constexpr double NonClientHeight = 600;
+
 // Places a widget at a rectangle given in twips of its parent.
 void setGeometryTwips(QWidget* widget, double left, double top, double width, double height);
 // A fixed client size in twips (the program's dialogs are of fixed size).

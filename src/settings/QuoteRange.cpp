@@ -1,4 +1,4 @@
-#include "windows/QuoteRange.h"
+#include "settings/QuoteRange.h"
 
 #include <algorithm>
 #include <optional>
@@ -12,11 +12,6 @@ namespace {
 int loadedCount(const ProgramState& state)
 {
     return std::clamp(state.TotalQuotes, 0, MaxQuotes);
-}
-
-int workingCount(const ProgramState& state)
-{
-    return std::clamp(state.NumQuotes, 0, MaxQuotes);
 }
 
 // A record's date as the date lists show it; a text that is not a date is shown as it stands.
@@ -92,7 +87,7 @@ std::vector<std::string> loadedQuoteDates(const ProgramState& state)
 QuoteRangeFields workingRangeFields(const ProgramState& state)
 {
     QuoteRangeFields fields;
-    const int count = workingCount(state);
+    const int count = WorkingQuoteCount(state);
     if (loadedCount(state) != 0 && count != 0) {
         fields.StartText = shownDate(state.Quotes[1].Date);
         fields.EndText = shownDate(state.Quotes[slot(count)].Date);
@@ -114,12 +109,12 @@ void AdjustQuoteDateRange(ProgramState& state, QuoteRangeFields& fields)
 {
     const std::optional<Date> start = parseDate(fields.StartText);
     const std::optional<Date> end = parseDate(fields.EndText);
-    const bool loaded = workingCount(state) != 0 && loadedCount(state) != 0;
+    const bool loaded = WorkingQuoteCount(state) != 0 && loadedCount(state) != 0;
     if (loaded && start && end) {
         if (*end <= *start) {
             takeFullRange(state, fields);
         } else if (!(sameDay(state.Quotes[1].Date, *start) &&
-                     sameDay(state.Quotes[slot(workingCount(state))].Date, *end))) {
+                     sameDay(state.Quotes[slot(WorkingQuoteCount(state))].Date, *end))) {
             takeRange(state, *start, *end);
         }
     }

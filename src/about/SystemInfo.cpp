@@ -1,4 +1,4 @@
-#include "windows/SystemInfo.h"
+#include "about/SystemInfo.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "analysis/frmScan.h"
+#include "charts/frmScan.h"
 
 #include <QFont>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "windows/RtfParser.h"
+#include "platform/RtfParser.h"
 
 #include <algorithm>
 #include <array>

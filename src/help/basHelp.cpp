@@ -1,4 +1,4 @@
-#include "windows/basHelp.h"
+#include "help/basHelp.h"
 
 #include <memory>
 

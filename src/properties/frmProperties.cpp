@@ -1,4 +1,4 @@
-#include "windows/frmProperties.h"
+#include "properties/frmProperties.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -8,7 +8,7 @@
 
 #include "platform/qt/Forms.h"
 #include "platform/qt/Twips.h"
-#include "windows/QuoteStatistics.h"
+#include "properties/QuoteStatistics.h"
 
 namespace {
 // The client area in twips: the value boxes end at 3480, the Exit button at 4215.
@@ -111,11 +111,7 @@ void frmProperties::buildControls()
 template <class Body> void frmProperties::trapped(Body body)
 {
     const HandlerScope scope(*this);
-    try {
-        body();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    RunTrapped(body);
 }
 
 void frmProperties::Form_Load()

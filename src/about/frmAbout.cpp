@@ -1,4 +1,4 @@
-#include "windows/frmAbout.h"
+#include "about/frmAbout.h"
 
 #include <QColor>
 #include <QCursor>
@@ -21,17 +21,6 @@
 #include "platform/qt/Twips.h"
 
 namespace {
-// The window's font, for every control in it: 8 points of Arial (here its metric-compatible
-// face), whose widths the design's text boxes are made for; the wider default faces would cut
-// the texts short.
-QFont formFont()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 // The client area in twips.
 constexpr double ClientWidth = 6000;
 constexpr double ClientHeight = 3420;
@@ -161,13 +150,11 @@ void frmAbout::buildControls()
 
 void frmAbout::Form_Load()
 {
-    try {
+    RunTrapped([&] {
         CenterForm(this);
         m_lblCopyright->setText(QString::fromUtf8(AboutCopyright));
         m_lblDisclaimer->setText(QString::fromUtf8(AboutDisclaimer));
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    });
 }
 
 void frmAbout::setSearchFolders(std::vector<std::filesystem::path> folders)
@@ -193,18 +180,10 @@ bool frmAbout::GetKeyValue(RegistryRoot KeyRoot, const std::string& KeyName,
 
 void frmAbout::cmdOK_Click()
 {
-    try {
-        close();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    RunTrapped([&] { close(); });
 }
 
 void frmAbout::cmdSysInfo_Click()
 {
-    try {
-        StartSysInfo();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    RunTrapped([&] { StartSysInfo(); });
 }

@@ -1,4 +1,4 @@
-#include "windows/frmPreferences.h"
+#include "settings/frmPreferences.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -18,7 +18,7 @@
 #include "model/basProfiles.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/Twips.h"
-#include "windows/QuoteRange.h"
+#include "settings/QuoteRange.h"
 
 namespace {
 // The client area in twips; the four groups stand one under the other, 4815 wide at left 120.
@@ -37,12 +37,6 @@ const char* const ChartTypes[] = {"Daily Bar Chart", "Candlestick Chart", "Line 
 const char* const DataSources[] = {"Close Only", "High-Low Average", "OHLC Average"};
 const char* const MovingAverageIndexes[] = {"0", "1", "3", "5", "7", "9"};
 const char* const CurrencyFormats[] = {"####0", "####0.0", "####0.00", "####0.000", "####0.0000"};
-
-// The defaults Restore Defaults puts into the fields; the data folder keeps its text.
-const char* const DefaultChartType = "Daily Bar Chart";
-const char* const DefaultDataSource = "Close Only";
-const char* const DefaultMovingAverageIndex = "3";
-const char* const DefaultCurrencyFormat = "####0.00";
 
 void paintYellow(QWidget* field)
 {
@@ -209,18 +203,9 @@ void frmPreferences::buildControls()
     connect(m_cboEndDate, &QComboBox::activated, this, &frmPreferences::cboEndDate_Click);
 }
 
-template <class Body> void frmPreferences::trapped(Body body)
-{
-    try {
-        body();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
-}
-
 void frmPreferences::Form_Load()
 {
-    trapped([this] {
+    RunTrapped([this] {
         adjustSize();
         CenterForm(this);
         m_txtDataPath->setText(QString::fromStdString(m_state.DataPath));
@@ -270,27 +255,27 @@ void frmPreferences::copyFieldsToSettings()
 
 void frmPreferences::cboChartType_Click()
 {
-    trapped([this] { m_state.ChartType = text(m_cboChartType); });
+    RunTrapped([this] { m_state.ChartType = text(m_cboChartType); });
 }
 
 void frmPreferences::cboDataSource_Click()
 {
-    trapped([this] { m_state.DataSource = text(m_cboDataSource); });
+    RunTrapped([this] { m_state.DataSource = text(m_cboDataSource); });
 }
 
 void frmPreferences::cboStartDate_Click()
 {
-    trapped([this] { AdjustQuoteDateRange(*this); });
+    RunTrapped([this] { AdjustQuoteDateRange(*this); });
 }
 
 void frmPreferences::cboEndDate_Click()
 {
-    trapped([this] { AdjustQuoteDateRange(*this); });
+    RunTrapped([this] { AdjustQuoteDateRange(*this); });
 }
 
 void frmPreferences::mnuFileSave_Click()
 {
-    trapped([this] {
+    RunTrapped([this] {
         copyFieldsToSettings();
         WriteSettings(m_state);
     });
@@ -298,7 +283,8 @@ void frmPreferences::mnuFileSave_Click()
 
 void frmPreferences::mnuFileRestore_Click()
 {
-    trapped([this] {
+    RunTrapped([this] {
+        // The data folder keeps its text.
         setText(m_cboChartType, DefaultChartType);
         setText(m_cboDataSource, DefaultDataSource);
         setText(m_cboMovingAverageIndex, DefaultMovingAverageIndex);
@@ -314,7 +300,7 @@ void frmPreferences::mnuFileRestore_Click()
 
 void frmPreferences::mnuFileExit_Click()
 {
-    trapped([this] {
+    RunTrapped([this] {
         copyFieldsToSettings();
         close();
     });

@@ -1,4 +1,4 @@
-#include "windows/frmHelp.h"
+#include "help/frmHelp.h"
 
 #include <QAction>
 #include <QPrintDialog>
@@ -15,13 +15,13 @@
 #include <optional>
 #include <system_error>
 
+#include "help/basHelp.h"
 #include "platform/Dialogs.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/RtfReader.h"
 #include "platform/qt/Twips.h"
-#include "windows/basHelp.h"
 
 namespace {
 // The window's outer size when it opens, in twips; the user may resize it.
@@ -75,11 +75,7 @@ void frmHelp::buildMenu()
 template <class Body> void frmHelp::trapped(Body body)
 {
     const HandlerScope scope(*this);
-    try {
-        body();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    RunTrapped(body);
 }
 
 void frmHelp::Form_Load()

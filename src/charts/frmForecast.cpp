@@ -1,4 +1,4 @@
-#include "analysis/frmForecast.h"
+#include "charts/frmForecast.h"
 
 #include <QAction>
 #include <QFont>
@@ -133,11 +133,7 @@ void frmForecast::buildControls()
 template <class Body> void frmForecast::trapped(Body body)
 {
     const HandlerScope scope(*this);
-    try {
-        body();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    RunTrapped(body);
 }
 
 void frmForecast::Form_Load()

@@ -1,4 +1,4 @@
-#include "windows/QuoteStatistics.h"
+#include "properties/QuoteStatistics.h"
 
 #include <algorithm>
 #include <limits>
@@ -26,7 +26,7 @@ std::string shownDate(const std::string& text)
 QuoteStatistics quoteStatistics(const ProgramState& state)
 {
     QuoteStatistics statistics;
-    const int count = std::clamp(state.NumQuotes, 0, MaxQuotes);
+    const int count = WorkingQuoteCount(state);
     statistics.QuoteFileName = shown(state.QuoteFileName);
     statistics.NumQuotes = shown(std::to_string(count));
     if (count == 0)

@@ -27,7 +27,7 @@ class QLineEdit;
 class frmPreferences;
 
 // Cuts the working range for the window's start and end fields and shows the new count in its
-// count field (see AdjustQuoteDateRange in windows/QuoteRange.h). Failures travel to the caller.
+// count field (see AdjustQuoteDateRange in settings/QuoteRange.h). Failures travel to the caller.
 void AdjustQuoteDateRange(frmPreferences& form);
 
 class frmPreferences final : public QDialog {
@@ -62,7 +62,6 @@ private:
     // DataPath (with a final "/" added when missing), ChartType, DataSource, MovingAverageIndex
     // and CurrencyFormat take the fields' texts, in that order.
     void copyFieldsToSettings();
-    template <class Body> void trapped(Body body);
 
     ProgramState& m_state;
     QWidget* m_client = nullptr;

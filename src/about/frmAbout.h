@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "about/SystemInfo.h"
 #include "model/basConst.h"
-#include "windows/SystemInfo.h"
 
 class QLabel;
 class QPushButton;
@@ -41,7 +41,7 @@ public:
     // Starts the System Information tool found through the registry lookup, with a normal
     // window, or shows "System Information Is Unavailable At This Time".
     void StartSysInfo();
-    // Reads a value of the registry lookup (see GetKeyValue in windows/SystemInfo.h).
+    // Reads a value of the registry lookup (see GetKeyValue in about/SystemInfo.h).
     bool GetKeyValue(RegistryRoot KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
                      std::string& KeyVal) const;
 

@@ -168,10 +168,7 @@ QPainter& PictureBox::painter(bool devicePixels)
         m_deviceMode = true;
         if (m_ratio != 1.0)
             m_painter.setWorldTransform(QTransform::fromScale(1.0 / m_ratio, 1.0 / m_ratio));
-        // One repaint for the whole pass, and the pass ends with the event that drew.
-        update();
-        QMetaObject::invokeMethod(
-            this, [this] { endPass(); }, Qt::QueuedConnection);
+        schedulePassEnd();
     }
     if (m_ratio != 1.0 && devicePixels != m_deviceMode) {
         m_deviceMode = devicePixels;
@@ -204,6 +201,29 @@ void PictureBox::endPass()
     m_bits = nullptr;
 }
 
+void PictureBox::schedulePassEnd()
+{
+    if (m_passEndPosted)
+        return;
+    m_passEndPosted = true;
+    QMetaObject::invokeMethod(
+        this, [this] { passEnded(); }, Qt::QueuedConnection);
+}
+
+void PictureBox::passEnded()
+{
+    m_passEndPosted = false;
+    if (s_held > 0) {
+        // Pending events are running inside the routine that draws: after them (an event posted
+        // now waits for the next round of the event loop).
+        schedulePassEnd();
+        return;
+    }
+    // One repaint for the whole pass.
+    endPass();
+    update();
+}
+
 const QImage& PictureBox::image() const
 {
     // Reading what was drawn finishes the pass; the box itself is never a const object.
@@ -219,7 +239,7 @@ void PictureBox::clearImage()
         m_image.fill(m_background);
         m_blank = true;
     }
-    update();
+    schedulePassEnd();
 }
 
 double PictureBox::width() const

@@ -16,9 +16,11 @@
 // the widget's logical DPI, so that a point is a point on screen; the font starts as Arial 8
 // points.
 //
-// One painter stays open on the image while a routine draws: the first drawing call opens it and
-// asks for one repaint; it is ended before the widget paints, before the image is read, resized
-// or cleared, and at the end of the event that drew.
+// One painter stays open on the image while a routine draws: the first drawing call opens it; it
+// is ended before the widget paints, before the image is read, resized or cleared, and at the end
+// of the event that drew, which then asks for one repaint. A routine that lets pending events run
+// in the middle of its drawing (DoEvents, under a PictureBox::HeldPasses) keeps its passes open
+// through them: the box is not painted half-drawn then, only once the routine has finished.
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -37,6 +39,16 @@ class PictureBox : public QWidget, public Surface {
 public:
     explicit PictureBox(const QColor& background, QWidget* parent = nullptr);
     ~PictureBox() override;
+
+    // While one exists, pending events run without ending the drawing passes that are open (and
+    // without the repaints those passes will ask for).
+    class HeldPasses {
+    public:
+        HeldPasses() { ++s_held; }
+        ~HeldPasses() { --s_held; }
+        HeldPasses(const HeldPasses&) = delete;
+        HeldPasses& operator=(const HeldPasses&) = delete;
+    };
 
     QColor backColor() const { return m_background; }
     // The backing image, the widget's size times the device pixel ratio, with what has been drawn
@@ -95,6 +107,10 @@ private:
     void flushLines();
     // Ends the drawing pass, if one is open.
     void endPass();
+    // The pass (or the clearing) of this event ends, and the box is repainted, once the event is
+    // over.
+    void schedulePassEnd();
+    void passEnded();
     // Fills a rectangle of logical pixels, clipped to the image.
     void fillPixels(const QRect& pixels, const QColor& color);
     void drawSegment(double x1, double y1, double x2, double y2);
@@ -121,4 +137,6 @@ private:
     std::vector<QLine> m_lines;
     std::vector<QLineF> m_linesF;
     Rgb m_linesColor;
+    bool m_passEndPosted = false;
+    static inline int s_held = 0;
 };

@@ -131,6 +131,50 @@ TEST_F(PictureBoxTest, ClearRestoresTheBackgroundWithBlackAndTheCurrentPointAtTh
     EXPECT_EQ(box.currentY(), 0);
 }
 
+// A clear fills only the rows drawn on since the last one: whatever a drawing reaches, at the
+// edges or beyond them, is gone after it, and so is what was drawn after an earlier clear.
+TEST_F(PictureBoxTest, ClearRemovesEverythingDrawnWhereverItReaches)
+{
+    struct Case {
+        const char* name;
+        void (*draw)(PictureBox& box);
+    };
+    const Case cases[] = {
+        {"a steep slanted line through the box",
+         [](PictureBox& b) { b.line(-b.width(), -b.height(), 2 * b.width(), 3 * b.height()); }},
+        {"slanted lines along the top and bottom edges",
+         [](PictureBox& b) {
+             b.line(0, 0, b.width(), 20);
+             b.line(0, b.height(), b.width(), b.height() - 20);
+         }},
+        {"large text half above the top",
+         [](PictureBox& b) {
+             b.setFont("Arial", 40, true);
+             b.setCurrentPoint(0, -300);
+             b.print("Xg");
+         }},
+        {"large text at the bottom edge",
+         [](PictureBox& b) {
+             b.setFont("Arial", 40, false);
+             b.setCurrentPoint(0, b.height() - 200);
+             b.print("Qj");
+         }},
+        {"a rectangle over everything and a point",
+         [](PictureBox& b) {
+             b.rectangle(-100, -100, 2 * b.width(), 2 * b.height(), true);
+             b.point(30, 30);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.setColor(Colors::Red);
+        c.draw(box);
+        ASSERT_GT(inkCount(), 0);
+        box.clear();
+        EXPECT_EQ(inkCount(), 0);
+    }
+}
+
 TEST_F(PictureBoxTest, AResizeStartsABlankImageOfTheNewSize)
 {
     box.show();

@@ -103,6 +103,8 @@ private:
     // The painter of the drawing pass, opened (and one repaint asked) when none is open; in
     // device pixels, or in logical pixels for text.
     QPainter& painter(bool devicePixels);
+    // Marks the device rows from top to bottom (and one more either way) as drawn on.
+    void markRows(double top, double bottom);
     // Draws the slanted lines collected so far.
     void flushLines();
     // Ends the drawing pass, if one is open.
@@ -121,6 +123,8 @@ private:
     QImage m_image;
     // Nothing has been drawn on the image since it was filled with the background.
     bool m_blank = true;
+    // The device rows drawn on since then (a clear fills only those).
+    std::vector<char> m_dirtyRows;
     QSize m_logicalSize;
     double m_ratio = 1.0;
     double m_dpiX = 96.0;

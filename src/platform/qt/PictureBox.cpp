@@ -147,17 +147,22 @@ void PictureBox::newImage(const QSize& size)
     m_dirtyRows.assign(static_cast<std::size_t>(std::max(device.height(), 0)), 0);
 }
 
-void PictureBox::markRows(double top, double bottom)
+void PictureBox::markRows(int top, int bottom)
 {
-    // Whole rows, one more either way: what a painter covers spreads to the rows it touches.
-    const int rows = static_cast<int>(m_dirtyRows.size());
-    const int from = std::max(static_cast<int>(std::floor(std::max(top, -1.0))) - 1, 0);
-    const int to =
-        std::min(static_cast<int>(std::ceil(std::min(bottom, double(rows)))) + 1, rows - 1);
+    const int from = std::max(top, 0);
+    const int to = std::min(bottom, static_cast<int>(m_dirtyRows.size()) - 1);
     if (from > to)
         return;
     std::fill(m_dirtyRows.begin() + from, m_dirtyRows.begin() + to + 1, char(1));
     m_blank = false;
+}
+
+void PictureBox::markRowsAround(double top, double bottom)
+{
+    // Whole rows and one more either way (truncating and stepping one row further covers the
+    // rows the edges fall in): what a painter covers spreads to the rows it touches. The
+    // positions are pinned pixels, well within an int.
+    markRows(static_cast<int>(top) - 2, static_cast<int>(bottom) + 2);
 }
 
 bool PictureBox::ensureImage()
@@ -353,8 +358,8 @@ void PictureBox::drawSegment(double x1, double y1, double x2, double y2)
                 flushLines();
             m_linesColor = m_color;
             // A pen one logical pixel wide with its square cap, about the centre lines.
-            markRows((std::min(a.y(), b.y()) - 1) * m_ratio,
-                     (std::max(a.y(), b.y()) + 2) * m_ratio);
+            markRowsAround((std::min(a.y(), b.y()) - 1) * m_ratio,
+                           (std::max(a.y(), b.y()) + 2) * m_ratio);
             if (m_ratio == 1.0) {
                 m_lines.emplace_back(a, b);
             } else {
@@ -428,8 +433,8 @@ void PictureBox::print(const std::string& text, bool newLine)
     // The text's top-left corner, the top of its line, is at the current point.
     p.drawText(QPointF(origin.x(), origin.y() + metrics.ascent()), qtext);
     // The line of text, with room for whatever a glyph puts above or below it.
-    markRows((origin.y() - metrics.height()) * m_ratio,
-             (origin.y() + 2 * metrics.height()) * m_ratio);
+    markRowsAround((origin.y() - metrics.height()) * m_ratio,
+                   (origin.y() + 2 * metrics.height()) * m_ratio);
     if (newLine)
         setCurrentPoint(0, currentY() + textHeight(text));
     else

@@ -103,8 +103,10 @@ private:
     // The painter of the drawing pass, opened (and one repaint asked) when none is open; in
     // device pixels, or in logical pixels for text.
     QPainter& painter(bool devicePixels);
-    // Marks the device rows from top to bottom (and one more either way) as drawn on.
-    void markRows(double top, double bottom);
+    // Marks the device rows from top to bottom as drawn on.
+    void markRows(int top, int bottom);
+    // The same for rows a painter draws on, with a row to spare either way.
+    void markRowsAround(double top, double bottom);
     // Draws the slanted lines collected so far.
     void flushLines();
     // Ends the drawing pass, if one is open.

@@ -2,6 +2,7 @@
 // DPI, one-pixel lines without antialiasing, rectangles that never vanish, colours, clearing,
 // and text drawn and measured at its true point size.
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -381,6 +382,49 @@ TEST_F(PictureBoxTest, EightPointArialIsAboutEightPointsHighOnScreen)
     box.setFont("Arial", 8, true);
     EXPECT_GT(box.textWidth("Price"), regular);
     EXPECT_TRUE(box.surfaceFont().bold());
+}
+
+// Counts the paint events of a widget.
+class PaintCounter final : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Pending events run in the middle of a drawing routine (DoEvents) do not paint the box
+// half-drawn; once the routine is over, it is painted once, finished.
+TEST_F(PictureBoxTest, PendingEventsInTheMiddleOfADrawingDoNotPaintItHalfDone)
+{
+    box.show();
+    QApplication::processEvents();
+    PaintCounter paints;
+    box.installEventFilter(&paints);
+    box.clear();
+    box.setColor(Colors::Blue);
+    box.rectangle(twipsX(10), twipsY(10), twipsX(30), twipsY(20), true);
+    {
+        const PictureBox::HeldPasses held;
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(paints.count, 0);
+    }
+    box.setColor(Colors::Red);
+    box.rectangle(twipsX(40), twipsY(10), twipsX(60), twipsY(20), true);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(paints.count, 1);
+    const QImage shown = box.grab().toImage();
+    const auto at = [&](int x, int y) {
+        const double ratio = shown.devicePixelRatio();
+        return shown.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+    };
+    EXPECT_EQ(at(15, 15), toQColor(Colors::Blue));
+    EXPECT_EQ(at(45, 15), toQColor(Colors::Red));
 }
 
 TEST_F(PictureBoxTest, PaintingShowsTheImage)

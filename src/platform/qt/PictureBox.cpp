@@ -230,16 +230,28 @@ void PictureBox::schedulePassEnd()
 
 void PictureBox::passEnded()
 {
-    m_passEndPosted = false;
     if (s_held > 0) {
-        // Pending events are running inside the routine that draws: after them (an event posted
-        // now waits for the next round of the event loop).
-        schedulePassEnd();
+        // Pending events are running inside the routine that draws: the pass ends after it.
+        s_waiting.emplace_back(this);
         return;
     }
+    m_passEndPosted = false;
     // One repaint for the whole pass.
     endPass();
     update();
+}
+
+PictureBox::HeldPasses::~HeldPasses()
+{
+    if (--s_held > 0)
+        return;
+    std::vector<QPointer<PictureBox>> waiting;
+    waiting.swap(s_waiting);
+    for (const QPointer<PictureBox>& box : waiting)
+        if (box) {
+            box->m_passEndPosted = false;
+            box->schedulePassEnd();
+        }
 }
 
 const QImage& PictureBox::image() const

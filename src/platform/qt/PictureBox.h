@@ -27,6 +27,7 @@
 #include <QLine>
 #include <QPainter>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -45,7 +46,8 @@ public:
     class HeldPasses {
     public:
         HeldPasses() { ++s_held; }
-        ~HeldPasses() { --s_held; }
+        // The last one to go lets the passes kept open end, after the event that made it.
+        ~HeldPasses();
         HeldPasses(const HeldPasses&) = delete;
         HeldPasses& operator=(const HeldPasses&) = delete;
     };
@@ -143,6 +145,8 @@ private:
     std::vector<QLine> m_lines;
     std::vector<QLineF> m_linesF;
     Rgb m_linesColor;
+    // The end of the pass (or of the clearing) is posted, or waits for the HeldPasses to go.
     bool m_passEndPosted = false;
     static inline int s_held = 0;
+    static inline std::vector<QPointer<PictureBox>> s_waiting;
 };

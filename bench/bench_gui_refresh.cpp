@@ -45,7 +45,12 @@ public:
     {
         return {};
     }
-    void doEvents() override { QApplication::processEvents(); }
+    // As the program's own: the panels drawn are repainted when the drawing has finished.
+    void doEvents() override
+    {
+        const PictureBox::HeldPasses held;
+        QApplication::processEvents();
+    }
 };
 
 // Counts the paint events of a widget.

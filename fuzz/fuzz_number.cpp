@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,16 @@ void useNumber(double value)
     (void)decimalText(value);
 }
 
+// The quick path of roundToPattern gives the very double the decimal digits give.
+void sameAsDigits(double value, std::string_view pattern)
+{
+    const double quick = roundToPattern(value, pattern);
+    const double digits = roundToPatternByDigits(value, pattern);
+    if (std::memcmp(&quick, &digits, sizeof quick) != 0 &&
+        !(std::isnan(quick) && std::isnan(digits)))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -44,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (pattern.find_first_of("% ") == std::string_view::npos && std::isfinite(value) &&
             leadingNumber(text) != held)
             std::abort();
+        sameAsDigits(value, pattern);
     }
 
     const std::size_t lineEnd = input.find('\n');
@@ -52,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const double other = leadingNumber(input.substr(lineEnd + 1));
         useNumber(other);
         (void)formatNumber(other, pattern);
-        (void)roundToPattern(other, pattern);
+        sameAsDigits(other, pattern);
     }
     return 0;
 }

@@ -346,6 +346,29 @@ double roundToPattern(double value, std::string_view pattern)
     if (!std::isfinite(value) || pattern.empty())
         return value;
     const Picture picture = readPicture(pattern);
+    // The quick path, for a value that already is the nearest double to a whole number n of
+    // hundredths (or whatever the decimals are), n of at most 15 digits: its 15 significant
+    // digits are exactly those of n / 10^decimals, so rounding them to the decimals changes
+    // nothing and the digits read back as the correctly rounded quotient n / 10^decimals.
+    // Both n and 10^decimals are exact doubles, so the division gives that same double.
+    if (!picture.percent && picture.decimalPlaces <= 15) {
+        constexpr double powers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double scale = powers[picture.decimalPlaces];
+        const double whole = std::nearbyint(value * scale);
+        // (A zero keeps its sign only where the pattern shows decimals, as its digits "-0.00"
+        // read back; it is left to the digits.)
+        if (whole != 0.0 && std::fabs(whole) < 1e15 && whole / scale == value)
+            return value;
+    }
+    return roundToPatternByDigits(value, pattern);
+}
+
+double roundToPatternByDigits(double value, std::string_view pattern)
+{
+    if (!std::isfinite(value) || pattern.empty())
+        return value;
+    const Picture picture = readPicture(pattern);
     const RoundedValue rounded = roundForPicture(value, picture);
     // The rounded digits read back directly, so literal characters in the pattern cannot get
     // in the way; a percent pattern gives back the fraction, not the percentage.

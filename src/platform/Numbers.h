@@ -30,5 +30,9 @@ std::string formatNumber(double value, std::string_view pattern);
 // come back unchanged.
 double roundToPattern(double value, std::string_view pattern);
 
+// roundToPattern worked out on the decimal digits alone, the way formatNumber rounds: the
+// reference the quick path of roundToPattern is checked against.
+double roundToPatternByDigits(double value, std::string_view pattern);
+
 // Shortest decimal text that reads back to the same double ("50", "12.5", "-3").
 std::string decimalText(double value);

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -275,6 +279,46 @@ TEST(RoundToPattern, AgreesWithFormatAndReadBackForEveryCurrencyFormat)
             ASSERT_EQ(leadingNumber(text), held) << value;
             ASSERT_EQ(formatNumber(held, pattern), text) << value;
             ASSERT_EQ(roundToPattern(held, pattern), held) << value;
+        }
+    }
+}
+
+// The quick path of roundToPattern against the rounding on decimal digits: values that are
+// the nearest doubles to a number of the pattern's decimals, their neighbours one step either
+// way, halves, values beyond 15 digits, tiny ones and arbitrary bit patterns, of both signs.
+TEST(RoundToPattern, QuickPathGivesWhatTheDigitsGive)
+{
+    const char* patterns[] = {"##0",      "####0.0", "####0.00", "####0.000", "####0.0000",
+                              "###.####", "#.##",    "0.000",    "$#,##0.00", "0.000000000000000"};
+    std::mt19937_64 random(20261218);
+    std::vector<double> values = {0.0,   -0.0,   0.5,    -0.5,    2.675,
+                                  1.005, 0.125,  1e15,   -1e15,   999999999999999.0,
+                                  1e16,  1e-300, 5e-324, 1.7e308, -1.7e308};
+    for (int i = 0; i < 20000; ++i) {
+        const int decimals = static_cast<int>(random() % 6);
+        const double whole =
+            static_cast<double>(static_cast<std::int64_t>(random() % 2000000001) - 1000000000);
+        const double exact = whole / std::pow(10.0, decimals);
+        values.push_back(exact);
+        values.push_back(std::nextafter(exact, 1e300));
+        values.push_back(std::nextafter(exact, -1e300));
+        values.push_back(exact + 0.5 / std::pow(10.0, decimals));
+        std::uint64_t bits = random();
+        double any = 0.0;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            values.push_back(any);
+        values.push_back(std::ldexp(static_cast<double>(random() % 1000000),
+                                    static_cast<int>(random() % 120) - 60));
+    }
+    for (const char* pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        for (const double value : values) {
+            const double quick = roundToPattern(value, pattern);
+            const double digits = roundToPatternByDigits(value, pattern);
+            // The same double, the sign of a zero included.
+            ASSERT_EQ(std::memcmp(&quick, &digits, sizeof quick), 0)
+                << std::hexfloat << value << " gives " << quick << ", not " << digits;
         }
     }
 }

@@ -2,6 +2,7 @@
 // DPI, one-pixel lines without antialiasing, rectangles that never vanish, colours, clearing,
 // and text drawn and measured at its true point size.
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -129,6 +130,50 @@ TEST_F(PictureBoxTest, ClearRestoresTheBackgroundWithBlackAndTheCurrentPointAtTh
     EXPECT_EQ(box.color(), Colors::Black);
     EXPECT_EQ(box.currentX(), 0);
     EXPECT_EQ(box.currentY(), 0);
+}
+
+// A clear fills only the rows drawn on since the last one: whatever a drawing reaches, at the
+// edges or beyond them, is gone after it, and so is what was drawn after an earlier clear.
+TEST_F(PictureBoxTest, ClearRemovesEverythingDrawnWhereverItReaches)
+{
+    struct Case {
+        const char* name;
+        void (*draw)(PictureBox& box);
+    };
+    const Case cases[] = {
+        {"a steep slanted line through the box",
+         [](PictureBox& b) { b.line(-b.width(), -b.height(), 2 * b.width(), 3 * b.height()); }},
+        {"slanted lines along the top and bottom edges",
+         [](PictureBox& b) {
+             b.line(0, 0, b.width(), 20);
+             b.line(0, b.height(), b.width(), b.height() - 20);
+         }},
+        {"large text half above the top",
+         [](PictureBox& b) {
+             b.setFont("Arial", 40, true);
+             b.setCurrentPoint(0, -300);
+             b.print("Xg");
+         }},
+        {"large text at the bottom edge",
+         [](PictureBox& b) {
+             b.setFont("Arial", 40, false);
+             b.setCurrentPoint(0, b.height() - 200);
+             b.print("Qj");
+         }},
+        {"a rectangle over everything and a point",
+         [](PictureBox& b) {
+             b.rectangle(-100, -100, 2 * b.width(), 2 * b.height(), true);
+             b.point(30, 30);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.setColor(Colors::Red);
+        c.draw(box);
+        ASSERT_GT(inkCount(), 0);
+        box.clear();
+        EXPECT_EQ(inkCount(), 0);
+    }
 }
 
 TEST_F(PictureBoxTest, AResizeStartsABlankImageOfTheNewSize)
@@ -337,6 +382,49 @@ TEST_F(PictureBoxTest, EightPointArialIsAboutEightPointsHighOnScreen)
     box.setFont("Arial", 8, true);
     EXPECT_GT(box.textWidth("Price"), regular);
     EXPECT_TRUE(box.surfaceFont().bold());
+}
+
+// Counts the paint events of a widget.
+class PaintCounter final : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Pending events run in the middle of a drawing routine (DoEvents) do not paint the box
+// half-drawn; once the routine is over, it is painted once, finished.
+TEST_F(PictureBoxTest, PendingEventsInTheMiddleOfADrawingDoNotPaintItHalfDone)
+{
+    box.show();
+    QApplication::processEvents();
+    PaintCounter paints;
+    box.installEventFilter(&paints);
+    box.clear();
+    box.setColor(Colors::Blue);
+    box.rectangle(twipsX(10), twipsY(10), twipsX(30), twipsY(20), true);
+    {
+        const PictureBox::HeldPasses held;
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(paints.count, 0);
+    }
+    box.setColor(Colors::Red);
+    box.rectangle(twipsX(40), twipsY(10), twipsX(60), twipsY(20), true);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(paints.count, 1);
+    const QImage shown = box.grab().toImage();
+    const auto at = [&](int x, int y) {
+        const double ratio = shown.devicePixelRatio();
+        return shown.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+    };
+    EXPECT_EQ(at(15, 15), toQColor(Colors::Blue));
+    EXPECT_EQ(at(45, 15), toQColor(Colors::Red));
 }
 
 TEST_F(PictureBoxTest, PaintingShowsTheImage)

@@ -144,6 +144,25 @@ void PictureBox::newImage(const QSize& size)
     m_image.setDotsPerMeterY(static_cast<int>(std::lround(m_dpiY / MetresPerInch)));
     m_image.fill(m_background);
     m_blank = true;
+    m_dirtyRows.assign(static_cast<std::size_t>(std::max(device.height(), 0)), 0);
+}
+
+void PictureBox::markRows(int top, int bottom)
+{
+    const int from = std::max(top, 0);
+    const int to = std::min(bottom, static_cast<int>(m_dirtyRows.size()) - 1);
+    if (from > to)
+        return;
+    std::fill(m_dirtyRows.begin() + from, m_dirtyRows.begin() + to + 1, char(1));
+    m_blank = false;
+}
+
+void PictureBox::markRowsAround(double top, double bottom)
+{
+    // Whole rows and one more either way (truncating and stepping one row further covers the
+    // rows the edges fall in): what a painter covers spreads to the rows it touches. The
+    // positions are pinned pixels, well within an int.
+    markRows(static_cast<int>(top) - 2, static_cast<int>(bottom) + 2);
 }
 
 bool PictureBox::ensureImage()
@@ -159,7 +178,6 @@ bool PictureBox::ensureImage()
 
 QPainter& PictureBox::painter(bool devicePixels)
 {
-    m_blank = false;
     if (!m_painter.isActive()) {
         // The pixels are taken (and the image detached) before the painter holds the image.
         m_bits = reinterpret_cast<QRgb*>(m_image.bits());
@@ -168,10 +186,7 @@ QPainter& PictureBox::painter(bool devicePixels)
         m_deviceMode = true;
         if (m_ratio != 1.0)
             m_painter.setWorldTransform(QTransform::fromScale(1.0 / m_ratio, 1.0 / m_ratio));
-        // One repaint for the whole pass, and the pass ends with the event that drew.
-        update();
-        QMetaObject::invokeMethod(
-            this, [this] { endPass(); }, Qt::QueuedConnection);
+        schedulePassEnd();
     }
     if (m_ratio != 1.0 && devicePixels != m_deviceMode) {
         m_deviceMode = devicePixels;
@@ -204,6 +219,41 @@ void PictureBox::endPass()
     m_bits = nullptr;
 }
 
+void PictureBox::schedulePassEnd()
+{
+    if (m_passEndPosted)
+        return;
+    m_passEndPosted = true;
+    QMetaObject::invokeMethod(
+        this, [this] { passEnded(); }, Qt::QueuedConnection);
+}
+
+void PictureBox::passEnded()
+{
+    if (s_held > 0) {
+        // Pending events are running inside the routine that draws: the pass ends after it.
+        s_waiting.emplace_back(this);
+        return;
+    }
+    m_passEndPosted = false;
+    // One repaint for the whole pass.
+    endPass();
+    update();
+}
+
+PictureBox::HeldPasses::~HeldPasses()
+{
+    if (--s_held > 0)
+        return;
+    std::vector<QPointer<PictureBox>> waiting;
+    waiting.swap(s_waiting);
+    for (const QPointer<PictureBox>& box : waiting)
+        if (box) {
+            box->m_passEndPosted = false;
+            box->schedulePassEnd();
+        }
+}
+
 const QImage& PictureBox::image() const
 {
     // Reading what was drawn finishes the pass; the box itself is never a const object.
@@ -216,10 +266,19 @@ void PictureBox::clearImage()
     // An image with nothing drawn on it since it was filled (a resized box) needs no second fill.
     if (!ensureImage() && !m_blank) {
         endPass();
-        m_image.fill(m_background);
+        // Only the rows drawn on since the image was last filled need the background again.
+        auto* bits = reinterpret_cast<QRgb*>(m_image.bits());
+        const qsizetype stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        const QRgb value = m_background.rgb();
+        const int width = m_image.width();
+        for (std::size_t row = 0; row < m_dirtyRows.size(); ++row)
+            if (m_dirtyRows[row] != 0) {
+                std::fill_n(bits + static_cast<qsizetype>(row) * stride, width, value);
+                m_dirtyRows[row] = 0;
+            }
         m_blank = true;
     }
-    update();
+    schedulePassEnd();
 }
 
 double PictureBox::width() const
@@ -261,6 +320,7 @@ void PictureBox::fillPixels(const QRect& pixels, const QColor& color)
     const QRect inside = part.intersected(m_image.rect());
     if (inside.isEmpty())
         return;
+    markRows(inside.top(), inside.bottom());
     // Opaque fills go straight into the pixels: the same pixels the painter would set, without
     // its cost for the many small rectangles of a chart. Slanted lines still waiting to be drawn
     // go first, so that the order of the drawing stays.
@@ -288,9 +348,13 @@ void PictureBox::drawSegment(double x1, double y1, double x2, double y2)
     double ay = toPixel(y1, m_dpiY);
     double bx = toPixel(x2, m_dpiX);
     double by = toPixel(y2, m_dpiY);
-    const bool finite =
-        std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by);
-    if (finite && clipToLimit(ax, ay, bx, by)) {
+    // Ends well within the limit (the common case) need no clipping: it would give them back
+    // as they are. NaN fails the comparisons and takes the long way.
+    const auto near = [](double pixel) { return std::fabs(pixel) < PixelLimit; };
+    const bool inside = near(ax) && near(ay) && near(bx) && near(by);
+    const bool finite = inside || (std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) &&
+                                   std::isfinite(by));
+    if (finite && (inside || clipToLimit(ax, ay, bx, by))) {
         const QPoint a(static_cast<int>(ax), static_cast<int>(ay));
         const QPoint b(static_cast<int>(bx), static_cast<int>(by));
         if (a.x() == b.x() || a.y() == b.y()) {
@@ -305,6 +369,9 @@ void PictureBox::drawSegment(double x1, double y1, double x2, double y2)
             if ((!m_lines.empty() || !m_linesF.empty()) && m_linesColor != m_color)
                 flushLines();
             m_linesColor = m_color;
+            // A pen one logical pixel wide with its square cap, about the centre lines.
+            markRowsAround((std::min(a.y(), b.y()) - 1) * m_ratio,
+                           (std::max(a.y(), b.y()) + 2) * m_ratio);
             if (m_ratio == 1.0) {
                 m_lines.emplace_back(a, b);
             } else {
@@ -377,6 +444,9 @@ void PictureBox::print(const std::string& text, bool newLine)
     p.setPen(toQColor(m_color));
     // The text's top-left corner, the top of its line, is at the current point.
     p.drawText(QPointF(origin.x(), origin.y() + metrics.ascent()), qtext);
+    // The line of text, with room for whatever a glyph puts above or below it.
+    markRowsAround((origin.y() - metrics.height()) * m_ratio,
+                   (origin.y() + 2 * metrics.height()) * m_ratio);
     if (newLine)
         setCurrentPoint(0, currentY() + textHeight(text));
     else
@@ -419,10 +489,17 @@ bool PictureBox::checkResolution()
 
 void PictureBox::paintEvent(QPaintEvent* event)
 {
-    endPass();
-    checkResolution();
     QPainter painter(this);
     const QRect area = event->rect();
+    if (s_held > 0 && m_passEndPosted) {
+        // Pending events run in the middle of a routine that clears or draws this box (a resize
+        // of the window paints everything): the box shows its background, not a half-drawn
+        // image, and is painted again once the routine has finished.
+        painter.fillRect(area, m_background);
+        return;
+    }
+    endPass();
+    checkResolution();
     const QRect covered = area.intersected(QRect(QPoint(0, 0), m_logicalSize));
     if (covered != area)
         painter.fillRect(area, m_background);

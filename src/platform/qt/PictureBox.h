@@ -16,15 +16,18 @@
 // the widget's logical DPI, so that a point is a point on screen; the font starts as Arial 8
 // points.
 //
-// One painter stays open on the image while a routine draws: the first drawing call opens it and
-// asks for one repaint; it is ended before the widget paints, before the image is read, resized
-// or cleared, and at the end of the event that drew.
+// One painter stays open on the image while a routine draws: the first drawing call opens it; it
+// is ended before the widget paints, before the image is read, resized or cleared, and at the end
+// of the event that drew, which then asks for one repaint. A routine that lets pending events run
+// in the middle of its drawing (DoEvents, under a PictureBox::HeldPasses) keeps its passes open
+// through them: the box is not painted half-drawn then, only once the routine has finished.
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QLine>
 #include <QPainter>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -37,6 +40,17 @@ class PictureBox : public QWidget, public Surface {
 public:
     explicit PictureBox(const QColor& background, QWidget* parent = nullptr);
     ~PictureBox() override;
+
+    // While one exists, pending events run without ending the drawing passes that are open (and
+    // without the repaints those passes will ask for).
+    class HeldPasses {
+    public:
+        HeldPasses() { ++s_held; }
+        // The last one to go lets the passes kept open end, after the event that made it.
+        ~HeldPasses();
+        HeldPasses(const HeldPasses&) = delete;
+        HeldPasses& operator=(const HeldPasses&) = delete;
+    };
 
     QColor backColor() const { return m_background; }
     // The backing image, the widget's size times the device pixel ratio, with what has been drawn
@@ -91,10 +105,18 @@ private:
     // The painter of the drawing pass, opened (and one repaint asked) when none is open; in
     // device pixels, or in logical pixels for text.
     QPainter& painter(bool devicePixels);
+    // Marks the device rows from top to bottom as drawn on.
+    void markRows(int top, int bottom);
+    // The same for rows a painter draws on, with a row to spare either way.
+    void markRowsAround(double top, double bottom);
     // Draws the slanted lines collected so far.
     void flushLines();
     // Ends the drawing pass, if one is open.
     void endPass();
+    // The pass (or the clearing) of this event ends, and the box is repainted, once the event is
+    // over.
+    void schedulePassEnd();
+    void passEnded();
     // Fills a rectangle of logical pixels, clipped to the image.
     void fillPixels(const QRect& pixels, const QColor& color);
     void drawSegment(double x1, double y1, double x2, double y2);
@@ -105,6 +127,8 @@ private:
     QImage m_image;
     // Nothing has been drawn on the image since it was filled with the background.
     bool m_blank = true;
+    // The device rows drawn on since then (a clear fills only those).
+    std::vector<char> m_dirtyRows;
     QSize m_logicalSize;
     double m_ratio = 1.0;
     double m_dpiX = 96.0;
@@ -121,4 +145,8 @@ private:
     std::vector<QLine> m_lines;
     std::vector<QLineF> m_linesF;
     Rgb m_linesColor;
+    // The end of the pass (or of the clearing) is posted, or waits for the HeldPasses to go.
+    bool m_passEndPosted = false;
+    static inline int s_held = 0;
+    static inline std::vector<QPointer<PictureBox>> s_waiting;
 };

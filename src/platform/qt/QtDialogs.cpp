@@ -5,6 +5,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "platform/qt/PictureBox.h"
+
 namespace {
 QMessageBox::StandardButtons standardButtons(Buttons buttons)
 {
@@ -90,6 +92,9 @@ std::string QtDialogs::inputBox(const std::string& prompt, const std::string& ti
 
 void QtDialogs::doEvents()
 {
+    // A routine that draws calls this in the middle of its drawing: its panels are repainted
+    // when it has finished.
+    const PictureBox::HeldPasses held;
     QCoreApplication::processEvents();
 }
 

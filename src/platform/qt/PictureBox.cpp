@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Clipping.h"
+
 namespace {
 constexpr double TwipsPerInch = 1440.0;
 constexpr double MetresPerInch = 0.0254;
@@ -54,36 +56,16 @@ int pinned(double pixel)
     return static_cast<int>(pixel);
 }
 
-// Cuts the segment a-b down to the part inside the square of half-side PixelLimit
-// (Liang-Barsky). False when nothing of it is inside.
+// Cuts the segment a-b down to the part inside the square of half-side PixelLimit, on whole
+// pixels. False when nothing of it is inside.
 bool clipToLimit(double& ax, double& ay, double& bx, double& by)
 {
-    double t0 = 0.0;
-    double t1 = 1.0;
-    const double dx = bx - ax;
-    const double dy = by - ay;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {ax + PixelLimit, PixelLimit - ax, ay + PixelLimit, PixelLimit - ay};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const double startX = ax;
-    const double startY = ay;
-    ax = std::round(startX + t0 * dx);
-    ay = std::round(startY + t0 * dy);
-    bx = std::round(startX + t1 * dx);
-    by = std::round(startY + t1 * dy);
+    if (!clipSegment(ax, ay, bx, by, -PixelLimit, -PixelLimit, PixelLimit, PixelLimit))
+        return false;
+    ax = std::round(ax);
+    ay = std::round(ay);
+    bx = std::round(bx);
+    by = std::round(by);
     return true;
 }
 

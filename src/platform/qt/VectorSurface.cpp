@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Clipping.h"
+
 namespace {
 constexpr double TwipsPerInch = 1440.0;
 
@@ -29,30 +31,14 @@ double tame(double units)
 // is inside.
 bool clipSegment(QPointF& a, QPointF& b, const QRectF& box)
 {
-    double t0 = 0.0;
-    double t1 = 1.0;
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
-                         box.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const QPointF start = a;
-    a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
-    b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
+    double ax = a.x();
+    double ay = a.y();
+    double bx = b.x();
+    double by = b.y();
+    if (!::clipSegment(ax, ay, bx, by, box.left(), box.top(), box.right(), box.bottom()))
+        return false;
+    a = QPointF(ax, ay);
+    b = QPointF(bx, by);
     return true;
 }
 } // namespace

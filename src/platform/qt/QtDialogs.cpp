@@ -54,6 +54,26 @@ QString filterText(const std::pair<std::string, std::string>& filter)
         description += QStringLiteral(" (%1)").arg(pattern);
     return description;
 }
+// Qt's own file dialog everywhere, with the program's filters: its filters ignore letter case,
+// as the program's file lists do ("*.txt" also shows "CornDec02.Txt").
+void prepareFileDialog(QFileDialog& dialog, const FileFilters& filters)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    QStringList nameFilters;
+    for (const auto& filter : filters)
+        nameFilters << filterText(filter);
+    if (!nameFilters.isEmpty())
+        dialog.setNameFilters(nameFilters);
+}
+
+// The one file the user chose, or "" after Cancel.
+std::string chosenFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
+}
 } // namespace
 
 Answer QtDialogs::msgBox(const std::string& text, Buttons buttons, Icon icon,
@@ -101,43 +121,28 @@ void QtDialogs::doEvents()
 std::string QtDialogs::getOpenFileName(const std::string& title, const std::string& initialFolder,
                                        const std::string& initialName, const FileFilters& filters)
 {
-    QStringList nameFilters;
-    for (const auto& filter : filters)
-        nameFilters << filterText(filter);
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),
                        QString::fromStdString(initialFolder));
-    // Qt's own dialog everywhere: its filters ignore letter case, as the program's file
-    // lists do ("*.txt" also shows "CornDec02.Txt").
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    prepareFileDialog(dialog, filters);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!nameFilters.isEmpty())
-        dialog.setNameFilters(nameFilters);
     // A wildcard name ("*.txt") is what the filter already shows; only a real name is preset.
     const QString name = QString::fromStdString(initialName);
     if (!name.isEmpty() && !name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?')))
         dialog.selectFile(name);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
+    return chosenFile(dialog);
 }
 
 std::string QtDialogs::getSaveFileName(const std::string& title, const std::string& initialFolder,
                                        const std::string& proposedName, const FileFilters& filters)
 {
-    QStringList nameFilters;
-    for (const auto& filter : filters)
-        nameFilters << filterText(filter);
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),
                        QString::fromStdString(initialFolder));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    prepareFileDialog(dialog, filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // Replacing a file is confirmed by the dialog itself.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    if (!nameFilters.isEmpty())
-        dialog.setNameFilters(nameFilters);
     if (!filters.empty()) {
         const std::string& pattern = filters.front().second;
         if (pattern.rfind("*.", 0) == 0)
@@ -145,8 +150,5 @@ std::string QtDialogs::getSaveFileName(const std::string& title, const std::stri
     }
     if (!proposedName.empty())
         dialog.selectFile(QString::fromStdString(proposedName));
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
+    return chosenFile(dialog);
 }

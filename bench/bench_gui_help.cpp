@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Spread.h"
 #include "help/frmHelp.h"
 #include "platform/Dialogs.h"
 
@@ -127,28 +128,8 @@ void HelpResizeStep(benchmark::State& run)
     }
 }
 
-double smallest(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
-
-double largest(const std::vector<double>& v)
-{
-    return *std::max_element(v.begin(), v.end());
-}
-
-BENCHMARK(HelpOpen)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ComputeStatistics("min", smallest)
-    ->ComputeStatistics("max", largest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(HelpResizeStep)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ComputeStatistics("min", smallest)
-    ->ComputeStatistics("max", largest)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(HelpOpen)->Unit(benchmark::kMillisecond)->Apply(withSpread);
+BENCHMARK(HelpResizeStep)->Unit(benchmark::kMillisecond)->Apply(withSpread);
 } // namespace
 
 int main(int argc, char** argv)

@@ -20,13 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "charts/basPlot.h"
+#include "Spread.h"
 #include "analysis/basAnalysis.h"
+#include "charts/basPlot.h"
 #include "main/basRefresh.h"
 #include "main/frmMain.h"
 #include "model/basQuotes.h"
-#include "platform/qt/Forms.h"
 #include "platform/Dialogs.h"
+#include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
 
 namespace {
@@ -172,16 +173,6 @@ void PanelsIntoImages(benchmark::State& run, int width, int height)
     }
 }
 
-double smallest(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
-
-double largest(const std::vector<double>& v)
-{
-    return *std::max_element(v.begin(), v.end());
-}
-
 void registerAll()
 {
     struct Size {
@@ -205,10 +196,7 @@ void registerAll()
                                      std::to_string(size.height) + "/" + ratioName();
             benchmark::RegisterBenchmark(full.c_str(), body, size.width, size.height)
                 ->Unit(benchmark::kMillisecond)
-                ->Repetitions(9)
-                ->ComputeStatistics("min", smallest)
-                ->ComputeStatistics("max", largest)
-                ->ReportAggregatesOnly(true);
+                ->Apply(withSpread);
         }
 }
 } // namespace

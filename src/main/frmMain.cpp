@@ -47,6 +47,7 @@
 #include "platform/qt/ChartPicture.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
+#include "platform/qt/WindowPaintWait.h"
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/Twips.h"
@@ -421,8 +422,11 @@ void frmMain::showEvent(QShowEvent* event)
 void frmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (m_shown)
+    if (m_shown) {
+        // The resized window is painted once its panels are drawn again, not in between.
+        const WindowPaintWait wait(*this);
         Form_Activate();
+    }
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -1,8 +1,9 @@
 #pragma once
 // What the window tests share: the program's printer sent to a PDF file, a menu command
-// triggered by its name, and the pixels of one colour in a picture.
+// triggered by its name, the pixels of one colour in a picture, and a count of paints.
 #include <QAction>
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QPageSize>
 #include <QPrinter>
@@ -56,3 +57,15 @@ inline int countPixels(const QImage& image, const QColor& color)
             count += QColor(image.pixel(x, y)) == color;
     return count;
 }
+
+// Counts the paint events of the widgets it is installed on.
+class PaintCounter final : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};

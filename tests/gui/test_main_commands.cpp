@@ -1,6 +1,7 @@
 // The main window's commands over a data folder: File Open / Close / Save As, the parameter
 // commands, and the refresh that draws the four panels.
 #include <QAction>
+#include <QBackingStore>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -110,6 +111,35 @@ TEST_F(MainCommandsTest, OpeningAQuoteFileDrawsAllFourPanelsFromIt)
     EXPECT_GT(countPixels(window->picture(1)->image(), QColor(255, 0, 255)), 50); // moving average
     EXPECT_GT(countPixels(window->picture(3)->image(), QColor(0, 0, 255)), 50);   // composite
     EXPECT_GT(countPixels(window->picture(4)->image(), QColor(255, 0, 0)), 50);   // residual
+}
+
+// A resize draws the panels again and paints the window once, finished: each panel gets one
+// paint, and what the window shows of it is its new drawing.
+TEST_F(MainCommandsTest, AResizePaintsEachPanelOnceWithItsNewDrawing)
+{
+    cell(1, 1)->setText("50");
+    cell(2, 1)->setText("20");
+    openQuotes("Corn.Txt");
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    PaintCounter paints;
+    window->picture(3)->installEventFilter(&paints);
+    window->resize(1000, 760);
+    for (int i = 0; i < 20 && paints.count == 0; ++i)
+        QApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(paints.count, 1);
+
+    PictureBox& panel = *window->picture(3);
+    const QImage image = panel.image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_GT(countPixels(image, QColor(0, 0, 255)), 50);
+    QPaintDevice* device = window->backingStore()->paintDevice();
+    ASSERT_EQ(device->devType(), QInternal::Image);
+    const QImage shown = static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32);
+    const double ratio = image.devicePixelRatio();
+    const QPoint corner = panel.mapTo(window.get(), QPoint(0, 0)) * ratio;
+    EXPECT_EQ(shown.copy(QRect(corner, image.size())), image);
 }
 
 TEST_F(MainCommandsTest, AnUnreadableWindowLengthIsReportedAtEachDrawingOfTheAverage)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "QtTestSupport.h"
 #include "platform/qt/PictureBox.h"
 
 namespace {
@@ -383,18 +384,6 @@ TEST_F(PictureBoxTest, EightPointArialIsAboutEightPointsHighOnScreen)
     EXPECT_GT(box.textWidth("Price"), regular);
     EXPECT_TRUE(box.surfaceFont().bold());
 }
-
-// Counts the paint events of a widget.
-class PaintCounter final : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // Pending events run in the middle of a drawing routine (DoEvents) do not paint the box
 // half-drawn; once the routine is over, it is painted once, finished.

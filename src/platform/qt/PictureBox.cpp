@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
@@ -33,6 +34,10 @@ double roundHalfAway(double value)
         whole += value < 0 ? -1.0 : 1.0;
     return whole;
 }
+
+// A record this long is rendered into the image and dropped (a routine that keeps drawing on a
+// box without ever clearing it).
+constexpr std::size_t BakeLimit = std::size_t{1} << 18;
 
 // Lets go of an image's share in a picture box's pixel store.
 void releaseStore(void* share)
@@ -69,23 +74,11 @@ bool clipToLimit(double& ax, double& ay, double& bx, double& by)
     return true;
 }
 
-QColor toQColor(Rgb color)
+QRgb toRgb(Rgb color)
 {
-    return QColor(color.r, color.g, color.b);
+    return qRgb(color.r, color.g, color.b);
 }
 
-// The pen of slanted lines: a cosmetic one-pixel pen at a ratio of 1, else one logical pixel
-// (`ratio` device pixels) wide; its square cap covers the end point of a line.
-QPen linePen(Rgb color, double ratio)
-{
-    QPen pen(toQColor(color));
-    if (ratio == 1.0)
-        pen.setWidth(0);
-    else
-        pen.setWidthF(ratio);
-    pen.setCapStyle(Qt::SquareCap);
-    return pen;
-}
 } // namespace
 
 PictureBox::PictureBox(const QColor& background, QWidget* parent)
@@ -96,55 +89,42 @@ PictureBox::PictureBox(const QColor& background, QWidget* parent)
     newImage(QSize(1, 1));
 }
 
-PictureBox::~PictureBox()
-{
-    endPass();
-}
+PictureBox::~PictureBox() = default;
 
 void PictureBox::newImage(const QSize& size)
 {
-    endPass();
     m_ratio = devicePixelRatioF();
     m_dpiX = logicalDpiX();
     m_dpiY = logicalDpiY();
     m_logicalSize = size;
-    const QSize device(static_cast<int>(std::lround(size.width() * m_ratio)),
-                       static_cast<int>(std::lround(size.height() * m_ratio)));
-    // The pixels live in a store that a resize reuses while it is large enough: a window edge
-    // dragged step by step then asks no new memory of the system at every step. A store that
-    // an image handed out still uses is left to that image.
+    m_deviceSize = QSize(static_cast<int>(std::lround(size.width() * m_ratio)),
+                         static_cast<int>(std::lround(size.height() * m_ratio)));
+    m_metrics = QImage(1, 1, QImage::Format_RGB32);
+    m_metrics.setDevicePixelRatio(m_ratio);
+    m_metrics.setDotsPerMeterX(static_cast<int>(std::lround(m_dpiX / MetresPerInch)));
+    m_metrics.setDotsPerMeterY(static_cast<int>(std::lround(m_dpiY / MetresPerInch)));
+    // The image is made again when it is next read.
     m_image = QImage();
-    const std::size_t needed = static_cast<std::size_t>(device.width()) *
-                               static_cast<std::size_t>(std::max(device.height(), 1));
-    if (!m_store || m_store.use_count() > 1 || m_store->size() < needed)
-        m_store = std::make_shared<std::vector<QRgb>>(needed + needed / 4);
-    m_image = QImage(reinterpret_cast<uchar*>(m_store->data()), device.width(), device.height(),
-                     static_cast<qsizetype>(device.width()) * 4, QImage::Format_RGB32, releaseStore,
-                     new std::shared_ptr<std::vector<QRgb>>(m_store));
-    m_image.setDevicePixelRatio(m_ratio);
-    m_image.setDotsPerMeterX(static_cast<int>(std::lround(m_dpiX / MetresPerInch)));
-    m_image.setDotsPerMeterY(static_cast<int>(std::lround(m_dpiY / MetresPerInch)));
-    m_image.fill(m_background);
-    m_blank = true;
-    m_dirtyRows.assign(static_cast<std::size_t>(std::max(device.height(), 0)), 0);
+    dropRecord();
+}
+
+void PictureBox::dropRecord()
+{
+    m_steps.clear();
+    m_lines.clear();
+    m_linesF.clear();
+    m_texts.clear();
+    m_baked = false;
+    m_imageCurrent = false;
+    m_rendered = 0;
 }
 
 void PictureBox::markRows(int top, int bottom)
 {
     const int from = std::max(top, 0);
     const int to = std::min(bottom, static_cast<int>(m_dirtyRows.size()) - 1);
-    if (from > to)
-        return;
-    std::fill(m_dirtyRows.begin() + from, m_dirtyRows.begin() + to + 1, char(1));
-    m_blank = false;
-}
-
-void PictureBox::markRowsAround(double top, double bottom)
-{
-    // Whole rows and one more either way (truncating and stepping one row further covers the
-    // rows the edges fall in): what a painter covers spreads to the rows it touches. The
-    // positions are pinned pixels, well within an int.
-    markRows(static_cast<int>(top) - 2, static_cast<int>(bottom) + 2);
+    if (from <= to)
+        std::fill(m_dirtyRows.begin() + from, m_dirtyRows.begin() + to + 1, char(1));
 }
 
 bool PictureBox::ensureImage()
@@ -158,47 +138,124 @@ bool PictureBox::ensureImage()
     return true;
 }
 
-QPainter& PictureBox::painter(bool devicePixels)
+void PictureBox::renderImage()
 {
-    if (!m_painter.isActive()) {
-        // The pixels are taken (and the image detached) before the painter holds the image.
-        m_bits = reinterpret_cast<QRgb*>(m_image.bits());
-        m_stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-        m_painter.begin(&m_image);
-        m_deviceMode = true;
-        if (m_ratio != 1.0)
-            m_painter.setWorldTransform(QTransform::fromScale(1.0 / m_ratio, 1.0 / m_ratio));
-        schedulePassEnd();
+    if (m_image.isNull()) {
+        // The pixels live in a store that a resize reuses while it is large enough: a window
+        // edge dragged step by step then asks no new memory of the system at every step. A
+        // store that an image handed out still uses is left to that image.
+        const std::size_t needed = static_cast<std::size_t>(m_deviceSize.width()) *
+                                   static_cast<std::size_t>(std::max(m_deviceSize.height(), 1));
+        if (!m_store || m_store.use_count() > 1 || m_store->size() < needed)
+            m_store = std::make_shared<std::vector<QRgb>>(needed + needed / 4);
+        m_image = QImage(reinterpret_cast<uchar*>(m_store->data()), m_deviceSize.width(),
+                         m_deviceSize.height(), static_cast<qsizetype>(m_deviceSize.width()) * 4,
+                         QImage::Format_RGB32, releaseStore,
+                         new std::shared_ptr<std::vector<QRgb>>(m_store));
+        m_image.setDevicePixelRatio(m_ratio);
+        m_image.setDotsPerMeterX(m_metrics.dotsPerMeterX());
+        m_image.setDotsPerMeterY(m_metrics.dotsPerMeterY());
+        m_imageUnknown = true;
+        m_imageCurrent = false;
     }
-    if (m_ratio != 1.0 && devicePixels != m_deviceMode) {
-        m_deviceMode = devicePixels;
-        m_painter.setWorldTransform(
-            devicePixels ? QTransform::fromScale(1.0 / m_ratio, 1.0 / m_ratio) : QTransform());
+    if (!m_imageCurrent) {
+        // The pixels are taken (and the image detached from any copy handed out) first.
+        auto* bits = reinterpret_cast<QRgb*>(m_image.bits());
+        const qsizetype stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        const QRgb value = m_background.rgb();
+        const int width = m_image.width();
+        if (m_imageUnknown) {
+            m_image.fill(m_background);
+            m_dirtyRows.assign(static_cast<std::size_t>(m_image.height()), 0);
+            m_imageUnknown = false;
+        } else {
+            // Only the rows drawn on since the image was last filled need the background again.
+            for (std::size_t row = 0; row < m_dirtyRows.size(); ++row)
+                if (m_dirtyRows[row] != 0) {
+                    std::fill_n(bits + static_cast<qsizetype>(row) * stride, width, value);
+                    m_dirtyRows[row] = 0;
+                }
+        }
+        m_imageCurrent = true;
+        m_rendered = 0;
     }
-    return m_painter;
+    if (m_rendered == m_steps.size())
+        return;
+    auto* bits = reinterpret_cast<QRgb*>(m_image.bits());
+    QPainter painter(&m_image);
+    const QRect all = m_image.rect();
+    playBack({bits, m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)), QPoint(0, 0),
+              &all, 1, &painter},
+             m_rendered);
+    // The rows each step covers (for lines and texts, with some to spare either way).
+    for (std::size_t i = m_rendered; i < m_steps.size(); ++i)
+        markRows(m_steps[i].pixels.top(), m_steps[i].pixels.bottom());
+    m_rendered = m_steps.size();
 }
 
-void PictureBox::flushLines()
+void PictureBox::playBack(const Target& target, std::size_t from) const
 {
-    if (m_lines.empty() && m_linesF.empty())
+    QPainter& painter = *target.painter;
+    // The painter draws lines in device pixels and text in logical ones.
+    const QTransform logical = painter.worldTransform();
+    const QTransform device = m_ratio == 1.0 ? logical
+                                             : QTransform::fromScale(1.0 / m_ratio, 1.0 / m_ratio) *
+                                                   logical;
+    for (std::size_t i = from; i < m_steps.size(); ++i) {
+        const Step& step = m_steps[i];
+        switch (step.kind) {
+        case Step::Kind::Fill: {
+            const QRect pixels = step.pixels.translated(target.origin);
+            for (int c = 0; c < target.clipCount; ++c) {
+                const QRect inside = pixels.intersected(target.clip[c]);
+                if (inside.isEmpty())
+                    continue;
+                QRgb* row = target.bits + inside.top() * target.stride + inside.left();
+                for (int y = inside.top(); y <= inside.bottom(); ++y, row += target.stride)
+                    std::fill_n(row, inside.width(), step.color);
+            }
+            break;
+        }
+        case Step::Kind::Lines:
+        case Step::Kind::LinesF: {
+            painter.setWorldTransform(device);
+            QPen pen(QColor::fromRgb(step.color));
+            if (m_ratio == 1.0)
+                pen.setWidth(0);
+            else
+                pen.setWidthF(m_ratio);
+            // The square cap covers the end point of a line.
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            if (step.kind == Step::Kind::Lines)
+                painter.drawLines(m_lines.data() + step.first, static_cast<int>(step.count));
+            else
+                painter.drawLines(m_linesF.data() + step.first, static_cast<int>(step.count));
+            painter.setWorldTransform(logical);
+            break;
+        }
+        case Step::Kind::Text: {
+            const TextStep& text = m_texts[step.first];
+            painter.setFont(text.font);
+            painter.setPen(QColor::fromRgb(step.color));
+            painter.drawText(text.origin, text.text);
+            break;
+        }
+        }
+    }
+}
+
+void PictureBox::bakeLongRecord()
+{
+    if (m_steps.size() < BakeLimit)
         return;
-    QPainter& p = painter(true);
-    p.setPen(linePen(m_linesColor, m_ratio));
-    if (!m_lines.empty())
-        p.drawLines(m_lines.data(), static_cast<int>(m_lines.size()));
-    if (!m_linesF.empty())
-        p.drawLines(m_linesF.data(), static_cast<int>(m_linesF.size()));
+    renderImage();
+    m_steps.clear();
     m_lines.clear();
     m_linesF.clear();
-}
-
-void PictureBox::endPass()
-{
-    if (!m_painter.isActive())
-        return;
-    flushLines();
-    m_painter.end();
-    m_bits = nullptr;
+    m_texts.clear();
+    m_rendered = 0;
+    m_baked = true;
 }
 
 void PictureBox::schedulePassEnd()
@@ -213,13 +270,12 @@ void PictureBox::schedulePassEnd()
 void PictureBox::passEnded()
 {
     if (s_held > 0) {
-        // Pending events are running inside the routine that draws: the pass ends after it.
+        // Pending events are running inside the routine that draws: the repaint waits for it.
         s_waiting.emplace_back(this);
         return;
     }
     m_passEndPosted = false;
-    // One repaint for the whole pass.
-    endPass();
+    // One repaint for everything the event drew.
     update();
 }
 
@@ -238,28 +294,19 @@ PictureBox::HeldPasses::~HeldPasses()
 
 const QImage& PictureBox::image() const
 {
-    // Reading what was drawn finishes the pass; the box itself is never a const object.
-    const_cast<PictureBox*>(this)->endPass();
+    // The box itself is never a const object.
+    auto* self = const_cast<PictureBox*>(this);
+    self->ensureImage();
+    self->renderImage();
     return m_image;
 }
 
 void PictureBox::clearImage()
 {
-    // An image with nothing drawn on it since it was filled (a resized box) needs no second fill.
-    if (!ensureImage() && !m_blank) {
-        endPass();
-        // Only the rows drawn on since the image was last filled need the background again.
-        auto* bits = reinterpret_cast<QRgb*>(m_image.bits());
-        const qsizetype stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-        const QRgb value = m_background.rgb();
-        const int width = m_image.width();
-        for (std::size_t row = 0; row < m_dirtyRows.size(); ++row)
-            if (m_dirtyRows[row] != 0) {
-                std::fill_n(bits + static_cast<qsizetype>(row) * stride, width, value);
-                m_dirtyRows[row] = 0;
-            }
-        m_blank = true;
-    }
+    ensureImage();
+    // The image keeps its pixels until it is read again; the record starts afresh.
+    if (m_baked || !m_steps.empty())
+        dropRecord();
     schedulePassEnd();
 }
 
@@ -290,7 +337,7 @@ void PictureBox::setColor(Rgb color)
     m_color = color;
 }
 
-void PictureBox::fillPixels(const QRect& pixels, const QColor& color)
+void PictureBox::fillPixels(const QRect& pixels, QRgb color)
 {
     // Whole device pixels: a logical pixel p covers the device pixels from p * ratio up to
     // (p + 1) * ratio, each rounded.
@@ -299,19 +346,14 @@ void PictureBox::fillPixels(const QRect& pixels, const QColor& color)
     };
     const QRect part(QPoint(device(pixels.left()), device(pixels.top())),
                      QPoint(device(pixels.right() + 1) - 1, device(pixels.bottom() + 1) - 1));
-    const QRect inside = part.intersected(m_image.rect());
+    const QRect inside = part.intersected(QRect(QPoint(0, 0), m_deviceSize));
     if (inside.isEmpty())
         return;
-    markRows(inside.top(), inside.bottom());
-    // Opaque fills go straight into the pixels: the same pixels the painter would set, without
-    // its cost for the many small rectangles of a chart. Slanted lines still waiting to be drawn
-    // go first, so that the order of the drawing stays.
-    painter(true);
-    flushLines();
-    const QRgb value = color.rgb();
-    QRgb* row = m_bits + inside.top() * m_stride + inside.left();
-    for (int y = inside.top(); y <= inside.bottom(); ++y, row += m_stride)
-        std::fill_n(row, inside.width(), value);
+    // Opaque fills are written straight into the pixels when played back: the same pixels a
+    // painter would set, without its cost for the many small rectangles of a chart.
+    m_steps.push_back({Step::Kind::Fill, color, inside, 0, 0});
+    schedulePassEnd();
+    bakeLongRecord();
 }
 
 void PictureBox::point(double x, double y)
@@ -319,7 +361,7 @@ void PictureBox::point(double x, double y)
     ensureImage();
     const QPoint pixel = pixelAt(x, y);
     if (QRect(QPoint(0, 0), m_logicalSize).contains(pixel))
-        fillPixels(QRect(pixel, QSize(1, 1)), toQColor(m_color));
+        fillPixels(QRect(pixel, QSize(1, 1)), toRgb(m_color));
     setCurrentPoint(x, y);
 }
 
@@ -339,22 +381,31 @@ void PictureBox::drawSegment(double x1, double y1, double x2, double y2)
     if (finite && (inside || clipToLimit(ax, ay, bx, by))) {
         const QPoint a(static_cast<int>(ax), static_cast<int>(ay));
         const QPoint b(static_cast<int>(bx), static_cast<int>(by));
+        const QRgb color = toRgb(m_color);
         if (a.x() == b.x() || a.y() == b.y()) {
             // Across or upright (or a single pixel): exactly the pixels from end to end, the
             // same a one-pixel pen covers, filled rather than stroked.
             fillPixels(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                              QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))),
-                       toQColor(m_color));
+                       color);
         } else {
+            // A pen one logical pixel wide with its square cap, about the centre lines: the
+            // device rows it may touch, with one to spare either way.
+            const int top = static_cast<int>((std::min(a.y(), b.y()) - 1) * m_ratio) - 2;
+            const int bottom = static_cast<int>((std::max(a.y(), b.y()) + 2) * m_ratio) + 2;
+            const bool deviceWhole = m_ratio == 1.0;
+            const Step::Kind kind = deviceWhole ? Step::Kind::Lines : Step::Kind::LinesF;
             // Slanted lines of one colour in a row are drawn together.
-            painter(true);
-            if ((!m_lines.empty() || !m_linesF.empty()) && m_linesColor != m_color)
-                flushLines();
-            m_linesColor = m_color;
-            // A pen one logical pixel wide with its square cap, about the centre lines.
-            markRowsAround((std::min(a.y(), b.y()) - 1) * m_ratio,
-                           (std::max(a.y(), b.y()) + 2) * m_ratio);
-            if (m_ratio == 1.0) {
+            if (m_steps.empty() || m_steps.back().kind != kind || m_steps.back().color != color) {
+                const auto first = static_cast<std::uint32_t>(deviceWhole ? m_lines.size()
+                                                                          : m_linesF.size());
+                m_steps.push_back({kind, color, QRect(0, top, 1, bottom - top + 1), first, 0});
+            } else {
+                QRect& rows = m_steps.back().pixels;
+                rows.setTop(std::min(rows.top(), top));
+                rows.setBottom(std::max(rows.bottom(), bottom));
+            }
+            if (deviceWhole) {
                 m_lines.emplace_back(a, b);
             } else {
                 // One logical pixel wide, through the centres of its end pixels, on whole device
@@ -362,6 +413,9 @@ void PictureBox::drawSegment(double x1, double y1, double x2, double y2)
                 m_linesF.emplace_back(QPointF((a.x() + 0.5) * m_ratio, (a.y() + 0.5) * m_ratio),
                                       QPointF((b.x() + 0.5) * m_ratio, (b.y() + 0.5) * m_ratio));
             }
+            ++m_steps.back().count;
+            schedulePassEnd();
+            bakeLongRecord();
         }
     }
     setCurrentPoint(x2, y2);
@@ -387,7 +441,7 @@ void PictureBox::rectangle(double x1, double y1, double x2, double y2, bool fill
     // Half-open towards the larger corner, at least one pixel each way.
     const int right = std::max(std::max(a.x(), b.x()), left + 1);
     const int bottom = std::max(std::max(a.y(), b.y()), top + 1);
-    const QColor color = toQColor(m_color);
+    const QRgb color = toRgb(m_color);
     const auto fill = [&](const QPoint& from, const QPoint& to) {
         const QRect part = QRect(from, to).intersected(QRect(QPoint(0, 0), m_logicalSize));
         if (!part.isEmpty())
@@ -416,19 +470,19 @@ void PictureBox::print(const std::string& text, bool newLine)
 {
     ensureImage();
     const QString qtext = QString::fromStdString(text);
-    const QFontMetricsF metrics(m_font, &m_image);
+    const QFontMetricsF metrics(m_font, &m_metrics);
     const QPoint origin = pixelAt(currentX(), currentY());
-    // In logical pixels: the glyphs themselves are drawn at the image's full resolution.
-    painter(false);
-    flushLines();
-    QPainter& p = painter(false);
-    p.setFont(m_font);
-    p.setPen(toQColor(m_color));
-    // The text's top-left corner, the top of its line, is at the current point.
-    p.drawText(QPointF(origin.x(), origin.y() + metrics.ascent()), qtext);
-    // The line of text, with room for whatever a glyph puts above or below it.
-    markRowsAround((origin.y() - metrics.height()) * m_ratio,
-                   (origin.y() + 2 * metrics.height()) * m_ratio);
+    // The line of text, with room for whatever a glyph puts above or below it, in device rows.
+    const int top = static_cast<int>((origin.y() - metrics.height()) * m_ratio) - 2;
+    const int bottom = static_cast<int>((origin.y() + 2 * metrics.height()) * m_ratio) + 2;
+    // In logical pixels: the glyphs themselves are drawn at the full resolution. The text's
+    // top-left corner, the top of its line, is at the current point.
+    m_texts.push_back({m_font, QPointF(origin.x(), origin.y() + metrics.ascent()), qtext});
+    m_steps.push_back({Step::Kind::Text, toRgb(m_color),
+                       QRect(0, top, 1, bottom - top + 1),
+                       static_cast<std::uint32_t>(m_texts.size() - 1), 1});
+    schedulePassEnd();
+    bakeLongRecord();
     if (newLine)
         setCurrentPoint(0, currentY() + textHeight(text));
     else
@@ -437,14 +491,14 @@ void PictureBox::print(const std::string& text, bool newLine)
 
 double PictureBox::textWidth(const std::string& text) const
 {
-    const QFontMetricsF metrics(m_font, &m_image);
+    const QFontMetricsF metrics(m_font, &m_metrics);
     return metrics.horizontalAdvance(QString::fromStdString(text)) * TwipsPerInch / m_dpiX;
 }
 
 double PictureBox::textHeight(const std::string& /*text*/) const
 {
     // One line of the font, whatever the text.
-    const QFontMetricsF metrics(m_font, &m_image);
+    const QFontMetricsF metrics(m_font, &m_metrics);
     return metrics.height() * TwipsPerInch / m_dpiY;
 }
 
@@ -469,23 +523,89 @@ bool PictureBox::checkResolution()
     return true;
 }
 
+bool PictureBox::paintDirectly(QPainter& painter, bool held)
+{
+    // A record rendered into the image is copied from there.
+    if (m_baked && !held)
+        return false;
+    // The window's own pixels: a 32-bit image of the same ratio that the painter writes into.
+    QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster)
+        return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image)
+        return false;
+    auto* target = static_cast<QImage*>(device);
+    const QImage::Format format = target->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        target->devicePixelRatio() != m_ratio)
+        return false;
+    // The box's logical pixels map onto those by the ratio alone, its top-left corner on a
+    // whole pixel.
+    const QTransform& mapping = painter.deviceTransform();
+    const QPointF corner = mapping.map(QPointF(0, 0));
+    const QPoint origin(static_cast<int>(std::lround(corner.x())),
+                        static_cast<int>(std::lround(corner.y())));
+    if (mapping.type() > QTransform::TxScale || mapping.m11() != m_ratio ||
+        mapping.m22() != m_ratio || std::fabs(corner.x() - origin.x()) > 1e-9 ||
+        std::fabs(corner.y() - origin.y()) > 1e-9)
+        return false;
+    // Only the pixels the paint was asked for (the painter's own clip): anything else of the
+    // window may belong to another widget.
+    const QRegion clip = engine->systemClip();
+    if (clip.isEmpty())
+        return false;
+    const QRect box(origin, QSize(static_cast<int>(std::lround(QWidget::width() * m_ratio)),
+                                  static_cast<int>(std::lround(QWidget::height() * m_ratio))));
+    std::vector<QRect> rects;
+    for (const QRect& rect : clip) {
+        const QRect part = rect.intersected(box).intersected(target->rect());
+        if (!part.isEmpty())
+            rects.push_back(part);
+    }
+    if (rects.empty())
+        return true;
+    // The painter has written these pixels before, so they belong to this image alone and the
+    // constant access does not detach anything.
+    auto* bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(target->constBits()));
+    const qsizetype stride = target->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const QRgb background = m_background.rgb();
+    for (const QRect& rect : rects) {
+        QRgb* row = bits + rect.top() * stride + rect.left();
+        for (int y = rect.top(); y <= rect.bottom(); ++y, row += stride)
+            std::fill_n(row, rect.width(), background);
+    }
+    if (!held)
+        playBack({bits, stride, origin, rects.data(), static_cast<int>(rects.size()), &painter},
+                 0);
+    return true;
+}
+
 void PictureBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect area = event->rect();
-    if (s_held > 0 && m_passEndPosted) {
-        // Pending events run in the middle of a routine that clears or draws this box (a resize
-        // of the window paints everything): the box shows its background, not a half-drawn
-        // image, and is painted again once the routine has finished.
+    // Pending events run in the middle of a routine that clears or draws this box (a resize of
+    // the window paints everything): the box shows its background, not a half-drawn drawing,
+    // and is painted again once the routine has finished.
+    const bool held = s_held > 0 && m_passEndPosted;
+    if (!held) {
+        ensureImage();
+        checkResolution();
+    }
+    if (paintDirectly(painter, held))
+        return;
+    if (held) {
         painter.fillRect(area, m_background);
         return;
     }
-    endPass();
-    checkResolution();
+    // A window without direct access to its pixels (a grab, a print of the widget) gets a copy
+    // of the image: its own device pixels, one to one on a screen of the same ratio.
+    renderImage();
     const QRect covered = area.intersected(QRect(QPoint(0, 0), m_logicalSize));
     if (covered != area)
         painter.fillRect(area, m_background);
-    // The image's own device pixels, one to one on a screen of the same ratio.
     const QRectF source(covered.x() * m_ratio, covered.y() * m_ratio, covered.width() * m_ratio,
                         covered.height() * m_ratio);
     painter.drawImage(QRectF(covered), m_image, source);

@@ -1,8 +1,7 @@
 #pragma once
-// A picture box: a widget with an image backing store in its background colour, and the drawing
-// surface the chart routines draw on. Drawing goes into the image; painting only copies it, so
-// what was drawn stays until the box is cleared. A resize starts a fresh blank image (the owner
-// redraws).
+// A picture box: a widget in its background colour, and the drawing surface the chart routines
+// draw on. What was drawn stays until the box is cleared, and can be read as an image. A resize
+// starts a fresh blank box (the owner redraws).
 //
 // The image has the widget's size times its device pixel ratio and carries that ratio, so text
 // and lines are drawn at the screen's own resolution. Positions are twips from the top-left
@@ -16,11 +15,15 @@
 // the widget's logical DPI, so that a point is a point on screen; the font starts as Arial 8
 // points.
 //
-// One painter stays open on the image while a routine draws: the first drawing call opens it; it
-// is ended before the widget paints, before the image is read, resized or cleared, and at the end
-// of the event that drew, which then asks for one repaint. A routine that lets pending events run
-// in the middle of its drawing (DoEvents, under a PictureBox::HeldPasses) keeps its passes open
-// through them: the box is not painted half-drawn then, only once the routine has finished.
+// What a routine draws is recorded, not painted on the spot: solid fills as device rectangles,
+// slanted lines in runs of one colour, and texts. A paint of the box fills its background and
+// plays the record back straight into the window (a window that gives no direct access to its
+// pixels gets a copy of the image instead), and the image is brought up to date from the same
+// record only when it is read. So a screen refresh writes each pixel of a panel once, and a box
+// whose image nobody reads holds no image at all. Each event that drew asks for one repaint, at
+// its end. A routine that lets pending events run in the middle of its drawing (DoEvents, under a
+// PictureBox::HeldPasses) is not painted half-drawn then: the box shows its background until the
+// routine has finished.
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -28,7 +31,9 @@
 #include <QPainter>
 #include <QPoint>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,20 +46,21 @@ public:
     explicit PictureBox(const QColor& background, QWidget* parent = nullptr);
     ~PictureBox() override;
 
-    // While one exists, pending events run without ending the drawing passes that are open (and
-    // without the repaints those passes will ask for).
+    // While one exists, pending events run without painting the boxes that are being drawn (they
+    // are repainted once the last one goes).
     class HeldPasses {
     public:
         HeldPasses() { ++s_held; }
-        // The last one to go lets the passes kept open end, after the event that made it.
+        // The last one to go asks the boxes kept waiting for their repaint, after the event that
+        // made it.
         ~HeldPasses();
         HeldPasses(const HeldPasses&) = delete;
         HeldPasses& operator=(const HeldPasses&) = delete;
     };
 
     QColor backColor() const { return m_background; }
-    // The backing image, the widget's size times the device pixel ratio, with what has been drawn
-    // so far (the drawing pass is finished first).
+    // The backing image, the widget's size times the device pixel ratio, with everything drawn
+    // so far.
     const QImage& image() const;
     // Clears the image to the background colour (colour, font and current point stay).
     void clearImage();
@@ -94,58 +100,95 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // A blank image of the widget's size and ratio when the image no longer matches them,
-    // carrying the widget's DPI so that fonts drawn into it have their true size. True when a new
-    // image was made.
+    // One recorded drawing step.
+    struct Step {
+        enum class Kind : unsigned char { Fill, Lines, LinesF, Text };
+        Kind kind;
+        QRgb color;
+        // Fill: the device pixels covered (within the image).
+        QRect pixels;
+        // Lines and LinesF: the run in m_lines or m_linesF; Text: the entry of m_texts.
+        std::uint32_t first;
+        std::uint32_t count;
+    };
+    struct TextStep {
+        QFont font;
+        // The start of the text's base line, in logical pixels.
+        QPointF origin;
+        QString text;
+    };
+    // Where a record is played back: 32-bit pixels, the device position of the box's top-left
+    // pixel in them, the rectangles that may be written, and a painter on the same pixels (in
+    // the box's logical pixels) for lines and text.
+    struct Target {
+        QRgb* bits;
+        qsizetype stride;
+        QPoint origin;
+        const QRect* clip;
+        int clipCount;
+        QPainter* painter;
+    };
+
+    // A blank box of the widget's size and ratio when it no longer has them. True when a new
+    // one was started.
     bool ensureImage();
-    // A blank image at the widget's present ratio and DPI when they changed (resolutionChanged
+    // A blank box at the widget's present ratio and DPI when they changed (resolutionChanged
     // follows); true then.
     bool checkResolution();
+    // Starts a blank box of a logical size at the widget's present ratio and DPI.
     void newImage(const QSize& size);
-    // The painter of the drawing pass, opened (and one repaint asked) when none is open; in
-    // device pixels, or in logical pixels for text.
-    QPainter& painter(bool devicePixels);
-    // Marks the device rows from top to bottom as drawn on.
+    // Forgets everything recorded.
+    void dropRecord();
+    // Plays the steps from `from` on.
+    void playBack(const Target& target, std::size_t from) const;
+    // Brings the image up to date with the record.
+    void renderImage();
+    // Paints straight into the window's pixels; false when the window does not allow it.
+    bool paintDirectly(QPainter& painter, bool held);
+    // Marks the device rows from top to bottom as drawn on in the image.
     void markRows(int top, int bottom);
-    // The same for rows a painter draws on, with a row to spare either way.
-    void markRowsAround(double top, double bottom);
-    // Draws the slanted lines collected so far.
-    void flushLines();
-    // Ends the drawing pass, if one is open.
-    void endPass();
-    // The pass (or the clearing) of this event ends, and the box is repainted, once the event is
-    // over.
+    // The event that drew asks for its repaint once it is over.
     void schedulePassEnd();
     void passEnded();
-    // Fills a rectangle of logical pixels, clipped to the image.
-    void fillPixels(const QRect& pixels, const QColor& color);
+    // Records a fill of a rectangle of logical pixels, clipped to the box.
+    void fillPixels(const QRect& pixels, QRgb color);
     void drawSegment(double x1, double y1, double x2, double y2);
+    // A long record is rendered into the image and dropped, which the paints then copy.
+    void bakeLongRecord();
 
     QColor m_background;
-    // The pixels of m_image, shared with the images over them.
-    std::shared_ptr<std::vector<QRgb>> m_store;
-    QImage m_image;
-    // Nothing has been drawn on the image since it was filled with the background.
-    bool m_blank = true;
-    // The device rows drawn on since then (a clear fills only those).
-    std::vector<char> m_dirtyRows;
     QSize m_logicalSize;
+    // The box's size in device pixels.
+    QSize m_deviceSize;
     double m_ratio = 1.0;
     double m_dpiX = 96.0;
     double m_dpiY = 96.0;
     Rgb m_color = Colors::Black;
     QFont m_font;
-    QPainter m_painter;
-    bool m_deviceMode = true;
-    // The image's pixels while a pass is open.
-    QRgb* m_bits = nullptr;
-    qsizetype m_stride = 0;
-    // Slanted lines of one colour waiting to be drawn together (device pixels at ratio 1 as
-    // whole points, else as the centre lines of their pixels).
+    // A one-pixel image of the box's DPI and ratio, for font metrics.
+    QImage m_metrics;
+
+    // The record since the box was last cleared.
+    std::vector<Step> m_steps;
     std::vector<QLine> m_lines;
     std::vector<QLineF> m_linesF;
-    Rgb m_linesColor;
-    // The end of the pass (or of the clearing) is posted, or waits for the HeldPasses to go.
+    std::vector<TextStep> m_texts;
+    // The image holds drawing that is no longer in the record: paints copy the image.
+    bool m_baked = false;
+
+    // The image, made when first read; its pixels live in a store that a resize reuses while it
+    // is large enough (shared with the images handed out over it).
+    std::shared_ptr<std::vector<QRgb>> m_store;
+    QImage m_image;
+    // The image shows the record's first m_rendered steps on the background.
+    bool m_imageCurrent = false;
+    std::size_t m_rendered = 0;
+    // The image's pixels are unknown (a new store): a fill covers all of them.
+    bool m_imageUnknown = true;
+    // The device rows of the image drawn on since it was last filled.
+    std::vector<char> m_dirtyRows;
+
+    // The end of the event that drew is posted, or waits for the HeldPasses to go.
     bool m_passEndPosted = false;
     static inline int s_held = 0;
     static inline std::vector<QPointer<PictureBox>> s_waiting;

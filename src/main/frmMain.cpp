@@ -46,6 +46,7 @@
 #include "platform/Texts.h"
 #include "platform/qt/ChartPicture.h"
 #include "platform/qt/Forms.h"
+#include "platform/qt/FrameCacheStyle.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/WindowPaintWait.h"
 #include "platform/qt/PrintJob.h"
@@ -306,6 +307,9 @@ void frmMain::buildPanel()
     m_frame1->setFrameShape(QFrame::NoFrame);
 
     const QFont cellFont = designFont(8);
+    // The cells share one look: their frames are drawn once and copied.
+    auto* cellStyle = new FrameCacheStyle;
+    cellStyle->setParent(this);
     static const char* const rowHeaders[] = {"", "Weight", "Period", "Shift", "Decay"};
     for (int row = 0; row <= 4; ++row) {
         for (int column = 0; column <= MaxCycles; ++column) {
@@ -313,6 +317,7 @@ void frmMain::buildPanel()
             auto* box =
                 new QLineEdit(header && column == 0 ? static_cast<QWidget*>(m_frame1) : m_client);
             box->setObjectName(controlName(QStringLiteral("Text%1").arg(row), column));
+            box->setStyle(cellStyle);
             box->setFont(cellFont);
             box->setTextMargins(1, 0, 1, 0);
             box->setPalette(cellPalette(box->palette(), header ? HeaderGrey : CellYellow));

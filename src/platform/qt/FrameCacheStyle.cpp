@@ -1,0 +1,46 @@
+#include "platform/qt/FrameCacheStyle.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QStyleOption>
+#include <QWidget>
+
+FrameCacheStyle::FrameCacheStyle() : QProxyStyle(nullptr) {}
+
+void FrameCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                    QPainter* painter, const QWidget* widget) const
+{
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    if (element != PE_PanelLineEdit || frame == nullptr || option->rect.isEmpty() ||
+        painter->deviceTransform().type() > QTransform::TxScale) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    const QPalette& palette = option->palette;
+    const QString key =
+        QStringLiteral("ondara-line-edit-%1x%2@%3-%4-%5-%6-%7-%8-%9")
+            .arg(option->rect.width())
+            .arg(option->rect.height())
+            .arg(ratio)
+            .arg(static_cast<uint>(option->state))
+            .arg(frame->lineWidth)
+            .arg(static_cast<uint>(frame->features))
+            .arg(palette.color(QPalette::Base).rgba())
+            .arg(palette.color(QPalette::Window).rgba())
+            .arg(palette.color(QPalette::Highlight).rgba());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap((QSizeF(option->rect.size()) * ratio).toSize());
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QStyleOptionFrame at(*frame);
+        at.rect = QRect(QPoint(0, 0), option->rect.size());
+        QPainter onPixmap(&pixmap);
+        QProxyStyle::drawPrimitive(element, &at, &onPixmap, widget);
+        onPixmap.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter->drawPixmap(option->rect.topLeft(), pixmap);
+}

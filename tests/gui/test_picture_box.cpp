@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <QPainter>
+#include <QPen>
 #include <cmath>
+#include <random>
 #include <gtest/gtest.h>
 
 #include "QtTestSupport.h"
@@ -206,6 +209,42 @@ TEST_F(PictureBoxTest, ALineIsOnePixelWideWithoutAntialiasingAndCoversBothEnds)
     }
     EXPECT_DOUBLE_EQ(box.currentX(), twipsX(60));
     EXPECT_DOUBLE_EQ(box.currentY(), twipsY(45));
+}
+
+// Slanted lines have exactly the pixels of the raster engine's one-pixel cosmetic pen with
+// square caps, inside the box and where they run out of it, on random lines.
+TEST_F(PictureBoxTest, SlantedLinesHaveThePixelsOfTheCosmeticPen)
+{
+    if (box.devicePixelRatioF() != 1.0)
+        GTEST_SKIP() << "compares device pixels at a ratio of 1";
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<int> near(-40, 240);
+    std::uniform_int_distribution<int> far(-600, 800);
+    int compared = 0;
+    for (int i = 0; i < 3000; ++i) {
+        auto& pick = i % 3 == 0 ? far : near;
+        const QPoint a(pick(random), pick(random));
+        const QPoint b(pick(random), pick(random));
+        if (a.x() == b.x() || a.y() == b.y())
+            continue;
+        box.clear();
+        box.setColor(Colors::Blue);
+        box.line(twipsX(a.x()), twipsY(a.y()), twipsX(b.x()), twipsY(b.y()));
+        QImage expected(box.image().size(), QImage::Format_RGB32);
+        expected.fill(Background);
+        {
+            QPainter painter(&expected);
+            QPen pen(QColor(0, 0, 255));
+            pen.setWidth(0);
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            painter.drawLine(a, b);
+        }
+        ASSERT_EQ(box.image().convertToFormat(QImage::Format_RGB32), expected)
+            << "the line from " << a.x() << "," << a.y() << " to " << b.x() << "," << b.y();
+        ++compared;
+    }
+    EXPECT_GT(compared, 2500);
 }
 
 TEST_F(PictureBoxTest, LineToDrawsOnFromTheCurrentPoint)

@@ -5,7 +5,6 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPen>
 #include <QResizeEvent>
 #include <QTransform>
 #include <algorithm>
@@ -79,6 +78,97 @@ QRgb toRgb(Rgb color)
     return qRgb(color.r, color.g, color.b);
 }
 
+
+// 16.16 fixed-point quotient of two 26.6 numbers.
+int fixedQuotient(int x, int y)
+{
+    if (std::abs(x) > 0x7fff)
+        return static_cast<int>((static_cast<long long>(x) * 65536) / y);
+    return (x * 65536) / y;
+}
+
+// Calls plot(x, y) for every pixel of the aliased one-pixel line from (x1, y1) to (x2, y2) with
+// square caps in a device of width x height pixels: the pixels Qt's raster engine sets for a
+// cosmetic pen (a test proves it on random lines), with the line first cut to the rectangle
+// from (-1, -1) to (width + 1, height + 1) as that engine cuts it. Whole 26.6 fixed-point steps
+// along the longer axis, the shorter one in 16.16.
+template <class Plot>
+void rasterLine(double x1, double y1, double x2, double y2, int width, int height, Plot plot)
+{
+    const double xmin = -1;
+    const double xmax = width + 1;
+    const double ymin = -1;
+    const double ymax = height + 1;
+    if (x1 < xmin) {
+        if (x2 <= xmin)
+            return;
+        y1 += (y2 - y1) / (x2 - x1) * (xmin - x1);
+        x1 = xmin;
+    } else if (x1 > xmax) {
+        if (x2 >= xmax)
+            return;
+        y1 += (y2 - y1) / (x2 - x1) * (xmax - x1);
+        x1 = xmax;
+    }
+    if (x2 < xmin) {
+        y2 += (y2 - y1) / (x2 - x1) * (xmin - x2);
+        x2 = xmin;
+    } else if (x2 > xmax) {
+        y2 += (y2 - y1) / (x2 - x1) * (xmax - x2);
+        x2 = xmax;
+    }
+    if (y1 < ymin) {
+        if (y2 <= ymin)
+            return;
+        x1 += (x2 - x1) / (y2 - y1) * (ymin - y1);
+        y1 = ymin;
+    } else if (y1 > ymax) {
+        if (y2 >= ymax)
+            return;
+        x1 += (x2 - x1) / (y2 - y1) * (ymax - y1);
+        y1 = ymax;
+    }
+    if (y2 < ymin) {
+        x2 += (x2 - x1) / (y2 - y1) * (ymin - y2);
+        y2 = ymin;
+    } else if (y2 > ymax) {
+        x2 += (x2 - x1) / (y2 - y1) * (ymax - y2);
+        y2 = ymax;
+    }
+    int ax = static_cast<int>(x1 * 64.0);
+    int ay = static_cast<int>(y1 * 64.0);
+    int bx = static_cast<int>(x2 * 64.0);
+    int by = static_cast<int>(y2 * 64.0);
+    // The longer axis steps a whole pixel at a time; each square cap adds half a pixel to it.
+    const bool steep = std::abs(bx - ax) < std::abs(by - ay);
+    if (steep) {
+        std::swap(ax, ay);
+        std::swap(bx, by);
+    }
+    if (ax == bx)
+        return;
+    if (ax > bx) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const int increment = fixedQuotient(by - ay, bx - ax);
+    int across = ay * 1024;
+    ax -= 32;
+    across -= increment >> 1;
+    bx += 32;
+    int along = (ax + 32) >> 6;
+    const int end = (bx + 32) >> 6;
+    if (along == end)
+        return;
+    const int round = increment > 0 ? 32 : 0;
+    across += (((along * 64) + round - ax) * increment) >> 6;
+    for (; along < end; ++along, across += increment) {
+        if (steep)
+            plot(across >> 16, along);
+        else
+            plot(along, across >> 16);
+    }
+}
 } // namespace
 
 PictureBox::PictureBox(const QColor& background, QWidget* parent)
@@ -99,6 +189,7 @@ void PictureBox::newImage(const QSize& size)
     m_logicalSize = size;
     m_deviceSize = QSize(static_cast<int>(std::lround(size.width() * m_ratio)),
                          static_cast<int>(std::lround(size.height() * m_ratio)));
+    m_stamp = std::max(1, static_cast<int>(std::lround(m_ratio)));
     m_metrics = QImage(1, 1, QImage::Format_RGB32);
     m_metrics.setDevicePixelRatio(m_ratio);
     m_metrics.setDotsPerMeterX(static_cast<int>(std::lround(m_dpiX / MetresPerInch)));
@@ -112,7 +203,6 @@ void PictureBox::dropRecord()
 {
     m_steps.clear();
     m_lines.clear();
-    m_linesF.clear();
     m_texts.clear();
     m_baked = false;
     m_imageCurrent = false;
@@ -195,12 +285,8 @@ void PictureBox::renderImage()
 
 void PictureBox::playBack(const Target& target, std::size_t from) const
 {
+    // Text is drawn by the painter, in logical pixels; everything else goes into the pixels.
     QPainter& painter = *target.painter;
-    // The painter draws lines in device pixels and text in logical ones.
-    const QTransform logical = painter.worldTransform();
-    const QTransform device = m_ratio == 1.0 ? logical
-                                             : QTransform::fromScale(1.0 / m_ratio, 1.0 / m_ratio) *
-                                                   logical;
     for (std::size_t i = from; i < m_steps.size(); ++i) {
         const Step& step = m_steps[i];
         switch (step.kind) {
@@ -216,22 +302,39 @@ void PictureBox::playBack(const Target& target, std::size_t from) const
             }
             break;
         }
-        case Step::Kind::Lines:
-        case Step::Kind::LinesF: {
-            painter.setWorldTransform(device);
-            QPen pen(QColor::fromRgb(step.color));
-            if (m_ratio == 1.0)
-                pen.setWidth(0);
-            else
-                pen.setWidthF(m_ratio);
-            // The square cap covers the end point of a line.
-            pen.setCapStyle(Qt::SquareCap);
-            painter.setPen(pen);
-            if (step.kind == Step::Kind::Lines)
-                painter.drawLines(m_lines.data() + step.first, static_cast<int>(step.count));
-            else
-                painter.drawLines(m_linesF.data() + step.first, static_cast<int>(step.count));
-            painter.setWorldTransform(logical);
+        case Step::Kind::Lines: {
+            // Each pixel of the line through the device pixels of its ends is a square of one
+            // logical pixel: the line keeps its thickness at every ratio.
+            const int stamp = m_stamp;
+            const QRgb color = step.color;
+            const auto plot = [&](int x, int y) {
+                const QRect square(target.origin + QPoint(x, y), QSize(stamp, stamp));
+                for (int c = 0; c < target.clipCount; ++c) {
+                    const QRect inside = square.intersected(target.clip[c]);
+                    if (inside.isEmpty())
+                        continue;
+                    QRgb* row = target.bits + inside.top() * target.stride + inside.left();
+                    for (int y2 = inside.top(); y2 <= inside.bottom(); ++y2, row += target.stride)
+                        std::fill_n(row, inside.width(), color);
+                }
+            };
+            const auto plotOne = [&](int x, int y) {
+                const QPoint at = target.origin + QPoint(x, y);
+                for (int c = 0; c < target.clipCount; ++c)
+                    if (target.clip[c].contains(at)) {
+                        target.bits[at.y() * target.stride + at.x()] = color;
+                        break;
+                    }
+            };
+            const int width = m_deviceSize.width();
+            const int height = m_deviceSize.height();
+            for (std::uint32_t k = step.first; k < step.first + step.count; ++k) {
+                const QLine& line = m_lines[k];
+                if (stamp == 1)
+                    rasterLine(line.x1(), line.y1(), line.x2(), line.y2(), width, height, plotOne);
+                else
+                    rasterLine(line.x1(), line.y1(), line.x2(), line.y2(), width, height, plot);
+            }
             break;
         }
         case Step::Kind::Text: {
@@ -252,7 +355,6 @@ void PictureBox::bakeLongRecord()
     renderImage();
     m_steps.clear();
     m_lines.clear();
-    m_linesF.clear();
     m_texts.clear();
     m_rendered = 0;
     m_baked = true;
@@ -337,15 +439,20 @@ void PictureBox::setColor(Rgb color)
     m_color = color;
 }
 
+QPoint PictureBox::devicePixel(const QPoint& logical) const
+{
+    if (m_ratio == 1.0)
+        return logical;
+    return {static_cast<int>(roundHalfAway(logical.x() * m_ratio)),
+            static_cast<int>(roundHalfAway(logical.y() * m_ratio))};
+}
+
 void PictureBox::fillPixels(const QRect& pixels, QRgb color)
 {
-    // Whole device pixels: a logical pixel p covers the device pixels from p * ratio up to
-    // (p + 1) * ratio, each rounded.
-    const auto device = [this](int pixel) {
-        return m_ratio == 1.0 ? pixel : static_cast<int>(roundHalfAway(pixel * m_ratio));
-    };
-    const QRect part(QPoint(device(pixels.left()), device(pixels.top())),
-                     QPoint(device(pixels.right() + 1) - 1, device(pixels.bottom() + 1) - 1));
+    // Whole device pixels: a logical pixel covers the device pixels from its own first one up to
+    // the next one's.
+    const QRect part(devicePixel(pixels.topLeft()),
+                     devicePixel(pixels.bottomRight() + QPoint(1, 1)) - QPoint(1, 1));
     const QRect inside = part.intersected(QRect(QPoint(0, 0), m_deviceSize));
     if (inside.isEmpty())
         return;
@@ -389,30 +496,22 @@ void PictureBox::drawSegment(double x1, double y1, double x2, double y2)
                              QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))),
                        color);
         } else {
-            // A pen one logical pixel wide with its square cap, about the centre lines: the
-            // device rows it may touch, with one to spare either way.
+            // The device rows the line may touch, with one to spare either way.
             const int top = static_cast<int>((std::min(a.y(), b.y()) - 1) * m_ratio) - 2;
             const int bottom = static_cast<int>((std::max(a.y(), b.y()) + 2) * m_ratio) + 2;
-            const bool deviceWhole = m_ratio == 1.0;
-            const Step::Kind kind = deviceWhole ? Step::Kind::Lines : Step::Kind::LinesF;
             // Slanted lines of one colour in a row are drawn together.
-            if (m_steps.empty() || m_steps.back().kind != kind || m_steps.back().color != color) {
-                const auto first = static_cast<std::uint32_t>(deviceWhole ? m_lines.size()
-                                                                          : m_linesF.size());
-                m_steps.push_back({kind, color, QRect(0, top, 1, bottom - top + 1), first, 0});
+            if (m_steps.empty() || m_steps.back().kind != Step::Kind::Lines ||
+                m_steps.back().color != color) {
+                const auto first = static_cast<std::uint32_t>(m_lines.size());
+                m_steps.push_back(
+                    {Step::Kind::Lines, color, QRect(0, top, 1, bottom - top + 1), first, 0});
             } else {
                 QRect& rows = m_steps.back().pixels;
                 rows.setTop(std::min(rows.top(), top));
                 rows.setBottom(std::max(rows.bottom(), bottom));
             }
-            if (deviceWhole) {
-                m_lines.emplace_back(a, b);
-            } else {
-                // One logical pixel wide, through the centres of its end pixels, on whole device
-                // pixels.
-                m_linesF.emplace_back(QPointF((a.x() + 0.5) * m_ratio, (a.y() + 0.5) * m_ratio),
-                                      QPointF((b.x() + 0.5) * m_ratio, (b.y() + 0.5) * m_ratio));
-            }
+            // From the first device pixel of one end's logical pixel to that of the other's.
+            m_lines.emplace_back(devicePixel(a), devicePixel(b));
             ++m_steps.back().count;
             schedulePassEnd();
             bakeLongRecord();

@@ -102,12 +102,12 @@ protected:
 private:
     // One recorded drawing step.
     struct Step {
-        enum class Kind : unsigned char { Fill, Lines, LinesF, Text };
+        enum class Kind : unsigned char { Fill, Lines, Text };
         Kind kind;
         QRgb color;
         // Fill: the device pixels covered (within the image).
         QRect pixels;
-        // Lines and LinesF: the run in m_lines or m_linesF; Text: the entry of m_texts.
+        // Lines: the run in m_lines; Text: the entry of m_texts.
         std::uint32_t first;
         std::uint32_t count;
     };
@@ -119,7 +119,7 @@ private:
     };
     // Where a record is played back: 32-bit pixels, the device position of the box's top-left
     // pixel in them, the rectangles that may be written, and a painter on the same pixels (in
-    // the box's logical pixels) for lines and text.
+    // the box's logical pixels) for text.
     struct Target {
         QRgb* bits;
         qsizetype stride;
@@ -150,6 +150,8 @@ private:
     // The event that drew asks for its repaint once it is over.
     void schedulePassEnd();
     void passEnded();
+    // The first device pixel of a logical pixel.
+    QPoint devicePixel(const QPoint& logical) const;
     // Records a fill of a rectangle of logical pixels, clipped to the box.
     void fillPixels(const QRect& pixels, QRgb color);
     void drawSegment(double x1, double y1, double x2, double y2);
@@ -161,6 +163,8 @@ private:
     // The box's size in device pixels.
     QSize m_deviceSize;
     double m_ratio = 1.0;
+    // The device pixels a logical pixel is wide, whole (the thickness of a line).
+    int m_stamp = 1;
     double m_dpiX = 96.0;
     double m_dpiY = 96.0;
     Rgb m_color = Colors::Black;
@@ -170,8 +174,8 @@ private:
 
     // The record since the box was last cleared.
     std::vector<Step> m_steps;
+    // Slanted lines, from the first device pixel of one end's logical pixel to the other's.
     std::vector<QLine> m_lines;
-    std::vector<QLineF> m_linesF;
     std::vector<TextStep> m_texts;
     // The image holds drawing that is no longer in the record: paints copy the image.
     bool m_baked = false;

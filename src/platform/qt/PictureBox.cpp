@@ -79,6 +79,14 @@ QRgb toRgb(Rgb color)
 }
 
 
+// The overlap of two rectangles (empty when they do not overlap), without a library call: the
+// many small rectangles of a chart go through here.
+inline QRect overlap(const QRect& a, const QRect& b)
+{
+    return QRect(QPoint(std::max(a.left(), b.left()), std::max(a.top(), b.top())),
+                 QPoint(std::min(a.right(), b.right()), std::min(a.bottom(), b.bottom())));
+}
+
 // 16.16 fixed-point quotient of two 26.6 numbers.
 int fixedQuotient(int x, int y)
 {
@@ -293,7 +301,7 @@ void PictureBox::playBack(const Target& target, std::size_t from) const
         case Step::Kind::Fill: {
             const QRect pixels = step.pixels.translated(target.origin);
             for (int c = 0; c < target.clipCount; ++c) {
-                const QRect inside = pixels.intersected(target.clip[c]);
+                const QRect inside = overlap(pixels, target.clip[c]);
                 if (inside.isEmpty())
                     continue;
                 QRgb* row = target.bits + inside.top() * target.stride + inside.left();
@@ -310,7 +318,7 @@ void PictureBox::playBack(const Target& target, std::size_t from) const
             const auto plot = [&](int x, int y) {
                 const QRect square(target.origin + QPoint(x, y), QSize(stamp, stamp));
                 for (int c = 0; c < target.clipCount; ++c) {
-                    const QRect inside = square.intersected(target.clip[c]);
+                    const QRect inside = overlap(square, target.clip[c]);
                     if (inside.isEmpty())
                         continue;
                     QRgb* row = target.bits + inside.top() * target.stride + inside.left();
@@ -321,19 +329,49 @@ void PictureBox::playBack(const Target& target, std::size_t from) const
             const auto plotOne = [&](int x, int y) {
                 const QPoint at = target.origin + QPoint(x, y);
                 for (int c = 0; c < target.clipCount; ++c)
-                    if (target.clip[c].contains(at)) {
+                    if (const QRect& clip = target.clip[c];
+                        at.x() >= clip.left() && at.x() <= clip.right() && at.y() >= clip.top() &&
+                        at.y() <= clip.bottom()) {
                         target.bits[at.y() * target.stride + at.x()] = color;
                         break;
                     }
             };
+            // A line well inside the one rectangle to write is set without checking each pixel
+            // (its pixels keep within a pixel of its ends).
+            const auto unclipped = [&](const QLine& line) {
+                if (target.clipCount != 1)
+                    return false;
+                const QRect& clip = target.clip[0];
+                const QPoint low = target.origin + QPoint(std::min(line.x1(), line.x2()) - 1,
+                                                           std::min(line.y1(), line.y2()) - 1);
+                const QPoint high = target.origin + QPoint(std::max(line.x1(), line.x2()) + stamp,
+                                                         std::max(line.y1(), line.y2()) + stamp);
+                return low.x() >= clip.left() && low.y() >= clip.top() &&
+                       high.x() <= clip.right() && high.y() <= clip.bottom();
+            };
+            QRgb* const corner = target.bits + target.origin.y() * target.stride + target.origin.x();
+            const qsizetype stride = target.stride;
             const int width = m_deviceSize.width();
             const int height = m_deviceSize.height();
             for (std::uint32_t k = step.first; k < step.first + step.count; ++k) {
                 const QLine& line = m_lines[k];
-                if (stamp == 1)
+                if (unclipped(line)) {
+                    if (stamp == 1) {
+                        rasterLine(line.x1(), line.y1(), line.x2(), line.y2(), width, height,
+                                   [&](int x, int y) { corner[y * stride + x] = color; });
+                    } else {
+                        rasterLine(line.x1(), line.y1(), line.x2(), line.y2(), width, height,
+                                   [&](int x, int y) {
+                                       QRgb* row = corner + y * stride + x;
+                                       for (int dy = 0; dy < stamp; ++dy, row += stride)
+                                           std::fill_n(row, stamp, color);
+                                   });
+                    }
+                } else if (stamp == 1) {
                     rasterLine(line.x1(), line.y1(), line.x2(), line.y2(), width, height, plotOne);
-                else
+                } else {
                     rasterLine(line.x1(), line.y1(), line.x2(), line.y2(), width, height, plot);
+                }
             }
             break;
         }
@@ -453,7 +491,7 @@ void PictureBox::fillPixels(const QRect& pixels, QRgb color)
     // the next one's.
     const QRect part(devicePixel(pixels.topLeft()),
                      devicePixel(pixels.bottomRight() + QPoint(1, 1)) - QPoint(1, 1));
-    const QRect inside = part.intersected(QRect(QPoint(0, 0), m_deviceSize));
+    const QRect inside = overlap(part, QRect(QPoint(0, 0), m_deviceSize));
     if (inside.isEmpty())
         return;
     // Opaque fills are written straight into the pixels when played back: the same pixels a
@@ -467,7 +505,8 @@ void PictureBox::point(double x, double y)
 {
     ensureImage();
     const QPoint pixel = pixelAt(x, y);
-    if (QRect(QPoint(0, 0), m_logicalSize).contains(pixel))
+    if (pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < m_logicalSize.width() &&
+        pixel.y() < m_logicalSize.height())
         fillPixels(QRect(pixel, QSize(1, 1)), toRgb(m_color));
     setCurrentPoint(x, y);
 }
@@ -542,7 +581,7 @@ void PictureBox::rectangle(double x1, double y1, double x2, double y2, bool fill
     const int bottom = std::max(std::max(a.y(), b.y()), top + 1);
     const QRgb color = toRgb(m_color);
     const auto fill = [&](const QPoint& from, const QPoint& to) {
-        const QRect part = QRect(from, to).intersected(QRect(QPoint(0, 0), m_logicalSize));
+        const QRect part = overlap(QRect(from, to), QRect(QPoint(0, 0), m_logicalSize));
         if (!part.isEmpty())
             fillPixels(part, color);
     };

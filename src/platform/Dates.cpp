@@ -1,9 +1,6 @@
 #include "platform/Dates.h"
 #include "platform/Texts.h"
 
-#include <array>
-#include <cstdio>
-
 namespace {
 
 bool isDigit(char c)
@@ -79,11 +76,13 @@ std::string formatDate(const Date& date)
 {
     const int year = static_cast<int>(date.year());
     const int yy = ((year % 100) + 100) % 100;
-    std::array<char, 16> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%02u/%02u/%02d",
-                  static_cast<unsigned>(date.month()) % 100U,
-                  static_cast<unsigned>(date.day()) % 100U, yy);
-    return buffer.data();
+    const unsigned month = static_cast<unsigned>(date.month()) % 100U;
+    const unsigned day = static_cast<unsigned>(date.day()) % 100U;
+    // "mm/dd/yy", two digits each, written out directly: every quote read goes through here.
+    const auto digit = [](unsigned value) { return static_cast<char>('0' + value); };
+    const auto year2 = static_cast<unsigned>(yy);
+    return {digit(month / 10), digit(month % 10), '/', digit(day / 10), digit(day % 10), '/',
+            digit(year2 / 10), digit(year2 % 10)};
 }
 
 Date addDays(const Date& date, long days)

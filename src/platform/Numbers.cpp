@@ -249,11 +249,16 @@ double leadingNumber(std::string_view text)
         }
     }
 
-    std::string number = mantissa;
-    number.push_back('e');
-    number.append(std::to_string(exponent));
+    // The digits alone when there is no exponent to apply (the common case), else with it.
+    std::string number;
+    if (exponent != 0) {
+        number = mantissa;
+        number.push_back('e');
+        number.append(std::to_string(exponent));
+    }
+    const std::string& digits = exponent != 0 ? number : mantissa;
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     (void)end;
     if (ec == std::errc::result_out_of_range) {
         // Out of range is either too large or too small: the position of the first significant

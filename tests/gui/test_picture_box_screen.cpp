@@ -184,3 +184,29 @@ TEST_F(PictureBoxOnScreen, AMessageOpenedWhileRepaintsWaitHasTheWindowPaintedBeh
     }
     EXPECT_GT(paintedWhileOpen, 0);
 }
+
+// A routine that keeps drawing without ever clearing the box (here far more points than a
+// chart has) still has everything shown, the first and the last point alike.
+TEST_F(PictureBoxOnScreen, AVeryLongDrawingIsShownWhole)
+{
+    box.clear();
+    box.setColor(Colors::Blue);
+    constexpr int Points = 300000;
+    for (int i = 0; i < Points; ++i)
+        box.point(twipsX(i % 150), twipsY((i / 150) % 100));
+    box.setColor(Colors::Red);
+    box.point(twipsX(199), twipsY(119));
+    const int before = boxPaints.count;
+    waitUntil([&] { return boxPaints.count > before; });
+    const double ratio = box.image().devicePixelRatio();
+    const auto device = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
+    const QImage& image = box.image();
+    EXPECT_EQ(image.pixelColor(device(0), device(0)), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(device(149), device(99)), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(device(199), device(119)), QColor(255, 0, 0));
+    const QImage screen = shown();
+    const QPoint origin(device(17), device(23));
+    EXPECT_EQ(screen.pixelColor(origin + QPoint(device(0), device(0))), QColor(0, 0, 255));
+    EXPECT_EQ(screen.pixelColor(origin + QPoint(device(149), device(99))), QColor(0, 0, 255));
+}
+

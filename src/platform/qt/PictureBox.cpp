@@ -198,6 +198,8 @@ void PictureBox::newImage(const QSize& size)
     m_deviceSize = QSize(static_cast<int>(std::lround(size.width() * m_ratio)),
                          static_cast<int>(std::lround(size.height() * m_ratio)));
     m_stamp = std::max(1, static_cast<int>(std::lround(m_ratio)));
+    // The DPI may have changed: no pixel of an earlier end is known.
+    m_lastEnd = QPointF(qQNaN(), qQNaN());
     m_metrics = QImage(1, 1, QImage::Format_RGB32);
     m_metrics.setDevicePixelRatio(m_ratio);
     m_metrics.setDotsPerMeterX(static_cast<int>(std::lround(m_dpiX / MetresPerInch)));
@@ -504,7 +506,12 @@ void PictureBox::fillPixels(const QRect& pixels, QRgb color)
 void PictureBox::point(double x, double y)
 {
     ensureImage();
-    const QPoint pixel = pixelAt(x, y);
+    const double px = toPixel(x, m_dpiX);
+    const double py = toPixel(y, m_dpiY);
+    // A line drawn on from here starts at this pixel.
+    m_lastEnd = QPointF(x, y);
+    m_lastEndPixel = QPointF(px, py);
+    const QPoint pixel(pinned(px), pinned(py));
     if (pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < m_logicalSize.width() &&
         pixel.y() < m_logicalSize.height())
         fillPixels(QRect(pixel, QSize(1, 1)), toRgb(m_color));
@@ -514,10 +521,20 @@ void PictureBox::point(double x, double y)
 void PictureBox::drawSegment(double x1, double y1, double x2, double y2)
 {
     ensureImage();
-    double ax = toPixel(x1, m_dpiX);
-    double ay = toPixel(y1, m_dpiY);
+    // A line drawn on from the current point starts where the last one ended.
+    double ax = 0;
+    double ay = 0;
+    if (x1 == m_lastEnd.x() && y1 == m_lastEnd.y()) {
+        ax = m_lastEndPixel.x();
+        ay = m_lastEndPixel.y();
+    } else {
+        ax = toPixel(x1, m_dpiX);
+        ay = toPixel(y1, m_dpiY);
+    }
     double bx = toPixel(x2, m_dpiX);
     double by = toPixel(y2, m_dpiY);
+    m_lastEnd = QPointF(x2, y2);
+    m_lastEndPixel = QPointF(bx, by);
     // Ends well within the limit (the common case) need no clipping: it would give them back
     // as they are. NaN fails the comparisons and takes the long way.
     const auto near = [](double pixel) { return std::fabs(pixel) < PixelLimit; };

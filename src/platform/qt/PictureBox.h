@@ -168,6 +168,9 @@ private:
     double m_dpiX = 96.0;
     double m_dpiY = 96.0;
     Rgb m_color = Colors::Black;
+    // The end in twips of the last line or point drawn, and its pixel (not yet pinned).
+    QPointF m_lastEnd;
+    QPointF m_lastEndPixel;
     QFont m_font;
     // A one-pixel image of the box's DPI and ratio, for font metrics.
     QImage m_metrics;

@@ -48,10 +48,10 @@
 #include "platform/qt/Forms.h"
 #include "platform/qt/FrameCacheStyle.h"
 #include "platform/qt/PictureBox.h"
-#include "platform/qt/WindowPaintWait.h"
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/Twips.h"
+#include "platform/qt/WindowPaintWait.h"
 #include "properties/frmProperties.h"
 #include "settings/frmPreferences.h"
 

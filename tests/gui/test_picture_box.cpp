@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QPen>
 #include <cmath>
-#include <random>
 #include <gtest/gtest.h>
+#include <random>
 
 #include "QtTestSupport.h"
 #include "platform/qt/PictureBox.h"

@@ -3,11 +3,11 @@
 // painted once when the wait ends, or at once when a message opens over it. They run at any
 // device pixel ratio (ctest runs them once more at a ratio of 2).
 #include <QApplication>
+#include <QBackingStore>
 #include <QDialog>
 #include <QEvent>
 #include <QImage>
 #include <QPixmap>
-#include <QBackingStore>
 #include <QTimer>
 #include <QWindow>
 #include <cmath>
@@ -95,10 +95,9 @@ TEST_F(PictureBoxOnScreen, TheWindowShowsTheBoxsImageExceptWhereAWidgetLiesOnTop
     ASSERT_EQ(screen.width(), std::lround(300 * ratio));
     const QPoint origin(static_cast<int>(std::lround(17 * ratio)),
                         static_cast<int>(std::lround(23 * ratio)));
-    const QRect covered(static_cast<int>(std::lround(190 * ratio)),
-                        static_cast<int>(std::lround(130 * ratio)),
-                        static_cast<int>(std::lround(40 * ratio)),
-                        static_cast<int>(std::lround(30 * ratio)));
+    const QRect covered(
+        static_cast<int>(std::lround(190 * ratio)), static_cast<int>(std::lround(130 * ratio)),
+        static_cast<int>(std::lround(40 * ratio)), static_cast<int>(std::lround(30 * ratio)));
     int differing = 0;
     int coverSpoilt = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -113,8 +112,8 @@ TEST_F(PictureBoxOnScreen, TheWindowShowsTheBoxsImageExceptWhereAWidgetLiesOnTop
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(coverSpoilt, 0);
     // The drawing did reach the screen, under the cover too (the box's image holds it there).
-    EXPECT_EQ(screen.pixelColor(origin + QPoint(static_cast<int>(20 * ratio),
-                                                static_cast<int>(20 * ratio))),
+    EXPECT_EQ(screen.pixelColor(origin +
+                                QPoint(static_cast<int>(20 * ratio), static_cast<int>(20 * ratio))),
               QColor(0, 0, 255));
     EXPECT_EQ(image.pixelColor(static_cast<int>(195 * ratio), static_cast<int>(115 * ratio)),
               QColor(0, 0, 0));
@@ -133,8 +132,7 @@ TEST_F(PictureBoxOnScreen, APaintAfterAClearShowsTheBackground)
     for (int y = 0; y < static_cast<int>(100 * ratio); ++y)
         for (int x = 0; x < static_cast<int>(160 * ratio); ++x)
             inked += screen.pixelColor(static_cast<int>(std::lround(17 * ratio)) + x,
-                                       static_cast<int>(std::lround(23 * ratio)) + y) !=
-                             Background
+                                       static_cast<int>(std::lround(23 * ratio)) + y) != Background
                          ? 1
                          : 0;
     EXPECT_EQ(inked, 0);
@@ -199,7 +197,9 @@ TEST_F(PictureBoxOnScreen, AVeryLongDrawingIsShownWhole)
     const int before = boxPaints.count;
     waitUntil([&] { return boxPaints.count > before; });
     const double ratio = box.image().devicePixelRatio();
-    const auto device = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
+    const auto device = [ratio](int logical) {
+        return static_cast<int>(std::lround(logical * ratio));
+    };
     const QImage& image = box.image();
     EXPECT_EQ(image.pixelColor(device(0), device(0)), QColor(0, 0, 255));
     EXPECT_EQ(image.pixelColor(device(149), device(99)), QColor(0, 0, 255));
@@ -209,4 +209,3 @@ TEST_F(PictureBoxOnScreen, AVeryLongDrawingIsShownWhole)
     EXPECT_EQ(screen.pixelColor(origin + QPoint(device(0), device(0))), QColor(0, 0, 255));
     EXPECT_EQ(screen.pixelColor(origin + QPoint(device(149), device(99))), QColor(0, 0, 255));
 }
-

@@ -19,17 +19,16 @@ void FrameCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
     }
     const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
     const QPalette& palette = option->palette;
-    const QString key =
-        QStringLiteral("ondara-line-edit-%1x%2@%3-%4-%5-%6-%7-%8-%9")
-            .arg(option->rect.width())
-            .arg(option->rect.height())
-            .arg(ratio)
-            .arg(static_cast<uint>(option->state))
-            .arg(frame->lineWidth)
-            .arg(static_cast<uint>(frame->features))
-            .arg(palette.color(QPalette::Base).rgba())
-            .arg(palette.color(QPalette::Window).rgba())
-            .arg(palette.color(QPalette::Highlight).rgba());
+    const QString key = QStringLiteral("ondara-line-edit-%1x%2@%3-%4-%5-%6-%7-%8-%9")
+                            .arg(option->rect.width())
+                            .arg(option->rect.height())
+                            .arg(ratio)
+                            .arg(static_cast<uint>(option->state))
+                            .arg(frame->lineWidth)
+                            .arg(static_cast<uint>(frame->features))
+                            .arg(palette.color(QPalette::Base).rgba())
+                            .arg(palette.color(QPalette::Window).rgba())
+                            .arg(palette.color(QPalette::Highlight).rgba());
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
         pixmap = QPixmap((QSizeF(option->rect.size()) * ratio).toSize());

@@ -78,7 +78,6 @@ QRgb toRgb(Rgb color)
     return qRgb(color.r, color.g, color.b);
 }
 
-
 // The overlap of two rectangles (empty when they do not overlap), without a library call: the
 // many small rectangles of a chart go through here.
 inline QRect overlap(const QRect& a, const QRect& b)
@@ -345,13 +344,14 @@ void PictureBox::playBack(const Target& target, std::size_t from) const
                     return false;
                 const QRect& clip = target.clip[0];
                 const QPoint low = target.origin + QPoint(std::min(line.x1(), line.x2()) - 1,
-                                                           std::min(line.y1(), line.y2()) - 1);
+                                                          std::min(line.y1(), line.y2()) - 1);
                 const QPoint high = target.origin + QPoint(std::max(line.x1(), line.x2()) + stamp,
-                                                         std::max(line.y1(), line.y2()) + stamp);
+                                                           std::max(line.y1(), line.y2()) + stamp);
                 return low.x() >= clip.left() && low.y() >= clip.top() &&
                        high.x() <= clip.right() && high.y() <= clip.bottom();
             };
-            QRgb* const corner = target.bits + target.origin.y() * target.stride + target.origin.x();
+            QRgb* const corner =
+                target.bits + target.origin.y() * target.stride + target.origin.x();
             const qsizetype stride = target.stride;
             const int width = m_deviceSize.width();
             const int height = m_deviceSize.height();
@@ -633,8 +633,7 @@ void PictureBox::print(const std::string& text, bool newLine)
     // In logical pixels: the glyphs themselves are drawn at the full resolution. The text's
     // top-left corner, the top of its line, is at the current point.
     m_texts.push_back({m_font, QPointF(origin.x(), origin.y() + metrics.ascent()), qtext});
-    m_steps.push_back({Step::Kind::Text, toRgb(m_color),
-                       QRect(0, top, 1, bottom - top + 1),
+    m_steps.push_back({Step::Kind::Text, toRgb(m_color), QRect(0, top, 1, bottom - top + 1),
                        static_cast<std::uint32_t>(m_texts.size() - 1), 1});
     schedulePassEnd();
     bakeLongRecord();
@@ -732,8 +731,7 @@ bool PictureBox::paintDirectly(QPainter& painter, bool held)
             std::fill_n(row, rect.width(), background);
     }
     if (!held)
-        playBack({bits, stride, origin, rects.data(), static_cast<int>(rects.size()), &painter},
-                 0);
+        playBack({bits, stride, origin, rects.data(), static_cast<int>(rects.size()), &painter}, 0);
     return true;
 }
 

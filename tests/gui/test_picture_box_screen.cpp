@@ -50,7 +50,7 @@ protected:
     double twipsX(int pixels) const { return pixels * 1440.0 / box.logicalDpiX(); }
     double twipsY(int pixels) const { return pixels * 1440.0 / box.logicalDpiY(); }
 
-    // Fills, an outline, slanted lines of two colours and a text, reaching under the cover.
+    // Fills, an outline, slanted lines of two colours and texts, reaching under the cover.
     void drawSome()
     {
         box.clear();
@@ -66,6 +66,11 @@ protected:
         box.setCurrentPoint(twipsX(130), twipsY(20));
         box.print("Gold 1234.50");
         box.rectangle(twipsX(160), twipsY(90), twipsX(200), twipsY(120), true);
+        // A large antialiased text across several rows of pixels, partly over a fill.
+        box.setColor(Colors::Red);
+        box.setFont("Arial", 14, true);
+        box.setCurrentPoint(twipsX(20), twipsY(70));
+        box.print("Crossing 0.5");
     }
 
     // What the window has painted for the screen: its backing store, in device pixels.

@@ -37,6 +37,9 @@ double roundHalfAway(double value)
 // A record this long is rendered into the image and dropped (a routine that keeps drawing on a
 // box without ever clearing it).
 constexpr std::size_t BakeLimit = std::size_t{1} << 18;
+// The rows of a band that a paint fills and draws before the next: small enough for the
+// processor's cache at the widest screens.
+constexpr int BandRows = 16;
 
 // Lets go of an image's share in a picture box's pixel store.
 void releaseStore(void* share)
@@ -284,7 +287,7 @@ void PictureBox::renderImage()
     QPainter painter(&m_image);
     const QRect all = m_image.rect();
     playBack({bits, m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)), QPoint(0, 0),
-              &all, 1, &painter},
+              &all, 1, &painter, nullptr},
              m_rendered);
     // The rows each step covers (for lines and texts, with some to spare either way).
     for (std::size_t i = m_rendered; i < m_steps.size(); ++i)
@@ -294,10 +297,16 @@ void PictureBox::renderImage()
 
 void PictureBox::playBack(const Target& target, std::size_t from) const
 {
+    for (std::size_t i = from; i < m_steps.size(); ++i)
+        playStep(target, m_steps[i], m_steps[i].first, m_steps[i].count);
+}
+
+void PictureBox::playStep(const Target& target, const Step& step, std::uint32_t firstLine,
+                          std::uint32_t lineCount) const
+{
     // Text is drawn by the painter, in logical pixels; everything else goes into the pixels.
     QPainter& painter = *target.painter;
-    for (std::size_t i = from; i < m_steps.size(); ++i) {
-        const Step& step = m_steps[i];
+    {
         switch (step.kind) {
         case Step::Kind::Fill: {
             const QRect pixels = step.pixels.translated(target.origin);
@@ -355,7 +364,7 @@ void PictureBox::playBack(const Target& target, std::size_t from) const
             const qsizetype stride = target.stride;
             const int width = m_deviceSize.width();
             const int height = m_deviceSize.height();
-            for (std::uint32_t k = step.first; k < step.first + step.count; ++k) {
+            for (std::uint32_t k = firstLine; k < firstLine + lineCount; ++k) {
                 const QLine& line = m_lines[k];
                 if (unclipped(line)) {
                     if (stamp == 1) {
@@ -379,9 +388,21 @@ void PictureBox::playBack(const Target& target, std::size_t from) const
         }
         case Step::Kind::Text: {
             const TextStep& text = m_texts[step.first];
+            if (target.band != nullptr) {
+                // Only the band's rows: the text is drawn once in each band it reaches, and
+                // antialiased glyphs must not be blended twice. The clip is set in device pixels.
+                painter.save();
+                const QTransform logical = painter.worldTransform();
+                painter.setWorldTransform(QTransform::fromScale(1.0 / m_ratio, 1.0 / m_ratio) *
+                                          logical);
+                painter.setClipRect(target.band->translated(-target.origin), Qt::IntersectClip);
+                painter.setWorldTransform(logical);
+            }
             painter.setFont(text.font);
             painter.setPen(QColor::fromRgb(step.color));
             painter.drawText(text.origin, text.text);
+            if (target.band != nullptr)
+                painter.restore();
             break;
         }
         }
@@ -481,8 +502,9 @@ void PictureBox::setColor(Rgb color)
 
 QPoint PictureBox::devicePixel(const QPoint& logical) const
 {
-    if (m_ratio == 1.0)
-        return logical;
+    // A whole ratio maps whole pixels onto whole pixels exactly.
+    if (m_ratio == m_stamp)
+        return logical * m_stamp;
     return {static_cast<int>(roundHalfAway(logical.x() * m_ratio)),
             static_cast<int>(roundHalfAway(logical.y() * m_ratio))};
 }
@@ -725,13 +747,92 @@ bool PictureBox::paintDirectly(QPainter& painter, bool held)
     auto* bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(target->constBits()));
     const qsizetype stride = target->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     const QRgb background = m_background.rgb();
-    for (const QRect& rect : rects) {
-        QRgb* row = bits + rect.top() * stride + rect.left();
-        for (int y = rect.top(); y <= rect.bottom(); ++y, row += stride)
-            std::fill_n(row, rect.width(), background);
+    const auto fillBackground = [&](const std::vector<QRect>& parts) {
+        for (const QRect& rect : parts) {
+            QRgb* row = bits + rect.top() * stride + rect.left();
+            for (int y = rect.top(); y <= rect.bottom(); ++y, row += stride)
+                std::fill_n(row, rect.width(), background);
+        }
+    };
+    if (held || m_steps.empty()) {
+        fillBackground(rects);
+        return true;
     }
-    if (!held)
-        playBack({bits, stride, origin, rects.data(), static_cast<int>(rects.size()), &painter}, 0);
+    // Band by band of rows: the background of a band and then what is drawn in it, while the
+    // band's pixels are still in the processor's cache. Each step (each line of a run of lines)
+    // is played in every band it reaches, in the order it was drawn, cut to the band.
+    int top = rects.front().top();
+    int bottom = rects.front().bottom();
+    for (const QRect& rect : rects) {
+        top = std::min(top, rect.top());
+        bottom = std::max(bottom, rect.bottom());
+    }
+    const int bands = (bottom - top) / BandRows + 1;
+    const auto bandOf = [&](int row) {
+        return std::clamp((row + origin.y() - top) / BandRows, 0, bands - 1);
+    };
+    // The steps of each band, sorted by band by counting them first; a step's entry is its
+    // index, and for a run of lines also the line's.
+    std::vector<int>& starts = m_bandStarts;
+    starts.assign(static_cast<std::size_t>(bands) + 1, 0);
+    const auto rowsOf = [&](const Step& step, std::uint32_t line) {
+        if (step.kind != Step::Kind::Lines)
+            return std::pair(step.pixels.top(), step.pixels.bottom());
+        const QLine& l = m_lines[line];
+        return std::pair(std::min(l.y1(), l.y2()) - 1, std::max(l.y1(), l.y2()) + m_stamp);
+    };
+    const auto forEachEntry = [&](const auto& visit) {
+        for (std::uint32_t i = 0; i < m_steps.size(); ++i) {
+            const Step& step = m_steps[i];
+            if (step.kind == Step::Kind::Lines) {
+                for (std::uint32_t k = step.first; k < step.first + step.count; ++k) {
+                    const auto [from, to] = rowsOf(step, k);
+                    visit(BandEntry{i, k}, bandOf(from), bandOf(to));
+                }
+            } else {
+                const auto [from, to] = rowsOf(step, 0);
+                visit(BandEntry{i, NoLine}, bandOf(from), bandOf(to));
+            }
+        }
+    };
+    forEachEntry([&](const BandEntry&, int first, int last) {
+        for (int b = first; b <= last; ++b)
+            ++starts[static_cast<std::size_t>(b) + 1];
+    });
+    for (int b = 0; b < bands; ++b)
+        starts[static_cast<std::size_t>(b) + 1] += starts[static_cast<std::size_t>(b)];
+    std::vector<BandEntry>& entries = m_bandEntries;
+    entries.resize(static_cast<std::size_t>(starts.back()));
+    std::vector<int> next(starts.begin(), starts.end() - 1);
+    forEachEntry([&](const BandEntry& entry, int first, int last) {
+        for (int b = first; b <= last; ++b)
+            entries[static_cast<std::size_t>(next[static_cast<std::size_t>(b)]++)] = entry;
+    });
+    std::vector<QRect> parts;
+    for (int b = 0; b < bands; ++b) {
+        const QRect band(QPoint(box.left(), top + b * BandRows),
+                         QPoint(box.right(), std::min(top + (b + 1) * BandRows - 1, bottom)));
+        parts.clear();
+        for (const QRect& rect : rects) {
+            const QRect part = overlap(rect, band);
+            if (!part.isEmpty())
+                parts.push_back(part);
+        }
+        if (parts.empty())
+            continue;
+        fillBackground(parts);
+        const Target inBand{bits,     stride, origin, parts.data(), static_cast<int>(parts.size()),
+                            &painter, &band};
+        for (int e = starts[static_cast<std::size_t>(b)];
+             e < starts[static_cast<std::size_t>(b) + 1]; ++e) {
+            const BandEntry& entry = entries[static_cast<std::size_t>(e)];
+            const Step& step = m_steps[entry.step];
+            if (entry.line == NoLine)
+                playStep(inBand, step, step.first, step.count);
+            else
+                playStep(inBand, step, entry.line, 1);
+        }
+    }
     return true;
 }
 

@@ -127,7 +127,16 @@ private:
         const QRect* clip;
         int clipCount;
         QPainter* painter;
+        // The band of rows being painted, when the paint goes band by band (texts are cut to
+        // it), or null.
+        const QRect* band;
     };
+    // A step in a band of a paint: its index, and the line of a run of lines (or NoLine).
+    struct BandEntry {
+        std::uint32_t step;
+        std::uint32_t line;
+    };
+    static constexpr std::uint32_t NoLine = 0xffffffffU;
 
     // A blank box of the widget's size and ratio when it no longer has them. True when a new
     // one was started.
@@ -141,6 +150,9 @@ private:
     void dropRecord();
     // Plays the steps from `from` on.
     void playBack(const Target& target, std::size_t from) const;
+    // Plays one step; of a run of lines, the lines from firstLine on.
+    void playStep(const Target& target, const Step& step, std::uint32_t firstLine,
+                  std::uint32_t lineCount) const;
     // Brings the image up to date with the record.
     void renderImage();
     // Paints straight into the window's pixels; false when the window does not allow it.
@@ -194,6 +206,10 @@ private:
     bool m_imageUnknown = true;
     // The device rows of the image drawn on since it was last filled.
     std::vector<char> m_dirtyRows;
+
+    // The band entries of the last paint, kept for their memory.
+    std::vector<int> m_bandStarts;
+    std::vector<BandEntry> m_bandEntries;
 
     // The end of the event that drew is posted, or waits for the HeldPasses to go.
     bool m_passEndPosted = false;

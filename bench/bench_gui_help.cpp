@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Spread.h"
+#include "gui/PaintCounter.h"
 #include "help/frmHelp.h"
 #include "platform/Dialogs.h"
 
@@ -49,17 +50,6 @@ public:
         return {};
     }
     void doEvents() override { QApplication::processEvents(); }
-};
-
-class PaintCounter final : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
 };
 
 struct HelpBench {

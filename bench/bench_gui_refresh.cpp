@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Spread.h"
+#include "gui/PaintCounter.h"
 #include "analysis/basAnalysis.h"
 #include "charts/basPlot.h"
 #include "main/basRefresh.h"
@@ -51,18 +52,6 @@ public:
     {
         const PictureBox::HeldPasses held;
         QApplication::processEvents();
-    }
-};
-
-// Counts the paint events of a widget.
-class PaintCounter final : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return QObject::eventFilter(watched, event);
     }
 };
 

@@ -3,7 +3,6 @@
 // triggered by its name, the pixels of one colour in a picture, and a count of paints.
 #include <QAction>
 #include <QColor>
-#include <QEvent>
 #include <QImage>
 #include <QPageSize>
 #include <QPrinter>
@@ -12,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "PaintCounter.h"
 #include "platform/qt/Printer.h"
 
 // Sends the program's printer to a PDF file (on the given paper, when one is given) for the
@@ -57,15 +57,3 @@ inline int countPixels(const QImage& image, const QColor& color)
             count += QColor(image.pixel(x, y)) == color;
     return count;
 }
-
-// Counts the paint events of the widgets it is installed on.
-class PaintCounter final : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};

@@ -97,6 +97,31 @@ int fixedQuotient(int x, int y)
     return (x * 65536) / y;
 }
 
+// Cuts a line to lowest <= u <= highest along one axis (u; v is the other), moving its ends
+// along it; false when nothing of it is left. In the raster engine's order and arithmetic.
+bool cutToAxis(double& u1, double& v1, double& u2, double& v2, double lowest, double highest)
+{
+    if (u1 < lowest) {
+        if (u2 <= lowest)
+            return false;
+        v1 += (v2 - v1) / (u2 - u1) * (lowest - u1);
+        u1 = lowest;
+    } else if (u1 > highest) {
+        if (u2 >= highest)
+            return false;
+        v1 += (v2 - v1) / (u2 - u1) * (highest - u1);
+        u1 = highest;
+    }
+    if (u2 < lowest) {
+        v2 += (v2 - v1) / (u2 - u1) * (lowest - u2);
+        u2 = lowest;
+    } else if (u2 > highest) {
+        v2 += (v2 - v1) / (u2 - u1) * (highest - u2);
+        u2 = highest;
+    }
+    return true;
+}
+
 // Calls plot(x, y) for every pixel of the aliased one-pixel line from (x1, y1) to (x2, y2) with
 // square caps in a device of width x height pixels: the pixels Qt's raster engine sets for a
 // cosmetic pen (a test proves it on random lines), with the line first cut to the rectangle
@@ -105,46 +130,8 @@ int fixedQuotient(int x, int y)
 template <class Plot>
 void rasterLine(double x1, double y1, double x2, double y2, int width, int height, Plot plot)
 {
-    const double xmin = -1;
-    const double xmax = width + 1;
-    const double ymin = -1;
-    const double ymax = height + 1;
-    if (x1 < xmin) {
-        if (x2 <= xmin)
-            return;
-        y1 += (y2 - y1) / (x2 - x1) * (xmin - x1);
-        x1 = xmin;
-    } else if (x1 > xmax) {
-        if (x2 >= xmax)
-            return;
-        y1 += (y2 - y1) / (x2 - x1) * (xmax - x1);
-        x1 = xmax;
-    }
-    if (x2 < xmin) {
-        y2 += (y2 - y1) / (x2 - x1) * (xmin - x2);
-        x2 = xmin;
-    } else if (x2 > xmax) {
-        y2 += (y2 - y1) / (x2 - x1) * (xmax - x2);
-        x2 = xmax;
-    }
-    if (y1 < ymin) {
-        if (y2 <= ymin)
-            return;
-        x1 += (x2 - x1) / (y2 - y1) * (ymin - y1);
-        y1 = ymin;
-    } else if (y1 > ymax) {
-        if (y2 >= ymax)
-            return;
-        x1 += (x2 - x1) / (y2 - y1) * (ymax - y1);
-        y1 = ymax;
-    }
-    if (y2 < ymin) {
-        x2 += (x2 - x1) / (y2 - y1) * (ymin - y2);
-        y2 = ymin;
-    } else if (y2 > ymax) {
-        x2 += (x2 - x1) / (y2 - y1) * (ymax - y2);
-        y2 = ymax;
-    }
+    if (!cutToAxis(x1, y1, x2, y2, -1, width + 1) || !cutToAxis(y1, x1, y2, x2, -1, height + 1))
+        return;
     int ax = static_cast<int>(x1 * 64.0);
     int ay = static_cast<int>(y1 * 64.0);
     int bx = static_cast<int>(x2 * 64.0);

@@ -5,6 +5,7 @@
 #include <QPixmapCache>
 #include <QStyleOption>
 #include <QWidget>
+#include <cmath>
 
 FrameCacheStyle::FrameCacheStyle() : QProxyStyle(nullptr) {}
 
@@ -12,12 +13,18 @@ void FrameCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
                                     QPainter* painter, const QWidget* widget) const
 {
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-    if (element != PE_PanelLineEdit || frame == nullptr || option->rect.isEmpty() ||
-        painter->deviceTransform().type() > QTransform::TxScale) {
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    // A copy has the style's own pixels only where the panel starts on a whole device pixel at
+    // a whole ratio; anywhere else the style draws it itself.
+    const QTransform& mapping = painter->deviceTransform();
+    const QPointF corner = mapping.map(QPointF(option->rect.topLeft()));
+    const bool whole = mapping.type() <= QTransform::TxScale && mapping.m11() == ratio &&
+                       mapping.m22() == ratio && ratio == std::round(ratio) &&
+                       corner.x() == std::round(corner.x()) && corner.y() == std::round(corner.y());
+    if (element != PE_PanelLineEdit || frame == nullptr || option->rect.isEmpty() || !whole) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
     const QPalette& palette = option->palette;
     const QString key = QStringLiteral("ondara-line-edit-%1x%2@%3-%4-%5-%6-%7-%8-%9")
                             .arg(option->rect.width())

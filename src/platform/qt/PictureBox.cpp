@@ -293,106 +293,103 @@ void PictureBox::playStep(const Target& target, const Step& step, std::uint32_t 
 {
     // Text is drawn by the painter, in logical pixels; everything else goes into the pixels.
     QPainter& painter = *target.painter;
-    {
-        switch (step.kind) {
-        case Step::Kind::Fill: {
-            const QRect pixels = step.pixels.translated(target.origin);
+    switch (step.kind) {
+    case Step::Kind::Fill: {
+        const QRect pixels = step.pixels.translated(target.origin);
+        for (int c = 0; c < target.clipCount; ++c) {
+            const QRect inside = overlap(pixels, target.clip[c]);
+            if (inside.isEmpty())
+                continue;
+            QRgb* row = target.bits + inside.top() * target.stride + inside.left();
+            for (int y = inside.top(); y <= inside.bottom(); ++y, row += target.stride)
+                std::fill_n(row, inside.width(), step.color);
+        }
+        break;
+    }
+    case Step::Kind::Lines: {
+        // Each pixel of the line through the device pixels of its ends is a square of one
+        // logical pixel: the line keeps its thickness at every ratio.
+        const int stamp = m_stamp;
+        const QRgb color = step.color;
+        const auto plot = [&](int x, int y) {
+            const QRect square(target.origin + QPoint(x, y), QSize(stamp, stamp));
             for (int c = 0; c < target.clipCount; ++c) {
-                const QRect inside = overlap(pixels, target.clip[c]);
+                const QRect inside = overlap(square, target.clip[c]);
                 if (inside.isEmpty())
                     continue;
                 QRgb* row = target.bits + inside.top() * target.stride + inside.left();
-                for (int y = inside.top(); y <= inside.bottom(); ++y, row += target.stride)
-                    std::fill_n(row, inside.width(), step.color);
+                for (int y2 = inside.top(); y2 <= inside.bottom(); ++y2, row += target.stride)
+                    std::fill_n(row, inside.width(), color);
             }
-            break;
-        }
-        case Step::Kind::Lines: {
-            // Each pixel of the line through the device pixels of its ends is a square of one
-            // logical pixel: the line keeps its thickness at every ratio.
-            const int stamp = m_stamp;
-            const QRgb color = step.color;
-            const auto plot = [&](int x, int y) {
-                const QRect square(target.origin + QPoint(x, y), QSize(stamp, stamp));
-                for (int c = 0; c < target.clipCount; ++c) {
-                    const QRect inside = overlap(square, target.clip[c]);
-                    if (inside.isEmpty())
-                        continue;
-                    QRgb* row = target.bits + inside.top() * target.stride + inside.left();
-                    for (int y2 = inside.top(); y2 <= inside.bottom(); ++y2, row += target.stride)
-                        std::fill_n(row, inside.width(), color);
+        };
+        const auto plotOne = [&](int x, int y) {
+            const QPoint at = target.origin + QPoint(x, y);
+            for (int c = 0; c < target.clipCount; ++c)
+                if (const QRect& clip = target.clip[c];
+                    at.x() >= clip.left() && at.x() <= clip.right() && at.y() >= clip.top() &&
+                    at.y() <= clip.bottom()) {
+                    target.bits[at.y() * target.stride + at.x()] = color;
+                    break;
                 }
-            };
-            const auto plotOne = [&](int x, int y) {
-                const QPoint at = target.origin + QPoint(x, y);
-                for (int c = 0; c < target.clipCount; ++c)
-                    if (const QRect& clip = target.clip[c];
-                        at.x() >= clip.left() && at.x() <= clip.right() && at.y() >= clip.top() &&
-                        at.y() <= clip.bottom()) {
-                        target.bits[at.y() * target.stride + at.x()] = color;
-                        break;
-                    }
-            };
-            // A line well inside the one rectangle to write is set without checking each pixel
-            // (its pixels keep within a pixel of its ends).
-            const auto unclipped = [&](const QLine& line) {
-                if (target.clipCount != 1)
-                    return false;
-                const QRect& clip = target.clip[0];
-                const QPoint low = target.origin + QPoint(std::min(line.x1(), line.x2()) - 1,
-                                                          std::min(line.y1(), line.y2()) - 1);
-                const QPoint high = target.origin + QPoint(std::max(line.x1(), line.x2()) + stamp,
-                                                           std::max(line.y1(), line.y2()) + stamp);
-                return low.x() >= clip.left() && low.y() >= clip.top() &&
-                       high.x() <= clip.right() && high.y() <= clip.bottom();
-            };
-            QRgb* const corner =
-                target.bits + target.origin.y() * target.stride + target.origin.x();
-            const qsizetype stride = target.stride;
-            const int width = m_deviceSize.width();
-            const int height = m_deviceSize.height();
-            for (std::uint32_t k = firstLine; k < firstLine + lineCount; ++k) {
-                const QLine& line = m_lines[k];
-                if (unclipped(line)) {
-                    if (stamp == 1) {
-                        rasterLine(line.x1(), line.y1(), line.x2(), line.y2(), width, height,
-                                   [&](int x, int y) { corner[y * stride + x] = color; });
-                    } else {
-                        rasterLine(line.x1(), line.y1(), line.x2(), line.y2(), width, height,
-                                   [&](int x, int y) {
-                                       QRgb* row = corner + y * stride + x;
-                                       for (int dy = 0; dy < stamp; ++dy, row += stride)
-                                           std::fill_n(row, stamp, color);
-                                   });
-                    }
-                } else if (stamp == 1) {
-                    rasterLine(line.x1(), line.y1(), line.x2(), line.y2(), width, height, plotOne);
+        };
+        // A line well inside the one rectangle to write is set without checking each pixel
+        // (its pixels keep within a pixel of its ends).
+        const auto unclipped = [&](const QLine& line) {
+            if (target.clipCount != 1)
+                return false;
+            const QRect& clip = target.clip[0];
+            const QPoint low = target.origin + QPoint(std::min(line.x1(), line.x2()) - 1,
+                                                      std::min(line.y1(), line.y2()) - 1);
+            const QPoint high = target.origin + QPoint(std::max(line.x1(), line.x2()) + stamp,
+                                                       std::max(line.y1(), line.y2()) + stamp);
+            return low.x() >= clip.left() && low.y() >= clip.top() && high.x() <= clip.right() &&
+                   high.y() <= clip.bottom();
+        };
+        QRgb* const corner = target.bits + target.origin.y() * target.stride + target.origin.x();
+        const qsizetype stride = target.stride;
+        const int width = m_deviceSize.width();
+        const int height = m_deviceSize.height();
+        for (std::uint32_t k = firstLine; k < firstLine + lineCount; ++k) {
+            const QLine& line = m_lines[k];
+            if (unclipped(line)) {
+                if (stamp == 1) {
+                    rasterLine(line.x1(), line.y1(), line.x2(), line.y2(), width, height,
+                               [&](int x, int y) { corner[y * stride + x] = color; });
                 } else {
-                    rasterLine(line.x1(), line.y1(), line.x2(), line.y2(), width, height, plot);
+                    rasterLine(line.x1(), line.y1(), line.x2(), line.y2(), width, height,
+                               [&](int x, int y) {
+                                   QRgb* row = corner + y * stride + x;
+                                   for (int dy = 0; dy < stamp; ++dy, row += stride)
+                                       std::fill_n(row, stamp, color);
+                               });
                 }
+            } else if (stamp == 1) {
+                rasterLine(line.x1(), line.y1(), line.x2(), line.y2(), width, height, plotOne);
+            } else {
+                rasterLine(line.x1(), line.y1(), line.x2(), line.y2(), width, height, plot);
             }
-            break;
         }
-        case Step::Kind::Text: {
-            const TextStep& text = m_texts[step.first];
-            if (target.band != nullptr) {
-                // Only the band's rows: the text is drawn once in each band it reaches, and
-                // antialiased glyphs must not be blended twice. The clip is set in device pixels.
-                painter.save();
-                const QTransform logical = painter.worldTransform();
-                painter.setWorldTransform(QTransform::fromScale(1.0 / m_ratio, 1.0 / m_ratio) *
-                                          logical);
-                painter.setClipRect(target.band->translated(-target.origin), Qt::IntersectClip);
-                painter.setWorldTransform(logical);
-            }
-            painter.setFont(text.font);
-            painter.setPen(QColor::fromRgb(step.color));
-            painter.drawText(text.origin, text.text);
-            if (target.band != nullptr)
-                painter.restore();
-            break;
+        break;
+    }
+    case Step::Kind::Text: {
+        const TextStep& text = m_texts[step.first];
+        if (target.band != nullptr) {
+            // Only the band's rows: the text is drawn once in each band it reaches, and
+            // antialiased glyphs must not be blended twice. The clip is set in device pixels.
+            painter.save();
+            const QTransform logical = painter.worldTransform();
+            painter.setWorldTransform(QTransform::fromScale(1.0 / m_ratio, 1.0 / m_ratio) *
+                                      logical);
+            painter.setClipRect(target.band->translated(-target.origin), Qt::IntersectClip);
+            painter.setWorldTransform(logical);
         }
-        }
+        painter.setFont(text.font);
+        painter.setPen(QColor::fromRgb(step.color));
+        painter.drawText(text.origin, text.text);
+        if (target.band != nullptr)
+            painter.restore();
+        break;
+    }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "QuietDialogs.h"
 #include "Spread.h"
 #include "gui/PaintCounter.h"
 #include "help/frmHelp.h"
@@ -38,19 +39,6 @@ std::string helpDocument(std::size_t bytes)
     }
     return rtf + "}";
 }
-
-class QuietDialogs final : public Dialogs {
-public:
-    Answer msgBox(const std::string&, Buttons, Icon, const std::string&) override
-    {
-        return Answer::OK;
-    }
-    std::string inputBox(const std::string&, const std::string&, const std::string&) override
-    {
-        return {};
-    }
-    void doEvents() override { QApplication::processEvents(); }
-};
 
 struct HelpBench {
     QuietDialogs dialogs;

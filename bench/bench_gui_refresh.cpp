@@ -20,10 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "QuietDialogs.h"
 #include "Spread.h"
-#include "gui/PaintCounter.h"
 #include "analysis/basAnalysis.h"
 #include "charts/basPlot.h"
+#include "gui/PaintCounter.h"
 #include "main/basRefresh.h"
 #include "main/frmMain.h"
 #include "model/basQuotes.h"
@@ -35,25 +36,6 @@ namespace {
 // The ten cycles of the comparison with the peer: weight, period, shift.
 constexpr int TenCycles[10][3] = {{20, 40, 5}, {15, 17, 3}, {12, 25, 0}, {10, 60, 4}, {9, 11, 2},
                                   {8, 33, 7},  {7, 80, 0},  {7, 21, 6},  {6, 14, 1},  {6, 9, 8}};
-
-// A box that answers OK: nothing may stop a measurement.
-class QuietDialogs final : public Dialogs {
-public:
-    Answer msgBox(const std::string&, Buttons, Icon, const std::string&) override
-    {
-        return Answer::OK;
-    }
-    std::string inputBox(const std::string&, const std::string&, const std::string&) override
-    {
-        return {};
-    }
-    // As the program's own: the panels drawn are repainted when the drawing has finished.
-    void doEvents() override
-    {
-        const PictureBox::HeldPasses held;
-        QApplication::processEvents();
-    }
-};
 
 std::filesystem::path quoteFile()
 {

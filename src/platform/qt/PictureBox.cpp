@@ -730,55 +730,60 @@ bool PictureBox::paintDirectly(QPainter& painter, bool held)
     // constant access does not detach anything.
     auto* bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(target->constBits()));
     const qsizetype stride = target->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    if (held || m_steps.empty())
+        fillBackground(bits, stride, rects);
+    else
+        playInBands(
+            {bits, stride, origin, rects.data(), static_cast<int>(rects.size()), &painter, nullptr},
+            box);
+    return true;
+}
+
+void PictureBox::fillBackground(QRgb* bits, qsizetype stride, const std::vector<QRect>& parts) const
+{
     const QRgb background = m_background.rgb();
-    const auto fillBackground = [&](const std::vector<QRect>& parts) {
-        for (const QRect& rect : parts) {
-            QRgb* row = bits + rect.top() * stride + rect.left();
-            for (int y = rect.top(); y <= rect.bottom(); ++y, row += stride)
-                std::fill_n(row, rect.width(), background);
-        }
-    };
-    if (held || m_steps.empty()) {
-        fillBackground(rects);
-        return true;
+    for (const QRect& rect : parts) {
+        QRgb* row = bits + rect.top() * stride + rect.left();
+        for (int y = rect.top(); y <= rect.bottom(); ++y, row += stride)
+            std::fill_n(row, rect.width(), background);
     }
+}
+
+void PictureBox::playInBands(const Target& target, const QRect& box)
+{
     // Band by band of rows: the background of a band and then what is drawn in it, while the
     // band's pixels are still in the processor's cache. Each step (each line of a run of lines)
     // is played in every band it reaches, in the order it was drawn, cut to the band.
-    int top = rects.front().top();
-    int bottom = rects.front().bottom();
-    for (const QRect& rect : rects) {
-        top = std::min(top, rect.top());
-        bottom = std::max(bottom, rect.bottom());
+    const QRect* const rectsEnd = target.clip + target.clipCount;
+    int top = target.clip[0].top();
+    int bottom = target.clip[0].bottom();
+    for (const QRect* rect = target.clip; rect != rectsEnd; ++rect) {
+        top = std::min(top, rect->top());
+        bottom = std::max(bottom, rect->bottom());
     }
     const int bands = (bottom - top) / BandRows + 1;
     const auto bandOf = [&](int row) {
-        return std::clamp((row + origin.y() - top) / BandRows, 0, bands - 1);
+        return std::clamp((row + target.origin.y() - top) / BandRows, 0, bands - 1);
     };
     // The steps of each band, sorted by band by counting them first; a step's entry is its
     // index, and for a run of lines also the line's.
-    std::vector<int>& starts = m_bandStarts;
-    starts.assign(static_cast<std::size_t>(bands) + 1, 0);
-    const auto rowsOf = [&](const Step& step, std::uint32_t line) {
-        if (step.kind != Step::Kind::Lines)
-            return std::pair(step.pixels.top(), step.pixels.bottom());
-        const QLine& l = m_lines[line];
-        return std::pair(std::min(l.y1(), l.y2()) - 1, std::max(l.y1(), l.y2()) + m_stamp);
-    };
     const auto forEachEntry = [&](const auto& visit) {
         for (std::uint32_t i = 0; i < m_steps.size(); ++i) {
             const Step& step = m_steps[i];
-            if (step.kind == Step::Kind::Lines) {
-                for (std::uint32_t k = step.first; k < step.first + step.count; ++k) {
-                    const auto [from, to] = rowsOf(step, k);
-                    visit(BandEntry{i, k}, bandOf(from), bandOf(to));
-                }
-            } else {
-                const auto [from, to] = rowsOf(step, 0);
-                visit(BandEntry{i, NoLine}, bandOf(from), bandOf(to));
+            if (step.kind != Step::Kind::Lines) {
+                visit(BandEntry{i, NoLine}, bandOf(step.pixels.top()),
+                      bandOf(step.pixels.bottom()));
+                continue;
+            }
+            for (std::uint32_t k = step.first; k < step.first + step.count; ++k) {
+                const QLine& line = m_lines[k];
+                visit(BandEntry{i, k}, bandOf(std::min(line.y1(), line.y2()) - 1),
+                      bandOf(std::max(line.y1(), line.y2()) + m_stamp));
             }
         }
     };
+    std::vector<int>& starts = m_bandStarts;
+    starts.assign(static_cast<std::size_t>(bands) + 1, 0);
     forEachEntry([&](const BandEntry&, int first, int last) {
         for (int b = first; b <= last; ++b)
             ++starts[static_cast<std::size_t>(b) + 1];
@@ -792,21 +797,27 @@ bool PictureBox::paintDirectly(QPainter& painter, bool held)
         for (int b = first; b <= last; ++b)
             entries[static_cast<std::size_t>(next[static_cast<std::size_t>(b)]++)] = entry;
     });
+
     std::vector<QRect> parts;
     for (int b = 0; b < bands; ++b) {
         const QRect band(QPoint(box.left(), top + b * BandRows),
                          QPoint(box.right(), std::min(top + (b + 1) * BandRows - 1, bottom)));
         parts.clear();
-        for (const QRect& rect : rects) {
-            const QRect part = overlap(rect, band);
+        for (const QRect* rect = target.clip; rect != rectsEnd; ++rect) {
+            const QRect part = overlap(*rect, band);
             if (!part.isEmpty())
                 parts.push_back(part);
         }
         if (parts.empty())
             continue;
-        fillBackground(parts);
-        const Target inBand{bits,     stride, origin, parts.data(), static_cast<int>(parts.size()),
-                            &painter, &band};
+        fillBackground(target.bits, target.stride, parts);
+        const Target inBand{target.bits,
+                            target.stride,
+                            target.origin,
+                            parts.data(),
+                            static_cast<int>(parts.size()),
+                            target.painter,
+                            &band};
         for (int e = starts[static_cast<std::size_t>(b)];
              e < starts[static_cast<std::size_t>(b) + 1]; ++e) {
             const BandEntry& entry = entries[static_cast<std::size_t>(e)];
@@ -817,7 +828,6 @@ bool PictureBox::paintDirectly(QPainter& painter, bool held)
                 playStep(inBand, step, entry.line, 1);
         }
     }
-    return true;
 }
 
 void PictureBox::paintEvent(QPaintEvent* event)

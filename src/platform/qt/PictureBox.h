@@ -157,6 +157,11 @@ private:
     void renderImage();
     // Paints straight into the window's pixels; false when the window does not allow it.
     bool paintDirectly(QPainter& painter, bool held);
+    // Fills rectangles of 32-bit pixels with the background.
+    void fillBackground(QRgb* bits, qsizetype stride, const std::vector<QRect>& parts) const;
+    // Fills the target's rectangles with the background and plays the whole record into them,
+    // band by band of rows; `box` is the box's own rectangle in the target's pixels.
+    void playInBands(const Target& target, const QRect& box);
     // Marks the device rows from top to bottom as drawn on in the image.
     void markRows(int top, int bottom);
     // The event that drew asks for its repaint once it is over.

@@ -20,14 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!date->ok())
         std::abort();
     const std::string text = formatDate(*date);
-    const std::optional<Date> back = parseDate(text);
-    // "mm/dd/yy" holds the years 1930 to 2029 exactly; other years read back into that span,
-    // unless the day does not exist there (29 February).
+    // A fixed year, so that a seed replays the same way whenever it runs.
+    constexpr int thisYear = 2026;
+    const std::optional<Date> back = parseDate(text, thisYear);
+    // "mm/dd/yy" holds the hundred years of the two-digit window exactly; other years read back
+    // into that span, unless the day does not exist there (29 February).
     if (text.size() != 8 || (back && back->month() != date->month()) ||
         (back && back->day() != date->day()))
         std::abort();
     const int year = static_cast<int>(date->year());
-    if (year >= 1930 && year <= 2029 && back != date)
+    const int lastYear = thisYear + TwoDigitYearLead;
+    if (year > lastYear - 100 && year <= lastYear && back != date)
         std::abort();
     const int weekday = dayOfWeek(*date);
     if (weekday < 1 || weekday > 7)

@@ -211,9 +211,10 @@ bool QuoteEditor::ValidateQuotes()
 
     m_grid.sortRows(1, rows, 1);
 
+    const int thisYear = todaysYear();
     for (int row = 1; row < rows; ++row) {
-        const std::optional<Date> day = parseDate(m_grid.text(row, 1));
-        const std::optional<Date> next = parseDate(m_grid.text(row + 1, 1));
+        const std::optional<Date> day = parseDate(m_grid.text(row, 1), thisYear);
+        const std::optional<Date> next = parseDate(m_grid.text(row + 1, 1), thisYear);
         if (!day || !next || daysBetween(*day, *next) < 1) {
             MsgBox("Invalid date entry on row " + std::to_string(row), Buttons::OK, Icon::Warning,
                    "Edit - Invalid Date Entry");

@@ -33,10 +33,12 @@ int parseQuoteText(std::string_view text, const std::string& currencyFormat,
     FieldGroupReader reader(text, FieldsPerQuote);
     std::vector<std::string> fields;
     int count = 0;
+    // One year for the whole file, so that all its two-digit years share one window.
+    const int thisYear = todaysYear();
     while (reader.next(fields)) {
         // Records are not resynchronised at line ends: a group whose first field is no date
         // (a header line, a shifted group) is passed over whole.
-        const std::optional<Date> date = parseDate(fields[0]);
+        const std::optional<Date> date = parseDate(fields[0], thisYear);
         if (!date)
             continue;
         // Prices are held rounded to the number format; a zero, missing or non-numeric price,

@@ -1,7 +1,14 @@
 #include "platform/Dates.h"
+
+#include <atomic>
+#include <ctime>
+
 #include "platform/Texts.h"
 
 namespace {
+
+// The year fixed for tests; 0 while the clock decides.
+std::atomic<int> fixedYear{0};
 
 bool isDigit(char c)
 {
@@ -37,7 +44,39 @@ constexpr int lastYear = 9999;
 
 } // namespace
 
+int todaysYear()
+{
+    if (const int year = fixedYear.load(std::memory_order_relaxed); year != 0)
+        return year;
+    // localtime_r rather than localtime: dates may be read from more than one thread.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) {
+        const std::chrono::year_month_day utc{
+            std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+        return static_cast<int>(utc.year());
+    }
+    return local.tm_year + 1900;
+}
+
+int fixTodaysYear(int year)
+{
+    return fixedYear.exchange(year, std::memory_order_relaxed);
+}
+
+int fullYearOfTwoDigits(int yy, int thisYear)
+{
+    // Counted back from the window's last year, so that the window slides a year at a time.
+    const int last = thisYear + TwoDigitYearLead;
+    return last - ((last - yy) % 100 + 100) % 100;
+}
+
 std::optional<Date> parseDate(std::string_view text)
+{
+    return parseDate(text, todaysYear());
+}
+
+std::optional<Date> parseDate(std::string_view text, int thisYear)
 {
     text = trimmed(text);
     int month = 0;
@@ -56,7 +95,7 @@ std::optional<Date> parseDate(std::string_view text)
     if ((yearDigits != 2 && yearDigits != 4) || !takeNumber(text, yearDigits, yearDigits, year))
         return std::nullopt;
     if (yearDigits == 2)
-        year += year < 30 ? 2000 : 1900;
+        year = fullYearOfTwoDigits(year, thisYear);
     else if (year < firstYear || year > lastYear)
         return std::nullopt;
 

@@ -22,12 +22,12 @@ bool valueLess(const std::optional<Value>& x, const std::optional<Value>& y, std
 }
 } // namespace
 
-bool cellLess(CellKind kind, std::string_view a, std::string_view b)
+bool cellLess(CellKind kind, std::string_view a, std::string_view b, int thisYear)
 {
     switch (kind) {
     case CellKind::DateValue: {
-        const auto days = [](std::string_view text) -> std::optional<long> {
-            const std::optional<Date> date = parseDate(text);
+        const auto days = [thisYear](std::string_view text) -> std::optional<long> {
+            const std::optional<Date> date = parseDate(text, thisYear);
             if (!date)
                 return std::nullopt;
             return static_cast<long>(std::chrono::sys_days(*date).time_since_epoch().count());
@@ -64,11 +64,12 @@ void GridCells::sortRows(int row1, int row2, int keyColumn)
     // same whichever pairs the sort compares.
     const CellKind kind = cellKind(row1, keyColumn);
     const std::size_t key = static_cast<std::size_t>(keyColumn - 1);
-    std::stable_sort(
-        rows.begin(), rows.end(),
-        [kind, key](const std::vector<std::string>& x, const std::vector<std::string>& y) {
-            return cellLess(kind, x[key], y[key]);
-        });
+    const int thisYear = todaysYear();
+    std::stable_sort(rows.begin(), rows.end(),
+                     [kind, key, thisYear](const std::vector<std::string>& x,
+                                           const std::vector<std::string>& y) {
+                         return cellLess(kind, x[key], y[key], thisYear);
+                     });
     for (int row = row1; row <= row2; ++row) {
         const std::vector<std::string>& cells = rows[static_cast<std::size_t>(row - row1)];
         for (int column = 1; column <= columns; ++column)

@@ -60,5 +60,6 @@ public:
 
 // The order of two cell texts of a kind: dates by the calendar, numbers by value, text by its
 // characters. A text without a value of its kind (an empty date cell) comes before every value,
-// and such texts order among themselves by their characters.
-bool cellLess(CellKind kind, std::string_view a, std::string_view b);
+// and such texts order among themselves by their characters. Two-digit years are placed as in
+// the year `thisYear` (one year for a whole sort, so that its order cannot change midway).
+bool cellLess(CellKind kind, std::string_view a, std::string_view b, int thisYear);

@@ -33,9 +33,9 @@ void takeFullRange(ProgramState& state, QuoteRangeFields& fields)
     fields.EndText = state.EndDate;
 }
 
-bool sameDay(const std::string& text, const Date& date)
+bool sameDay(const std::string& text, const Date& date, int thisYear)
 {
-    const std::optional<Date> parsed = parseDate(text);
+    const std::optional<Date> parsed = parseDate(text, thisYear);
     return parsed && *parsed == date;
 }
 
@@ -44,12 +44,12 @@ bool sameDay(const std::string& text, const Date& date)
 // so that an end date between two quotes ends the range at the last quote before it. Records
 // whose date cannot be read are passed over. Nothing is written when no quote falls between the
 // two dates, so the range never becomes empty.
-void takeRange(ProgramState& state, const Date& start, const Date& end)
+void takeRange(ProgramState& state, const Date& start, const Date& end, int thisYear)
 {
     const int total = loadedCount(state);
     std::vector<int> taken;
     for (int i = 1; i <= total; ++i) {
-        const std::optional<Date> date = parseDate(state.AllQuotes[slot(i)].Date);
+        const std::optional<Date> date = parseDate(state.AllQuotes[slot(i)].Date, thisYear);
         if (!date)
             continue;
         if (*date > end) {
@@ -107,15 +107,17 @@ void restoreFullRangeTexts(const ProgramState& state, QuoteRangeFields& fields)
 
 void AdjustQuoteDateRange(ProgramState& state, QuoteRangeFields& fields)
 {
-    const std::optional<Date> start = parseDate(fields.StartText);
-    const std::optional<Date> end = parseDate(fields.EndText);
+    // The typed dates and the loaded ones are all read in one window.
+    const int thisYear = todaysYear();
+    const std::optional<Date> start = parseDate(fields.StartText, thisYear);
+    const std::optional<Date> end = parseDate(fields.EndText, thisYear);
     const bool loaded = WorkingQuoteCount(state) != 0 && loadedCount(state) != 0;
     if (loaded && start && end) {
         if (*end <= *start) {
             takeFullRange(state, fields);
-        } else if (!(sameDay(state.Quotes[1].Date, *start) &&
-                     sameDay(state.Quotes[slot(WorkingQuoteCount(state))].Date, *end))) {
-            takeRange(state, *start, *end);
+        } else if (!(sameDay(state.Quotes[1].Date, *start, thisYear) &&
+                     sameDay(state.Quotes[slot(WorkingQuoteCount(state))].Date, *end, thisYear))) {
+            takeRange(state, *start, *end, thisYear);
         }
     }
     fields.NumQuotesText = std::to_string(state.NumQuotes);

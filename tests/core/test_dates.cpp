@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
+
+#include "support/FixedToday.h"
 
 namespace {
 
@@ -10,6 +14,7 @@ using namespace std::chrono;
 
 TEST(ParseDate, RecognisesMonthFirstDates)
 {
+    const FixedToday today(2026);
     struct Case {
         const char* name;
         const char* text;
@@ -25,7 +30,6 @@ TEST(ParseDate, RecognisesMonthFirstDates)
         {"blanks around the text are ignored", "  01/02/02 \t", 2002y / January / 2d},
         {"year 00 is 2000", "06/01/00", 2000y / June / 1d},
         {"year 29 is 2029", "06/01/29", 2029y / June / 1d},
-        {"year 30 is 1930", "06/01/30", 1930y / June / 1d},
         {"year 99 is 1999", "06/01/99", 1999y / June / 1d},
         {"29 February of a leap year", "02/29/00", 2000y / February / 29d},
         {"29 February of a four-digit leap year", "2/29/2000", 2000y / February / 29d},
@@ -99,13 +103,70 @@ TEST(FormatDate, WritesMonthDayAndTwoDigitYear)
     }
 }
 
-TEST(FormatDate, ReadsBackEveryDayFrom1930To2029)
+// Each row reads one text in a fixed year, once through the year given and once through the
+// year fixed for the whole program; nullopt where the text is no date in that year.
+TEST(ParseDate, PlacesTwoDigitYearsInTheHundredYearsEndingTwentyYearsAfterToday)
 {
-    for (Date date = 1930y / January / 1d; date.year() < 2030y; date = addDays(date, 1)) {
-        const std::string text = formatDate(date);
-        const std::optional<Date> back = parseDate(text);
-        ASSERT_TRUE(back.has_value()) << text;
-        ASSERT_EQ(*back, date) << text;
+    struct Case {
+        const char* name;
+        int today;
+        const char* text;
+        std::optional<Date> expected;
+    };
+    const Case cases[] = {
+        {"in 2026 the last year of the window is 2046", 2026, "06/01/46", 2046y / June / 1d},
+        {"in 2026 the first year of the window is 1947", 2026, "06/01/47", 1947y / June / 1d},
+        {"in 2026 a file of 2030 reads as 2030", 2026, "01/02/30", 2030y / January / 2d},
+        {"in 2029 the window ends in 2049", 2029, "12/31/49", 2049y / December / 31d},
+        {"in 2029 the window starts in 1950", 2029, "01/01/50", 1950y / January / 1d},
+        {"in 2030 the window ends in 2050", 2030, "12/31/50", 2050y / December / 31d},
+        {"in 2030 the window starts in 1951", 2030, "01/01/51", 1951y / January / 1d},
+        {"in 2030 the year itself is 2030", 2030, "01/02/30", 2030y / January / 2d},
+        {"in 2079 the window ends in 2099", 2079, "12/31/99", 2099y / December / 31d},
+        {"in 2079 the window starts in 2000", 2079, "01/01/00", 2000y / January / 1d},
+        {"in 2079 29 February 00 is the leap day of 2000", 2079, "02/29/00",
+         2000y / February / 29d},
+        {"in 2080 the window ends in 2100", 2080, "12/31/00", 2100y / December / 31d},
+        {"in 2080 the window starts in 2001", 2080, "01/01/01", 2001y / January / 1d},
+        {"in 2080 29 February 00 would be in 2100, which has none", 2080, "02/29/00", std::nullopt},
+        {"a four-digit year is taken as it stands", 2080, "1/2/1930", 1930y / January / 2d},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parseDate(c.text, c.today), c.expected);
+        const FixedToday today(c.today);
+        EXPECT_EQ(parseDate(c.text), c.expected);
+        EXPECT_EQ(isDate(c.text), c.expected.has_value());
+    }
+}
+
+TEST(ParseDate, TodaysYearIsTheClocksUnlessFixed)
+{
+    const int clockYear = static_cast<int>(year_month_day{floor<days>(system_clock::now())}.year());
+    // Local time and the clock's UTC may stand either side of a new year.
+    EXPECT_LE(std::abs(todaysYear() - clockYear), 1);
+    {
+        const FixedToday today(2080);
+        EXPECT_EQ(todaysYear(), 2080);
+    }
+    EXPECT_LE(std::abs(todaysYear() - clockYear), 1);
+}
+
+TEST(FormatDate, ReadsBackEveryDayOfTheTwoDigitWindow)
+{
+    for (const int today : {2026, 2029, 2030, 2079, 2080}) {
+        SCOPED_TRACE(today);
+        const Date first = year{today + TwoDigitYearLead - 99} / January / 1d;
+        const Date last = year{today + TwoDigitYearLead} / December / 31d;
+        for (Date date = first; date <= last; date = addDays(date, 1)) {
+            const std::string text = formatDate(date);
+            const std::optional<Date> back = parseDate(text, today);
+            ASSERT_TRUE(back.has_value()) << text;
+            ASSERT_EQ(*back, date) << text;
+        }
+        // The day before the window reads as the same day a hundred years later.
+        EXPECT_EQ(parseDate(formatDate(addDays(first, -1)), today),
+                  year{today + TwoDigitYearLead} / December / 31d);
     }
 }
 

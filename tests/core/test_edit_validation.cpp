@@ -12,6 +12,7 @@
 #include "model/basQuotes.h"
 #include "platform/Dates.h"
 #include "platform/RuntimeError.h"
+#include "support/FixedToday.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 #include "support/VectorGrid.h"
@@ -160,6 +161,15 @@ TEST_F(EditorTest, RowsAreSavedInDateOrderAcrossYears)
     EXPECT_EQ(grid.column(1),
               (std::vector<std::string>{"12/31/01", "01/02/02", "01/03/02", "1/4/2002"}));
     EXPECT_EQ(grid.column(5), (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+TEST_F(EditorTest, RowsAreSortedAcrossTheTurnOf2030)
+{
+    const FixedToday today(2026);
+    open({row("01/02/30", "2"), row("12/31/29", "1"), row("01/03/30", "3")});
+    EXPECT_TRUE(editor.ValidateQuotes());
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_EQ(grid.column(1), (std::vector<std::string>{"12/31/29", "01/02/30", "01/03/30"}));
 }
 
 TEST_F(EditorTest, TheSavedLineFormat)

@@ -6,6 +6,7 @@
 #include "charts/basForecastChart.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
+#include "support/FixedToday.h"
 #include "support/RecordingSurface.h"
 #include "support/ScriptedDialogs.h"
 
@@ -276,6 +277,17 @@ TEST(ForecastLists, EstimatedValuesFromALastQuoteOnASaturdayStartOnMonday)
     const std::vector<std::string> lines = estimatedValuesLines(*state);
     EXPECT_EQ(lines[0], " 1  01/07/02 .5");
     EXPECT_EQ(lines[5], " 6  01/14/02 .5");
+}
+
+TEST(ForecastLists, EstimatedValuesAfterAQuoteOf2030AreDatedIn2030)
+{
+    const FixedToday today(2026);
+    // 4 January 2030 is a Friday (4 January 1930 was a Saturday).
+    auto state = quotesState(30, 0.5, "01/04/30");
+    ComputeForecast(*state);
+    const std::vector<std::string> lines = estimatedValuesLines(*state);
+    EXPECT_EQ(lines[0], " 1  01/07/30 .5");
+    EXPECT_EQ(lines[1], " 2  01/08/30 .5");
 }
 
 TEST(ForecastLists, FailWithoutTheQuotesTheyList)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Dates.h"
+#include "support/FixedToday.h"
 #include "support/States.h"
 
 namespace {
@@ -199,6 +200,27 @@ TEST_F(QuoteRangeTest, TextsThatAreNoDatesOrEncloseNoQuoteLeaveTheRangeAsItIs)
         EXPECT_EQ(fields.EndText, c.end);
         EXPECT_EQ(fields.NumQuotesText, "200");
     }
+}
+
+TEST(QuoteRange, ARangeAcrossTheTurnOf2030IsCutInDateOrder)
+{
+    const FixedToday today(2026);
+    auto state = std::make_unique<ProgramState>();
+    loadDatedDays(*state,
+                  {{"12/26/29", 10, 11, 9, 10},
+                   {"12/27/29", 10, 11, 9, 10},
+                   {"12/28/29", 10, 11, 9, 10},
+                   {"12/31/29", 10, 11, 9, 10},
+                   {"01/02/30", 10, 11, 9, 10},
+                   {"01/03/30", 10, 11, 9, 10},
+                   {"01/04/30", 10, 11, 9, 10}},
+                  0, 0);
+    QuoteRangeFields fields{"12/27/29", "01/03/30", "?"};
+    AdjustQuoteDateRange(*state, fields);
+    EXPECT_EQ(state->NumQuotes, 5);
+    EXPECT_EQ(state->StartDate, "12/27/29");
+    EXPECT_EQ(state->EndDate, "01/03/30");
+    EXPECT_EQ(fields.NumQuotesText, "5");
 }
 
 TEST_F(QuoteRangeTest, WithoutLoadedQuotesNothingIsShownOrChanged)

@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 
+#include "model/basQuotes.h"
 #include "platform/Conversions.h"
 #include "platform/Dates.h"
 #include "platform/Dialogs.h"
@@ -319,7 +320,10 @@ void QuoteEditor::Save()
 {
     if (!ValidateQuotes())
         return;
-    SaveEditData(m_state.QuoteFileName);
+    if (!ConfirmReplacingLoadedFile(m_state, m_state.QuoteFileName))
+        return;
+    if (SaveEditData(m_state.QuoteFileName))
+        NoteQuoteFileSaved(m_state, m_state.QuoteFileName);
 }
 
 void QuoteEditor::SaveAs()
@@ -334,8 +338,11 @@ void QuoteEditor::SaveAs()
     }
     if (!ValidateQuotes())
         return;
+    if (!ConfirmReplacingLoadedFile(m_state, name))
+        return;
     if (!SaveEditData(name))
         return;
+    NoteQuoteFileSaved(m_state, name);
     m_state.QuoteFileName = name;
     FillSpread();
 }

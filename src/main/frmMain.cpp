@@ -467,6 +467,7 @@ void frmMain::mnuFileClose_Click()
     m_state.QuoteFileName.clear();
     m_state.NumQuotes = 0;
     m_state.TotalQuotes = 0;
+    m_state.LoadedFrom = {};
     setWindowTitle("Ondara");
 }
 
@@ -490,6 +491,9 @@ void frmMain::mnuFileSaveAs_Click()
         MsgBox("Invalid data file name", Buttons::OK, Icon::Critical, "ONX");
         return;
     }
+    // Over the file the quotes were read from, a save that would lose some of it asks first.
+    if (!ConfirmReplacingLoadedFile(m_state, answer))
+        return;
     if (!WriteQuoteFile(m_state, answer))
         return;
     m_state.QuoteFileName = answer;

@@ -44,6 +44,17 @@ struct CycleRecord {
     std::array<double, MaxQuotes + ForecastDays + 1> DayValues{};
 };
 
+// The quote file the loaded quotes were read from, and what of it they do not hold, so that a
+// save over that file can ask first. Each read sets it; it is emptied when no quotes are loaded
+// and once a save has replaced that file.
+struct QuoteFileOrigin {
+    std::string Path;          // DataPath + QuoteFileName as read; empty: none
+    std::string Name;          // QuoteFileName as read
+    std::string RoundedFormat; // the number format that changed values on reading; empty: none
+    int FileQuotes = 0;        // usable records the file holds, past MaxQuotes too
+    int LoadedQuotes = 0;      // how many of them were loaded
+};
+
 // Every table is used from slot 1; slot 0 is never read or written.
 struct ProgramState {
     std::array<QuoteRecord, MaxQuotes + 1> AllQuotes{};
@@ -66,6 +77,7 @@ struct ProgramState {
     std::string QuoteFileName; // without folder; empty means no quote file is loaded
     std::string ParamFileName; // full path; empty means none, or a new parameter set
     std::string HelpFileName;
+    QuoteFileOrigin LoadedFrom;
 
     // The five settings, held as text exactly as read or chosen.
     std::string DataPath; // always ends in "/"

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/Dates.h"
@@ -22,14 +24,24 @@ void unloadQuoteFile(ProgramState& state)
     state.QuoteFileName.clear();
     state.TotalQuotes = 0;
     state.NumQuotes = 0;
+    state.LoadedFrom = {};
+}
+
+// True when DataPath + fileName is the file the loaded quotes were read from, under whatever
+// spelling of its name ("./", a link, another folder path): the files are compared, not texts.
+bool isLoadedFile(const ProgramState& state, const std::string& fileName)
+{
+    if (state.LoadedFrom.Path.empty())
+        return false;
+    std::error_code failure;
+    return std::filesystem::equivalent(state.LoadedFrom.Path, state.DataPath + fileName, failure);
 }
 } // namespace
 
 int parseQuoteText(std::string_view text, const std::string& currencyFormat,
-                   std::array<QuoteRecord, MaxQuotes + 1>& into, bool* more)
+                   std::array<QuoteRecord, MaxQuotes + 1>& into, QuoteTextSummary* summary)
 {
-    if (more != nullptr)
-        *more = false;
+    QuoteTextSummary found;
     FieldGroupReader reader(text, FieldsPerQuote);
     std::vector<std::string> fields;
     int count = 0;
@@ -44,27 +56,40 @@ int parseQuoteText(std::string_view text, const std::string& currencyFormat,
         // Prices are held rounded to the number format; a zero, missing or non-numeric price,
         // one that rounds to zero, or a negative product drops the record, so that every price
         // held is positive and every line the writer makes reads back as a record.
-        const double open = roundToPattern(leadingNumber(fields[1]), currencyFormat);
-        const double high = roundToPattern(leadingNumber(fields[2]), currencyFormat);
-        const double low = roundToPattern(leadingNumber(fields[3]), currencyFormat);
-        const double close = roundToPattern(leadingNumber(fields[4]), currencyFormat);
-        if (!(open * high * low * close > 0))
-            continue;
-        if (++count > MaxQuotes) {
-            count = MaxQuotes;
-            if (more != nullptr)
-                *more = true;
-            break;
+        double read[6];
+        double held[6];
+        for (std::size_t i = 0; i < 4; ++i) {
+            read[i] = leadingNumber(fields[i + 1]);
+            held[i] = roundToPattern(read[i], currencyFormat);
         }
+        if (!(held[0] * held[1] * held[2] * held[3] > 0))
+            continue;
+        ++found.UsableRecords;
+        // Past the tables' capacity the records are only counted: a save over the file would
+        // lose them, and the one who saves is told how many.
+        if (count == MaxQuotes) {
+            if (summary == nullptr)
+                break;
+            continue;
+        }
+        for (std::size_t i = 4; i < 6; ++i) {
+            read[i] = leadingNumber(fields[i + 1]);
+            held[i] = roundToPattern(read[i], currencyFormat);
+        }
+        for (std::size_t i = 0; i < 6; ++i)
+            found.Rounded = found.Rounded || held[i] != read[i];
+        ++count;
         QuoteRecord& quote = into[slot(count)];
         quote.Date = formatDate(*date);
-        quote.Open = open;
-        quote.High = high;
-        quote.Low = low;
-        quote.Close = close;
-        quote.Volume = roundToPattern(leadingNumber(fields[5]), currencyFormat);
-        quote.OpenInterest = roundToPattern(leadingNumber(fields[6]), currencyFormat);
+        quote.Open = held[0];
+        quote.High = held[1];
+        quote.Low = held[2];
+        quote.Close = held[3];
+        quote.Volume = held[4];
+        quote.OpenInterest = held[5];
     }
+    if (summary != nullptr)
+        *summary = found;
     return count;
 }
 
@@ -79,10 +104,11 @@ std::string moreThanMaxQuotesMessage(const std::string& firstDate, const std::st
 int ReadQuoteFile(ProgramState& state)
 {
     int count = 0;
-    bool more = false;
+    QuoteTextSummary summary;
+    state.LoadedFrom = {};
     try {
         const std::string text = readTextFile(state.DataPath + state.QuoteFileName);
-        count = parseQuoteText(text, state.CurrencyFormat, state.AllQuotes, &more);
+        count = parseQuoteText(text, state.CurrencyFormat, state.AllQuotes, &summary);
     } catch (const std::exception& failure) {
         ShowErrorDescription(failure);
         unloadQuoteFile(state);
@@ -100,9 +126,14 @@ int ReadQuoteFile(ProgramState& state)
     state.EndDate = state.AllQuotes[slot(count)].Date;
     state.TotalQuotes = count;
     state.NumQuotes = count;
+    state.LoadedFrom.Path = state.DataPath + state.QuoteFileName;
+    state.LoadedFrom.Name = state.QuoteFileName;
+    state.LoadedFrom.RoundedFormat = summary.Rounded ? state.CurrencyFormat : std::string();
+    state.LoadedFrom.FileQuotes = summary.UsableRecords;
+    state.LoadedFrom.LoadedQuotes = count;
     // Reading keeps the first records of the file; the user is told which ones, since a
     // trader would expect the latest.
-    if (more)
+    if (summary.UsableRecords > count)
         MsgBox(moreThanMaxQuotesMessage(state.StartDate, state.EndDate), Buttons::OK,
                Icon::Information, "ONX");
     return count;
@@ -122,6 +153,43 @@ std::string quoteLine(const QuoteRecord& quote, const std::string& currencyForma
     return line;
 }
 
+std::string replaceLoadedFileQuestion(const ProgramState& state, const std::string& fileName)
+{
+    const QuoteFileOrigin& origin = state.LoadedFrom;
+    const int left = origin.FileQuotes - origin.LoadedQuotes;
+    if ((origin.RoundedFormat.empty() && left <= 0) || !isLoadedFile(state, fileName))
+        return {};
+    std::string question;
+    if (!origin.RoundedFormat.empty())
+        question = "The quotes of " + origin.Name + " were rounded to the number format " +
+                   origin.RoundedFormat +
+                   " when they were read. Saving writes the rounded values over the file.";
+    if (left > 0) {
+        if (!question.empty())
+            question += "\r\n\r\n";
+        question += origin.Name + " holds " + std::to_string(origin.FileQuotes) +
+                    " daily quotes, of which only the first " +
+                    std::to_string(origin.LoadedQuotes) +
+                    " were loaded. Saving replaces the file, and its last " +
+                    (left == 1 ? std::string("quote is lost.")
+                               : std::to_string(left) + " quotes are lost.");
+    }
+    return question + " Save anyway?";
+}
+
+bool ConfirmReplacingLoadedFile(const ProgramState& state, const std::string& fileName)
+{
+    const std::string question = replaceLoadedFileQuestion(state, fileName);
+    return question.empty() ||
+           MsgBox(question, Buttons::YesNo, Icon::Warning, "Ondara") == Answer::Yes;
+}
+
+void NoteQuoteFileSaved(ProgramState& state, const std::string& fileName)
+{
+    if (isLoadedFile(state, fileName))
+        state.LoadedFrom = {};
+}
+
 bool WriteQuoteFile(ProgramState& state, const std::string& fileName)
 {
     const int count = WorkingQuoteCount(state);
@@ -138,6 +206,7 @@ bool WriteQuoteFile(ProgramState& state, const std::string& fileName)
         return false;
     }
 
+    NoteQuoteFileSaved(state, fileName);
     // Only a file safely written makes the working range the whole data set.
     std::copy_n(state.Quotes.begin() + 1, count, state.AllQuotes.begin() + 1);
     state.StartDate = count > 0 ? state.AllQuotes[1].Date : std::string();

@@ -16,14 +16,35 @@ int ReadQuoteFile(ProgramState& state);
 // The notice of a file that holds more daily quotes than the program takes.
 std::string moreThanMaxQuotesMessage(const std::string& firstDate, const std::string& lastDate);
 
+// What reading a quote file's text found besides the records it took.
+struct QuoteTextSummary {
+    int UsableRecords = 0; // every usable record of the text, those past MaxQuotes too
+    bool Rounded = false;  // a value taken was changed by rounding it to the number format
+};
+
 // The records of a quote file's text, as ReadQuoteFile takes them, without the minimum check
-// and without touching the loaded data set; `more`, when given, tells whether usable records
-// beyond MaxQuotes were left out. Throws RuntimeError on a truncated record.
+// and without touching the loaded data set; `summary`, when given, tells how many usable
+// records the text holds and whether rounding changed a value. Throws RuntimeError on a
+// truncated record.
 int parseQuoteText(std::string_view text, const std::string& currencyFormat,
-                   std::array<QuoteRecord, MaxQuotes + 1>& into, bool* more = nullptr);
+                   std::array<QuoteRecord, MaxQuotes + 1>& into,
+                   QuoteTextSummary* summary = nullptr);
 
 // One line as the program writes it, without the line end.
 std::string quoteLine(const QuoteRecord& quote, const std::string& currencyFormat);
+
+// The question a save to DataPath + fileName asks first, "" when there is none: the file is the
+// one the loaded quotes were read from (the same file under any spelling of its name) and the
+// read rounded its values to the number format or left some of its quotes out.
+std::string replaceLoadedFileQuestion(const ProgramState& state, const std::string& fileName);
+
+// Asks replaceLoadedFileQuestion (warning icon, Yes and No, title "Ondara") when there is one.
+// True when the save may go on: nothing to ask, or Yes.
+bool ConfirmReplacingLoadedFile(const ProgramState& state, const std::string& fileName);
+
+// After a save to DataPath + fileName: when it replaced the file the quotes were read from,
+// that file now holds what was saved, and later saves over it have nothing more to ask.
+void NoteQuoteFileSaved(ProgramState& state, const std::string& fileName);
 
 // Writes Quotes 1..NumQuotes to DataPath + name, replacing any file of that name only when the
 // whole file was written; the working range then becomes the whole data set. Returns false

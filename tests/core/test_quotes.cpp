@@ -427,3 +427,169 @@ TEST(WriteQuoteFile, AFileThatCannotBeWrittenWholeKeepsTheOldOne)
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"all.Txt"});
 }
+
+// ---- What a read left of the file, and the question a save over it asks ----
+
+namespace {
+// quoteText with the volume of record `at` given a third decimal.
+std::string withVolumeInThousandths(int count, int at)
+{
+    std::string text = quoteText(count);
+    const std::string volume = std::to_string(1000 + at) + ".00";
+    const std::size_t line = text.find(dayDate(at));
+    text.replace(text.find(volume, line), volume.size(), std::to_string(1000 + at) + ".125");
+    return text;
+}
+
+const char* const RoundedSentences =
+    " were rounded to the number format ####0 when they were read. Saving writes the rounded "
+    "values over the file.";
+} // namespace
+
+TEST(ReadQuoteFile, RecordsWhatTheLoadedQuotesDoNotHoldOfTheFile)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string format;
+        std::string roundedFormat;
+        int fileQuotes;
+        int loaded;
+    };
+    const Case cases[] = {
+        {"prices to the cent under a format of whole numbers are rounded", quoteText(30), "####0",
+         "####0", 30, 30},
+        {"prices with the format's decimals are held as they are", quoteText(30), "####0.00", "",
+         30, 30},
+        {"more decimals in the format than in the file change nothing", quoteText(30), "####0.0000",
+         "", 30, 30},
+        {"a volume with more decimals than the format is rounded too",
+         withVolumeInThousandths(30, 17), "####0.00", "####0.00", 30, 30},
+        {"a file of 520 usable records holds 20 more than were loaded", quoteText(520), "####0.00",
+         "", 520, 500},
+        {"a header and a record without a close are not counted",
+         "Date, Open, High, Low, Close, Volume, Open Interest\r\n" + quoteText(520) +
+             "12/31/29, 1.00, 1.00, 1.00, 0, 0, 0\r\n",
+         "####0.00", "", 520, 500},
+        {"rounding past the records loaded is not looked for",
+         quoteText(500) + "12/31/29, 1.00, 1.00, 1.00, 1.005, 0, 0\r\n", "####0.00", "", 501, 500},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        dir.write("c.Txt", row.content);
+        auto state = stateFor(dir, "c.Txt");
+        state->CurrencyFormat = row.format;
+        ScriptedDialogs dialogs;
+        ASSERT_EQ(ReadQuoteFile(*state), row.loaded);
+        EXPECT_EQ(state->LoadedFrom.Path, dir.withSlash() + "c.Txt");
+        EXPECT_EQ(state->LoadedFrom.Name, "c.Txt");
+        EXPECT_EQ(state->LoadedFrom.RoundedFormat, row.roundedFormat);
+        EXPECT_EQ(state->LoadedFrom.FileQuotes, row.fileQuotes);
+        EXPECT_EQ(state->LoadedFrom.LoadedQuotes, row.loaded);
+    }
+}
+
+TEST(ReadQuoteFile, ARefusedOrFailedReadForgetsTheFileReadBefore)
+{
+    for (const std::string name : {"short.Txt", "missing.Txt"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        dir.write("big.Txt", quoteText(520));
+        dir.write("short.Txt", quoteText(24));
+        auto state = stateFor(dir, "big.Txt");
+        ScriptedDialogs dialogs;
+        ASSERT_EQ(ReadQuoteFile(*state), 500);
+        state->QuoteFileName = name;
+        EXPECT_EQ(ReadQuoteFile(*state), 0);
+        EXPECT_EQ(state->LoadedFrom.Path, "");
+        EXPECT_EQ(replaceLoadedFileQuestion(*state, "big.Txt"), "");
+    }
+}
+
+TEST(ReplaceLoadedFileQuestion, AsksOnlyWhenTheSaveReplacesTheFileReadAndLosesSomethingOfIt)
+{
+    struct Case {
+        const char* name;
+        std::string fileName;
+        std::string content;
+        std::string format;
+        std::string saveName;
+        std::string question;
+    };
+    const Case cases[] = {
+        {"saving over a rounded file names the format and the file", "CRUDEOIL.TXT", quoteText(30),
+         "####0", "CRUDEOIL.TXT",
+         std::string("The quotes of CRUDEOIL.TXT") + RoundedSentences + " Save anyway?"},
+        {"saving over a file with quotes left out names how many are lost", "SP500.Txt",
+         quoteText(520), "####0.00", "SP500.Txt",
+         "SP500.Txt holds 520 daily quotes, of which only the first 500 were loaded. Saving "
+         "replaces the file, and its last 20 quotes are lost. Save anyway?"},
+        {"one quote left out", "SP500.Txt", quoteText(501), "####0.00", "SP500.Txt",
+         "SP500.Txt holds 501 daily quotes, of which only the first 500 were loaded. Saving "
+         "replaces the file, and its last quote is lost. Save anyway?"},
+        {"both at once", "SP500.Txt", quoteText(520), "####0", "SP500.Txt",
+         std::string("The quotes of SP500.Txt") + RoundedSentences +
+             "\r\n\r\nSP500.Txt holds 520 daily quotes, of which only the first 500 were loaded. "
+             "Saving replaces the file, and its last 20 quotes are lost. Save anyway?"},
+        {"the same file under another spelling of its name", "SP500.Txt", quoteText(520),
+         "####0.00", "./SP500.Txt",
+         "SP500.Txt holds 520 daily quotes, of which only the first 500 were loaded. Saving "
+         "replaces the file, and its last 20 quotes are lost. Save anyway?"},
+        {"a new file loses nothing of the file read", "SP500.Txt", quoteText(520), "####0",
+         "NEW.TXT", ""},
+        {"another file that exists is not the file read", "SP500.Txt", quoteText(520), "####0",
+         "OTHER.TXT", ""},
+        {"a file read whole and unrounded loses nothing", "Corn.Txt", quoteText(30), "####0.00",
+         "Corn.Txt", ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        dir.write(row.fileName, row.content);
+        dir.write("OTHER.TXT", quoteText(30));
+        auto state = stateFor(dir, row.fileName);
+        state->CurrencyFormat = row.format;
+        ScriptedDialogs dialogs;
+        ASSERT_GT(ReadQuoteFile(*state), 0);
+        dialogs.clear();
+        EXPECT_EQ(replaceLoadedFileQuestion(*state, row.saveName), row.question);
+
+        // The question as a box: a warning titled "Ondara" with Yes and No; No stops the save.
+        if (row.question.empty()) {
+            EXPECT_TRUE(ConfirmReplacingLoadedFile(*state, row.saveName));
+            EXPECT_TRUE(dialogs.boxes().empty());
+            continue;
+        }
+        dialogs.queueAnswer(Answer::No);
+        EXPECT_FALSE(ConfirmReplacingLoadedFile(*state, row.saveName));
+        dialogs.queueAnswer(Answer::Yes);
+        EXPECT_TRUE(ConfirmReplacingLoadedFile(*state, row.saveName));
+        ASSERT_EQ(dialogs.boxes().size(), 2U);
+        EXPECT_EQ(dialogs.boxes()[0].text, row.question);
+        EXPECT_EQ(dialogs.boxes()[0].title, "Ondara");
+        EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Warning);
+        EXPECT_EQ(dialogs.boxes()[0].buttons, Buttons::YesNo);
+    }
+}
+
+TEST(ReplaceLoadedFileQuestion, IsAskedUntilASaveHasReplacedTheFileRead)
+{
+    TempDir dir;
+    dir.write("SP500.Txt", quoteText(520));
+    auto state = stateFor(dir, "SP500.Txt");
+    state->CurrencyFormat = "####0";
+    ScriptedDialogs dialogs;
+    ASSERT_EQ(ReadQuoteFile(*state), 500);
+    dialogs.clear(); // the notice of the quotes left out
+
+    // A copy elsewhere leaves the file read as it was: saving over it still loses its quotes.
+    ASSERT_TRUE(WriteQuoteFile(*state, "copy.Txt"));
+    EXPECT_NE(replaceLoadedFileQuestion(*state, "SP500.Txt"), "");
+    EXPECT_EQ(replaceLoadedFileQuestion(*state, "copy.Txt"), "");
+
+    // Once it has been replaced it holds what was saved, and nothing more is lost.
+    ASSERT_TRUE(WriteQuoteFile(*state, "SP500.Txt"));
+    EXPECT_EQ(replaceLoadedFileQuestion(*state, "SP500.Txt"), "");
+    EXPECT_TRUE(dialogs.boxes().empty());
+}

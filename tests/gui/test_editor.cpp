@@ -473,6 +473,79 @@ TEST_F(EditorWindowTest, SaveAsRenamesTheLoadedFileButNotTheEditorsCaption)
     EXPECT_EQ(grid().text(1, 5), "101.00");
 }
 
+// The editor opened over a file read from the data folder, as File Open leaves it.
+TEST_F(EditorWindowTest, SavingOverTheFileReadAsksFirstWhenTheReadLostSomething)
+{
+    std::string cents;
+    for (int i = 1; i <= 30; ++i)
+        cents += quoteLine(quote(i), "####0.00") + "\r\n";
+    const std::string question =
+        "The quotes of Crude.txt were rounded to the number format ####0 when they were read. "
+        "Saving writes the rounded values over the file. Save anyway?";
+    struct Case {
+        const char* name;
+        const char* command;
+        const char* answer; // Save As only
+        bool asked;
+        Answer reply;
+        const char* writtenTo; // the file that gets the rounded values; nullptr: none
+    };
+    const Case cases[] = {
+        {"Save answered No writes nothing", "mnuFileSave", nullptr, true, Answer::No, nullptr},
+        {"Save answered Yes writes the rounded values", "mnuFileSave", nullptr, true, Answer::Yes,
+         "Crude.txt"},
+        {"Save As on the proposed name answered No writes nothing", "mnuFileSaveAs", "Crude.txt",
+         true, Answer::No, nullptr},
+        {"Save As on the proposed name answered Yes", "mnuFileSaveAs", "Crude.txt", true,
+         Answer::Yes, "Crude.txt"},
+        {"Save As under a new name asks nothing and leaves the file read", "mnuFileSaveAs",
+         "Rounded.txt", false, Answer::Yes, "Rounded.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("Crude.txt", cents);
+        state->CurrencyFormat = "####0";
+        state->QuoteFileName = "Crude.txt";
+        ASSERT_EQ(ReadQuoteFile(*state), 30);
+        window = std::make_unique<frmEdit>(*state);
+        window->show();
+        QApplication::processEvents();
+        dialogs.clear();
+        if (c.answer != nullptr)
+            dialogs.queueInput(c.answer);
+        if (c.asked)
+            dialogs.queueAnswer(c.reply);
+        trigger(c.command);
+
+        ASSERT_EQ(dialogs.texts(),
+                  c.asked ? std::vector<std::string>{question} : std::vector<std::string>{});
+        if (c.asked) {
+            EXPECT_EQ(dialogs.boxes().back().title, "Ondara");
+            EXPECT_EQ(dialogs.boxes().back().icon, Icon::Warning);
+            EXPECT_EQ(dialogs.boxes().back().buttons, Buttons::YesNo);
+        }
+        if (c.writtenTo != nullptr) {
+            const std::string written = folder.read(c.writtenTo);
+            EXPECT_EQ(written.substr(0, written.find("\r\n")),
+                      "01/02/02, 101, 102, 99, 101, 1001, 5001");
+        }
+        if (c.writtenTo == nullptr || std::string(c.writtenTo) != "Crude.txt") {
+            EXPECT_EQ(folder.read("Crude.txt"), cents) << "the file read keeps its bytes";
+        }
+        if (c.reply == Answer::No) {
+            EXPECT_EQ(state->QuoteFileName, "Crude.txt");
+        }
+
+        // Once the file holds the rounded values, saving over it again asks nothing.
+        if (c.writtenTo != nullptr && std::string(c.writtenTo) == "Crude.txt") {
+            dialogs.clear();
+            trigger("mnuFileSave");
+            EXPECT_TRUE(dialogs.boxes().empty());
+        }
+        window.reset();
+    }
+}
+
 TEST_F(EditorWindowTest, AFailedSaveLeavesTheOldFileAndReportsNoSuccess)
 {
     open(2);

@@ -10,11 +10,13 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "ModalDriver.h"
 #include "QtTestSupport.h"
 #include "main/frmMain.h"
+#include "platform/Dates.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/Twips.h"
@@ -201,6 +203,7 @@ TEST_F(MainCommandsTest, FileCloseUnloadsTheFile)
     EXPECT_TRUE(state->QuoteFileName.empty());
     EXPECT_EQ(state->NumQuotes, 0);
     EXPECT_EQ(state->TotalQuotes, 0);
+    EXPECT_EQ(state->LoadedFrom.Path, "") << "nothing of the file is held any more";
     trigger("mnuFileClose"); // harmless when nothing is loaded
     EXPECT_EQ(caption(), "Ondara");
 }
@@ -234,6 +237,82 @@ TEST_F(MainCommandsTest, SaveAsChecksTheNameAndWritesTheWorkingRange)
     }
     EXPECT_TRUE(caption().ends_with("abc.txt]"));
     EXPECT_EQ(folder.read("abc.txt"), folder.read("Corn.Txt"));
+}
+
+// Consecutive days from 01/02/02 with prices to the cent, as the program writes them.
+std::string centsFile(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%s, %.2f, %.2f, %.2f, %.2f, 1000.00, 2000.00\r\n",
+                      formatDate(addDays(Date{std::chrono::year{2002} / 1 / 2}, i)).c_str(),
+                      200.25 + i, 202.50 + i, 198.75 + i, 201.25 + i);
+        text += line;
+    }
+    return text;
+}
+
+TEST_F(MainCommandsTest, SaveAsOverTheFileReadAsksFirstWhenTheReadLostSomething)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        int records;
+        const char* format;
+        const char* answer;
+        std::string question; // "" when none is asked
+        Answer reply;
+        int linesWritten; // lines of `answer` afterwards; 0: the file read keeps its bytes
+    };
+    const std::string rounded =
+        "The quotes of Crude.Txt were rounded to the number format ####0 when they were read. "
+        "Saving writes the rounded values over the file. Save anyway?";
+    const std::string dropped =
+        "Big.Txt holds 520 daily quotes, of which only the first 500 were loaded. Saving "
+        "replaces the file, and its last 20 quotes are lost. Save anyway?";
+    const Case cases[] = {
+        {"a rounded file answered No", "Crude.Txt", 60, "####0", "Crude.Txt", rounded, Answer::No,
+         0},
+        {"a rounded file answered Yes", "Crude.Txt", 60, "####0", "Crude.Txt", rounded, Answer::Yes,
+         60},
+        {"a file of 520 answered No", "Big.Txt", 520, "####0.00", "Big.Txt", dropped, Answer::No,
+         0},
+        {"a file of 520 answered Yes keeps the 500 loaded", "Big.Txt", 520, "####0.00", "Big.Txt",
+         dropped, Answer::Yes, 500},
+        {"a new name asks nothing", "Crude.Txt", 60, "####0", "Whole.Txt", "", Answer::Yes, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = centsFile(c.records);
+        folder.write(c.file, before);
+        state->CurrencyFormat = c.format;
+        openQuotes(c.file);
+        dialogs.clear();
+        dialogs.queueInput(c.answer);
+        if (!c.question.empty())
+            dialogs.queueAnswer(c.reply);
+        trigger("mnuFileSaveAs");
+
+        ASSERT_EQ(dialogs.texts(), c.question.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{c.question});
+        if (!c.question.empty()) {
+            EXPECT_EQ(dialogs.boxes().back().title, "Ondara");
+            EXPECT_EQ(dialogs.boxes().back().icon, Icon::Warning);
+            EXPECT_EQ(dialogs.boxes().back().buttons, Buttons::YesNo);
+        }
+        if (c.linesWritten == 0) {
+            EXPECT_EQ(folder.read(c.file), before);
+            EXPECT_EQ(state->QuoteFileName, c.file);
+        } else {
+            const std::string written = folder.read(c.answer);
+            EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), c.linesWritten);
+            EXPECT_EQ(state->QuoteFileName, c.answer);
+            if (std::string(c.answer) != c.file) {
+                EXPECT_EQ(folder.read(c.file), before);
+            }
+        }
+    }
 }
 
 TEST_F(MainCommandsTest, SaveAsWithoutALoadedFileOnlyAsksForOne)

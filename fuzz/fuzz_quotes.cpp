@@ -1,4 +1,5 @@
 // Feeds arbitrary bytes to the quote file reader under each number format the settings offer.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const formats[] = {"####0.00", "####0", "####0.0", "####0.0000"};
     const std::string format = formats[size > 0 ? data[0] % 4 : 0];
     try {
-        const int count = parseQuoteText(text, format, *into);
-        if (count < 0 || count > MaxQuotes)
+        QuoteTextSummary summary;
+        const int count = parseQuoteText(text, format, *into, &summary);
+        if (count < 0 || count > MaxQuotes || count != std::min(summary.UsableRecords, MaxQuotes))
             __builtin_trap();
         // The writer's lines for the records taken read back into the same records.
         std::string written;
@@ -29,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             written += quoteLine(quote, format) + "\r\n";
         }
         static const auto again = std::make_unique<std::array<QuoteRecord, MaxQuotes + 1>>();
-        if (parseQuoteText(written, format, *again) != count)
+        QuoteTextSummary rereadSummary;
+        if (parseQuoteText(written, format, *again, &rereadSummary) != count ||
+            rereadSummary.UsableRecords != count)
             __builtin_trap();
         for (std::size_t i = 1; i <= static_cast<std::size_t>(count); ++i) {
             const QuoteRecord& a = (*into)[i];

@@ -72,9 +72,13 @@ TEST(SampleData, QuoteFilesReadBackAsTheProgramWritesThem)
         }
 
         static std::array<QuoteRecord, MaxQuotes + 1> quotes;
-        const int count = parseQuoteText(text, "####0.00", quotes);
+        QuoteTextSummary summary;
+        const int count = parseQuoteText(text, "####0.00", quotes, &summary);
         const int expected = std::min(static_cast<int>(lines.size()), MaxQuotes);
         EXPECT_EQ(count, expected);
+        // A save over a sample in the default format loses nothing but the lines past 500.
+        EXPECT_EQ(summary.UsableRecords, static_cast<int>(lines.size()));
+        EXPECT_FALSE(summary.Rounded);
         EXPECT_GE(count, MinQuotes);
         if (static_cast<int>(lines.size()) > MaxQuotes)
             someFileExceedsTheCap = true;

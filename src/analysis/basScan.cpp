@@ -97,7 +97,8 @@ __attribute__((format(printf, 1, 2))) std::string formatted(const char* pattern,
 
 int longestScanPeriod(int n)
 {
-    return std::min(n / MinScanCycles, ScanLongestPeriod);
+    const int longest = std::min(n / MinScanCycles, ScanLongestPeriod);
+    return longest >= ScanShortestPeriod ? longest : 0;
 }
 
 std::vector<double> scanSeries(std::span<const double> movingAverage, int n)
@@ -262,6 +263,12 @@ std::string scanListLine(const ScanPeak& peak)
 
 std::string scanSummary(const CycleScan& scan)
 {
+    if (scan.LongestPeriod == 0)
+        return formatted("Moving average of %d quotes less its mean and straight-line trend; too "
+                         "short to scan: at least %d quotes are needed for %d whole cycles of the "
+                         "shortest period, %d days.",
+                         scan.Days, ScanShortestPeriod * MinScanCycles, MinScanCycles,
+                         ScanShortestPeriod);
     return formatted("Moving average of %d quotes less its mean and straight-line trend; periods "
                      "%d to %d days; amplitudes in %% of the mean close %.2f. Significant: "
                      "Bartels' test over whole cycles, false-alarm chance for the whole scan "

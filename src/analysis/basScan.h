@@ -80,7 +80,8 @@ struct CycleScan {
     std::string Message;             // why there is no peak; empty when there is one
 };
 
-// The longest period scanned for a series of n days: n div 3, at most 250.
+// The longest period scanned for a series of n days: n div 3, at most 250; 0 when that is shorter
+// than the shortest period scanned (n below 12), so that nothing is scanned.
 int longestScanPeriod(int n);
 
 // Values 1..n of the moving average (slot 0 not read) less their mean and least-squares line,
@@ -113,5 +114,6 @@ std::array<std::string, ScanListColumns> scanListHeadings();
 std::array<std::string, ScanListColumns> scanListFields(const ScanPeak& peak);
 std::string scanListHeader();
 std::string scanListLine(const ScanPeak& peak);
-// The line under the list that says what was scanned and how significance is judged.
+// The line under the list that says what was scanned and how significance is judged, or that
+// the series was too short to scan.
 std::string scanSummary(const CycleScan& scan);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "analysis/basShift.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
@@ -141,18 +142,52 @@ FitResult FitOneCycle(std::span<const double> series, int n)
     return fit;
 }
 
-FitFailure cyclePeriodAndShift(const FitResult& fit, int& period, int& shift)
+FitFailure cyclePeriod(const FitResult& fit, int& period)
 {
     int p = 0;
-    int s = 0;
     if (!nearestQuotient(fit.Omega, p))
         return std::isfinite(fit.Omega) && fit.Omega != 0 ? FitFailure::PeriodOutOfRange
                                                           : FitFailure::NotANumber;
-    if (!nearestQuotient(fit.Phase, s))
-        return std::isfinite(fit.Phase) && fit.Phase != 0 ? FitFailure::ShiftOutOfRange
-                                                          : FitFailure::NotANumber;
     period = p;
-    shift = s;
+    return FitFailure::None;
+}
+
+FitFailure panelPhase(std::span<const double> series, int n, int period, double& phase)
+{
+    checkLength(series, n);
+    if (period == 0)
+        return FitFailure::NotANumber;
+    const double w = TwoPi / period;
+    double sxc = 0, sxs = 0, scc = 0, sss = 0, scs = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double x = at(series, i);
+        const double c = std::cos(i * w);
+        const double s = std::sin(i * w);
+        sxc += x * c;
+        sxs += x * s;
+        scc += c * c;
+        sss += s * s;
+        scs += s * c;
+    }
+    double cosCoef = 0;
+    double sinCoef = 0;
+    if (period == 2 || period == -2) {
+        // A two-day sine is 0 on every whole day (up to rounding): the panel's cycle is the
+        // alternation sin(phase) * (-1)^d, at its full size for a quarter turn either way.
+        if (scc == 0)
+            return FitFailure::NoSolution;
+        cosCoef = sxc / scc;
+    } else {
+        const double d = scs * scs - scc * sss;
+        if (d == 0)
+            return FitFailure::NoSolution;
+        cosCoef = (scs * sxs - sss * sxc) / d;
+        sinCoef = (scs * sxc - scc * sxs) / d;
+    }
+    if (!std::isfinite(cosCoef) || !std::isfinite(sinCoef))
+        return FitFailure::NotANumber;
+    // cosCoef cos(i w) + sinCoef sin(i w) = R sin(i w + phase).
+    phase = std::atan2(cosCoef, sinCoef);
     return FitFailure::None;
 }
 
@@ -188,9 +223,6 @@ std::string fitFailureMessage(int cycle, FitFailure failure)
         break;
     case FitFailure::PeriodOutOfRange:
         reason = "its period is too long to be shown (more than 32767 days).";
-        break;
-    case FitFailure::ShiftOutOfRange:
-        reason = "its phase is too close to 0 to be shown as a Shift between -32768 and 32767.";
         break;
     case FitFailure::NotANumber:
         reason = "the calculation did not give a finite number.";
@@ -232,16 +264,22 @@ FittedCycles AutomateCycles(ProgramState& state, int count)
         FitFailure failure = seriesFailure(state, n);
         if (failure == FitFailure::None)
             failure = fitOneCycleChecked(series, n, fit);
+        // The row's phase is not the fit's Phase but that of the sine the panel draws, so a
+        // fit without a usable Phase is complete here.
+        if (failure == FitFailure::ZeroCosine || failure == FitFailure::ZeroPhase)
+            failure = FitFailure::None;
         int period = 0;
-        int shift = 0;
+        double phase = 0;
         if (failure == FitFailure::None)
-            failure = cyclePeriodAndShift(fit, period, shift);
+            failure = cyclePeriod(fit, period);
+        if (failure == FitFailure::None)
+            failure = panelPhase(series, n, period, phase);
         if (failure != FitFailure::None) {
             fitted.Failure = failure;
             fitted.FailedCycle = k;
             return fitted;
         }
-        fitted.Rows[slot(k)] = FittedRow{FittedWeights[k], period, shift};
+        fitted.Rows[slot(k)] = FittedRow{FittedWeights[k], period, shiftForPhase(phase)};
         fitted.Count = k;
     }
     return fitted;

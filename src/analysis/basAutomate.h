@@ -5,8 +5,12 @@
 //
 // A cycle's angular frequency is the mean arc cosine of the three-point ratio
 // (2 x(j) + x(j - 2) + x(j + 2)) / (2 (x(j - 1) + x(j + 1))) over the series (for a pure sine of
-// frequency w every ratio is cos w); its phase comes from the least-squares cosine and sine at
-// that frequency. Period = nearest(2pi / Omega) and Shift = nearest(2pi / Phase), halves to even.
+// frequency w every ratio is cos w), and Period = nearest(2pi / Omega), halves to even. The
+// least-squares cosine and sine at Omega are what is removed before the next cycle is fitted.
+// The row's phase is that of the least-squares sine at the period the panel draws: over many
+// days a period of 20.4 drawn as 20 drifts by half a turn, so the coefficients at Omega would
+// put the drawn cycle out of step with the series. Shift is the whole number whose phase
+// 2pi / Shift lies nearest that phase (shiftForPhase).
 #include <array>
 #include <span>
 #include <string>
@@ -29,10 +33,9 @@ enum class FitFailure {
     NoTurningPoints,  // no ratio has a nonzero denominator and a value in -1..1
     NoSwing,          // every ratio is 1 (a straight or flat series): Omega is 0
     NoSolution,       // the normal equations are singular (determinant 0)
-    ZeroCosine,       // CosCoef is 0, so Phase cannot be formed
-    ZeroPhase,        // Phase is 0, so 2pi / Phase has no value
+    ZeroCosine,       // CosCoef is 0, so Phase cannot be formed (AutomateCycles goes on)
+    ZeroPhase,        // Phase is 0, so 2pi / Phase has no value (AutomateCycles goes on)
     PeriodOutOfRange, // nearest(2pi / Omega) lies beyond -32768..32767
-    ShiftOutOfRange,  // nearest(2pi / Phase) lies beyond -32768..32767
     NotANumber,       // a value of the series or of the fit is not a finite number
 };
 
@@ -47,13 +50,22 @@ double ArcCos(double r);
 FitResult FitOneCycle(std::span<const double> series, int n);
 
 // As FitOneCycle, with the first reason the fit could not be completed (FitFailure::None when it
-// could). Period and Shift are not checked here; see cyclePeriodAndShift.
+// could). The period is not checked here; see cyclePeriod.
 FitFailure fitOneCycleChecked(std::span<const double> series, int n, FitResult& fit);
 
-// Period = nearest(2pi / Omega) and Shift = nearest(2pi / Phase) as 16-bit whole numbers, halves
-// to even. Returns PeriodOutOfRange, ShiftOutOfRange or NotANumber (for a zero or non-finite
-// Omega or Phase) and leaves both untouched when either cannot be formed.
-FitFailure cyclePeriodAndShift(const FitResult& fit, int& period, int& shift);
+// Period = nearest(2pi / Omega) as a 16-bit whole number, halves to even. Returns
+// PeriodOutOfRange, or NotANumber for a zero or non-finite Omega, and leaves period untouched
+// when it cannot be formed.
+FitFailure cyclePeriod(const FitResult& fit, int& period);
+
+// The phase t of the least-squares sine of `period` days in series positions 1 to n:
+// x(i) ~ C cos(i w) + S sin(i w) = R sin(i w + t) with w = 2pi / period, t = atan2(C, S) in
+// -pi..pi (0 when the series has no part of that period). For a period of 2 days, whose sine is
+// 0 on every whole day, the alternation alone decides: a quarter turn either way. NoSolution
+// when the normal equations are singular, NotANumber for a zero period or a sum that is not
+// finite; phase is then untouched. Throws RuntimeError("Subscript out of range") when n is
+// negative or not below series.size().
+FitFailure panelPhase(std::span<const double> series, int n, int period, double& phase);
 
 // The warning shown when cycle `cycle` (1..3) cannot be fitted, e.g. "Cycle 2 could not be
 // fitted: the series has no usable turning points." Empty for FitFailure::None.
@@ -78,16 +90,17 @@ struct FittedCycles {
 // Fits count cycles (1..3; other counts are taken as the nearest of these) to MovingAverage
 // 1..NumQuotes as it stands. With NumQuotes 0 nothing happens (Ran false). Otherwise: clears the
 // cycle table (ClearCycleTable), sets FitSeries to the mean-removed moving average and fits row
-// k (k = 1..count) with Weight 50, 34 or 16, the fitted Period and Shift, removing each fit's
-// least-squares curve from FitSeries before the next fit. The cycle table itself stays cleared;
+// k (k = 1..count) with Weight 50, 34 or 16, Period = nearest(2pi / Omega) and
+// Shift = shiftForPhase(panelPhase of FitSeries at that Period), removing each fit's
+// least-squares curve at Omega from FitSeries before the next fit. The cycle table stays cleared;
 // the main window shows the rows in its panel (ShowFittedCycles) and its refresh copies the
 // panel into the table.
 // A fit that cannot be completed stops the routine: the rows fitted before it are returned with
-// the cycle and the reason (fitFailureMessage words them). Besides the failures of
-// fitOneCycleChecked and cyclePeriodAndShift, a series whose values all lie within 1e-9 times
-// the moving average's largest magnitude of 0 is flat (FitFailure::Flat): what is left of a
-// single pure wave after its own curve is removed is rounding noise, and a cycle fitted to it
-// would mean nothing.
+// the cycle and the reason (fitFailureMessage words them): the failures of fitOneCycleChecked
+// other than ZeroCosine and ZeroPhase (the row does not take its phase from Phase), those of
+// cyclePeriod and panelPhase, and a flat series (FitFailure::Flat: all its values lie within
+// 1e-9 times the moving average's largest magnitude of 0): what is left of a single pure wave
+// after its own curve is removed is rounding noise, and a cycle fitted to it would mean nothing.
 // Throws RuntimeError("Subscript out of range") for a NumQuotes outside 0..MaxQuotes, before
 // anything is changed.
 FittedCycles AutomateCycles(ProgramState& state, int count);

@@ -5,31 +5,16 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <limits>
 
 #include "analysis/basAnalysis.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
 namespace {
-constexpr double Pi = TwoPi / 2;
 // Below this fraction of the price level a series is rounding noise, not a swing.
 constexpr double FlatFraction = 1e-9;
-// Phases this close (radians; 0.5 % of the amplitude) are as good as equal when a shift is chosen.
-constexpr double ShiftTolerance = 0.005;
 // Bartels' test needs at least this many whole cycles.
 constexpr int MinScanCycles = 3;
-
-// The signed difference a - b brought to -pi..pi.
-double wrapAngle(double angle)
-{
-    double d = std::fmod(angle, TwoPi);
-    if (d > Pi)
-        d -= TwoPi;
-    else if (d < -Pi)
-        d += TwoPi;
-    return d;
-}
 
 // The least-squares sine of one period and Bartels' probability for it.
 struct PeriodFit {
@@ -112,7 +97,8 @@ __attribute__((format(printf, 1, 2))) std::string formatted(const char* pattern,
 
 int longestScanPeriod(int n)
 {
-    return std::min(n / MinScanCycles, ScanLongestPeriod);
+    const int longest = std::min(n / MinScanCycles, ScanLongestPeriod);
+    return longest >= ScanShortestPeriod ? longest : 0;
 }
 
 std::vector<double> scanSeries(std::span<const double> movingAverage, int n)
@@ -222,56 +208,9 @@ CycleScan ScanCycles(const ProgramState& state)
     return scanPreparedSeries(series, closes / n, level);
 }
 
-double shiftPhase(int shift)
-{
-    return shift == 0 ? 0 : TwoPi / shift;
-}
-
-int shiftForPhase(double phase)
-{
-    if (!std::isfinite(phase))
-        return 0;
-    const double target = wrapAngle(phase);
-    constexpr double lowest = std::numeric_limits<std::int16_t>::min();
-    constexpr double highest = std::numeric_limits<std::int16_t>::max();
-    // 0 and +-2 are the phases 0 and pi; the nearest others lie on either side of 2pi / phase,
-    // and the smallest shift within the tolerance just inside it.
-    std::vector<int> candidates = {0, 2, -2};
-    if (target != 0) {
-        const double q = TwoPi / target;
-        const double small =
-            std::copysign(std::ceil(TwoPi / (std::abs(target) + ShiftTolerance)), target);
-        for (double c : {std::floor(q), std::ceil(q), small}) {
-            const double bounded = std::clamp(c, lowest, highest);
-            if (std::abs(bounded) >= 2)
-                candidates.push_back(static_cast<int>(bounded));
-        }
-    }
-    const auto distance = [&](int shift) {
-        return std::abs(wrapAngle(shiftPhase(shift) - target));
-    };
-    double best = std::numeric_limits<double>::infinity();
-    for (int shift : candidates)
-        best = std::min(best, distance(shift));
-    // A shift of thousands that gains a hair on a small one only makes the panel harder to read.
-    const double enough = std::max(best, ShiftTolerance) + 1e-12;
-    int chosen = 0;
-    bool found = false;
-    for (int shift : candidates) {
-        if (distance(shift) > enough)
-            continue;
-        if (!found || std::abs(shift) < std::abs(chosen) ||
-            (std::abs(shift) == std::abs(chosen) && shift > chosen)) {
-            chosen = shift;
-            found = true;
-        }
-    }
-    return chosen;
-}
-
 double shiftOffByDays(double phase, int shift, int period)
 {
-    return wrapAngle(phase - shiftPhase(shift)) * period / TwoPi;
+    return wrapPhase(phase - shiftPhase(shift)) * period / TwoPi;
 }
 
 std::vector<int> scanWeights(const std::vector<ScanPeak>& picked)
@@ -324,6 +263,12 @@ std::string scanListLine(const ScanPeak& peak)
 
 std::string scanSummary(const CycleScan& scan)
 {
+    if (scan.LongestPeriod == 0)
+        return formatted("Moving average of %d quotes less its mean and straight-line trend; too "
+                         "short to scan: at least %d quotes are needed for %d whole cycles of the "
+                         "shortest period, %d days.",
+                         scan.Days, ScanShortestPeriod * MinScanCycles, MinScanCycles,
+                         ScanShortestPeriod);
     return formatted("Moving average of %d quotes less its mean and straight-line trend; periods "
                      "%d to %d days; amplitudes in %% of the mean close %.2f. Significant: "
                      "Bartels' test over whole cycles, false-alarm chance for the whole scan "

@@ -26,17 +26,15 @@
 // scan is bounded by Bonferroni: a peak's false-alarm chance is its Bartels probability times
 // the number of periods scanned (at most 1), and a peak is significant when that is below 5 %.
 //
-// The panel draws a cycle as Weight * sin(d * 2pi / Period + 2pi / Shift) (phase 0 for Shift 0)
-// with Shift a whole number, so the phases it can show are 0 and 2pi / S: pi, 2pi/3, pi/2, 2pi/5
-// ... and their negatives. The fitted a cos + b sin is A sin(d w + t) with t = atan2(a, b); the
-// shift written is the whole number whose phase lies nearest to t, and the days by which the
-// panel's cycle then peaks after the fitted one are reported with it. Phases between 2pi/3 and
-// pi (either sign) lie up to pi/6 (a twelfth of the period) from the nearest one the panel has.
+// The fitted a cos + b sin is A sin(d w + t) with t = atan2(a, b); the shift written is the
+// whole number whose phase lies nearest to t (shiftForPhase), and the days by which the panel's
+// cycle then peaks after the fitted one are reported with it.
 #include <array>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "analysis/basShift.h"
 #include "model/basConst.h"
 
 inline constexpr int ScanShortestPeriod = 4;
@@ -82,7 +80,8 @@ struct CycleScan {
     std::string Message;             // why there is no peak; empty when there is one
 };
 
-// The longest period scanned for a series of n days: n div 3, at most 250.
+// The longest period scanned for a series of n days: n div 3, at most 250; 0 when that is shorter
+// than the shortest period scanned (n below 12), so that nothing is scanned.
 int longestScanPeriod(int n);
 
 // Values 1..n of the moving average (slot 0 not read) less their mean and least-squares line,
@@ -100,12 +99,6 @@ CycleScan scanPreparedSeries(std::span<const double> series, double meanClose, d
 // nothing in the state. Throws "Subscript out of range" for a NumQuotes outside 1..MaxQuotes.
 CycleScan ScanCycles(const ProgramState& state);
 
-// The phase of the panel's Shift: 0 for 0, otherwise 2pi / shift.
-double shiftPhase(int shift);
-// The whole-number Shift (within 16 bits) whose phase lies nearest to `phase` on the circle, or
-// the smallest one within 0.005 radians (half a percent of the amplitude) when that is nearer;
-// of equally near ones the smallest in size.
-int shiftForPhase(double phase);
 // The days by which a cycle of `period` drawn with `shift` peaks after one of phase `phase`.
 double shiftOffByDays(double phase, int shift, int period);
 
@@ -121,5 +114,6 @@ std::array<std::string, ScanListColumns> scanListHeadings();
 std::array<std::string, ScanListColumns> scanListFields(const ScanPeak& peak);
 std::string scanListHeader();
 std::string scanListLine(const ScanPeak& peak);
-// The line under the list that says what was scanned and how significance is judged.
+// The line under the list that says what was scanned and how significance is judged, or that
+// the series was too short to scan.
 std::string scanSummary(const CycleScan& scan);

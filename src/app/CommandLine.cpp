@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -58,7 +59,7 @@ constexpr const char* Usage =
     "  --automate 1|2|3        fit one, two or three cycles (Parameters > Automate) and print\n"
     "                          the fitted rows as the parameter panel shows them\n"
     "  --from DATE             first day of the working range (mm/dd/yy or yyyy-mm-dd)\n"
-    "  --to DATE               last day of the working range\n"
+    "  --to DATE               last day of the working range, later than --from\n"
     "  --chart OUT.png|OUT.svg the four chart panels as the window shows them at its first size\n"
     "  --forecast OUT.csv      the 25 estimates of the forecast\n"
     "  --data OUT.csv          every day's quote and series, then the 25 forecast days\n"
@@ -289,6 +290,15 @@ AnalyseRequest parseAnalyse(const std::vector<std::string>& args)
     }
     if (request.quoteFile.empty())
         throw UsageError{"analyse needs a quote file"};
+    // The working range runs from its start to a later day, as in the preferences window, whose
+    // dates the other way round would give the whole file.
+    if (!request.from.empty() && !request.to.empty()) {
+        const std::optional<Date> from = parseDate(request.from);
+        const std::optional<Date> to = parseDate(request.to);
+        if (from && to && !(*to > *from))
+            throw UsageError{"--to " + formatDate(*to) + " is not later than --from " +
+                             formatDate(*from)};
+    }
 
     // No output may replace an input or another output of the same run.
     std::vector<std::pair<std::string, std::string>> files = {{"FILE", request.quoteFile}};
@@ -360,6 +370,48 @@ void writeOutputs(const std::vector<Output>& outputs)
     }
 }
 
+// Cuts the working range from --from to --to out of the loaded quotes, as the preferences window
+// does with its start and end dates; a date not given leaves that side open. A range that holds
+// no quote is reported and gives false: the window would keep the whole file then.
+bool cutWorkingRange(ProgramState& state, const AnalyseRequest& request)
+{
+    const std::optional<Date> from = request.from.empty() ? std::nullopt : parseDate(request.from);
+    const std::optional<Date> to = request.to.empty() ? std::nullopt : parseDate(request.to);
+    std::optional<Date> first;
+    std::optional<Date> last;
+    for (int i = 1; i <= std::min(state.TotalQuotes, MaxQuotes); ++i) {
+        const std::optional<Date> date = parseDate(state.AllQuotes[slot(i)].Date);
+        if (!date || (from && *date < *from) || (to && *date > *to))
+            continue;
+        if (!first)
+            first = date;
+        last = date;
+    }
+    if (!first) {
+        printError("The working range from " +
+                   (from ? formatDate(*from) : std::string("the first quote")) + " to " +
+                   (to ? formatDate(*to) : std::string("the last quote")) + " holds no quotes.");
+        return false;
+    }
+    // An open side ends at the first or last loaded quote, or a day beyond the given date when
+    // the range holds that quote alone: the window takes an end that is not later than the
+    // start for the whole file.
+    const Date start = from ? *from : std::min(*first, addDays(*to, -1));
+    const Date end = to ? *to : std::max(*last, addDays(*from, 1));
+    // Four-digit years, so that no century is guessed on the way.
+    const auto typed = [](const Date& date) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(date.month()),
+                      static_cast<unsigned>(date.day()), static_cast<int>(date.year()));
+        return std::string(text);
+    };
+    QuoteRangeFields fields = workingRangeFields(state);
+    fields.StartText = typed(start);
+    fields.EndText = typed(end);
+    AdjustQuoteDateRange(state, fields);
+    return true;
+}
+
 std::string panelRowsText(const ParameterPanel& panel)
 {
     std::string text;
@@ -406,14 +458,8 @@ int analyse(const AnalyseRequest& request, const char* argv0)
     if (ReadQuoteFile(*state) == 0)
         return BadInput;
 
-    if (!request.from.empty() || !request.to.empty()) {
-        QuoteRangeFields fields = workingRangeFields(*state);
-        if (!request.from.empty())
-            fields.StartText = request.from;
-        if (!request.to.empty())
-            fields.EndText = request.to;
-        AdjustQuoteDateRange(*state, fields);
-    }
+    if ((!request.from.empty() || !request.to.empty()) && !cutWorkingRange(*state, request))
+        return BadInput;
 
     PanelTexts panel;
     if (!request.paramsFile.empty()) {

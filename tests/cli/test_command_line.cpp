@@ -175,6 +175,18 @@ TEST(CommandLine, FromAndToCutTheWorkingRange)
          "2002-04-01",
          "2002-06-28"},
         {"--from alone runs to the last quote", {"--from=2002-09-03"}, "2002-09-03", nullptr},
+        {"--from on the day of the last quote keeps that quote alone",
+         {"--from", "11/13/02"},
+         "2002-11-13",
+         "2002-11-13"},
+        {"--to on the day of the first quote keeps that quote alone",
+         {"--to", "2002-03-01"},
+         "2002-03-01",
+         "2002-03-01"},
+        {"a range around a weekend keeps the one quote in it",
+         {"--from", "05/31/02", "--to", "06/02/02"},
+         "2002-05-31",
+         "2002-05-31"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence);
@@ -248,6 +260,15 @@ TEST(CommandLine, BadInputExitsWithOneAndLeavesNothingBehind)
         {"an output in a folder that does not exist",
          {enough, "--forecast", folder.path().string() + "/no/f.csv"},
          "Path not found"},
+        {"a range over a weekend holds no quote",
+         {enough, "--from", "01/05/02", "--to", "01/06/02"},
+         "The working range from 01/05/02 to 01/06/02 holds no quotes"},
+        {"a start after the last quote holds no quote",
+         {enough, "--from", "2003-01-01"},
+         "The working range from 01/01/03 to the last quote holds no quotes"},
+        {"an end before the first quote holds no quote",
+         {enough, "--to", "12/31/01"},
+         "The working range from the first quote to 12/31/01 holds no quotes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence);
@@ -301,6 +322,15 @@ TEST(CommandLine, BadUsageExitsWithTwo)
         {"an option without its value", {"analyse", gold, "--forecast"}, "needs a value"},
         {"a chart of another kind", {"analyse", gold, "--chart", "c.jpg"}, ".png or .svg"},
         {"a date that is no date", {"analyse", gold, "--from", "yesterday"}, "not a date"},
+        {"--from after --to",
+         {"analyse", gold, "--from", "06/28/02", "--to", "04/01/02"},
+         "--to 04/01/02 is not later than --from 06/28/02"},
+        {"--from after --to in the other order and spelling",
+         {"analyse", gold, "--to=2002-04-01", "--from=2002-06-28"},
+         "--to 04/01/02 is not later than --from 06/28/02"},
+        {"--from and --to on the same day",
+         {"analyse", gold, "--from", "04/01/02", "--to", "2002-04-01"},
+         "--to 04/01/02 is not later than --from 04/01/02"},
         {"an output over the quote file", {"analyse", gold, "--data", gold}, "would replace"},
     };
     for (const Case& c : cases) {

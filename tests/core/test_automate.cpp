@@ -2,8 +2,16 @@
 // the rows written into the parameter panel, and the fits that cannot be completed.
 #include "analysis/basAutomate.h"
 
+#include "analysis/basCorrel.h"
+#include "analysis/basShift.h"
+#include "main/basRefresh.h"
+#include "model/basProfiles.h"
+#include "model/basQuotes.h"
 #include "platform/RuntimeError.h"
+#include "settings/QuoteRange.h"
+#include "support/RecordingSurface.h"
 #include "support/ScriptedDialogs.h"
+#include "support/States.h"
 #include "support/TablePanel.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +22,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -86,11 +96,123 @@ std::array<double, MaxQuotes + 1> withoutCurve(std::array<double, MaxQuotes + 1>
     return series;
 }
 
-Row expectedRow(const char* weight, const FitResult& fit)
+// A sine of its own in the moving average: 10 * sin(2pi i / 20.4 + 2.3) and the like.
+struct Wave {
+    double period;
+    double amplitude;
+    double phase;
+};
+
+std::function<double(int)> wavesAround100(std::vector<Wave> parts, double trend = 0,
+                                          double noise = 0, unsigned seed = 1)
+{
+    auto noiseAt = std::make_shared<std::vector<double>>();
+    std::mt19937 generator(seed);
+    std::normal_distribution<double> normal(0, 1);
+    for (int i = 0; i <= MaxQuotes; ++i)
+        noiseAt->push_back(noise * normal(generator));
+    return [parts, trend, noiseAt](int i) {
+        double value = 100 + trend * i + (*noiseAt)[static_cast<std::size_t>(i)];
+        for (const Wave& wave : parts)
+            value += wave.amplitude * std::sin(TwoPi * i / wave.period + wave.phase);
+        return value;
+    };
+}
+
+double circleDistance(double a, double b)
+{
+    return std::abs(std::remainder(a - b, TwoPi));
+}
+
+// How much of the series' square the panel's cycle of angular step w and phase psi explains when
+// its weight is positive: <x, u>^2 / <u, u> for u(i) = sin(i w + psi), 0 when <x, u> is not
+// above 0 (the cycle drawn upside down explains nothing). The sums are formed once, so that every
+// phase costs a few multiplications.
+class PanelCycleFit {
+public:
+    PanelCycleFit(const std::array<double, MaxQuotes + 1>& series, int n, double w)
+    {
+        for (int i = 1; i <= n; ++i) {
+            const double x = series[static_cast<std::size_t>(i)];
+            const double c = std::cos(i * w);
+            const double s = std::sin(i * w);
+            m_xc += x * c;
+            m_xs += x * s;
+            m_cc += c * c;
+            m_ss += s * s;
+            m_cs += c * s;
+        }
+    }
+
+    // sin(i w + psi) = cos(psi) sin(i w) + sin(psi) cos(i w).
+    double explained(double psi) const
+    {
+        const double a = std::cos(psi);
+        const double b = std::sin(psi);
+        const double inner = a * m_xs + b * m_xc;
+        if (inner <= 0)
+            return 0;
+        return inner * inner / (a * a * m_ss + b * b * m_cc + 2 * a * b * m_cs);
+    }
+
+    double inner(double psi) const { return std::cos(psi) * m_xs + std::sin(psi) * m_xc; }
+
+    // The phase that explains most, found by trying the whole circle in small steps.
+    double bestPhase() const
+    {
+        constexpr int steps = 200000;
+        double best = -TwoPi / 2;
+        for (int k = 0; k < steps; ++k) {
+            const double psi = -TwoPi / 2 + TwoPi * k / steps;
+            if (explained(psi) > explained(best))
+                best = psi;
+        }
+        return best;
+    }
+
+private:
+    double m_xc = 0, m_xs = 0, m_cc = 0, m_ss = 0, m_cs = 0;
+};
+
+// The distance to `phase` of the nearest phase any whole-number Shift gives.
+double bestShiftDistance(double phase)
+{
+    double best = circleDistance(0, phase);
+    for (int s = -32768; s <= 32767; ++s)
+        if (s != 0)
+            best = std::min(best, circleDistance(TwoPi / s, phase));
+    return best;
+}
+
+// The program's defaults for the settings the analysis reads.
+void defaultSettings(ProgramState& state)
+{
+    state.ChartType = DefaultChartType;
+    state.DataSource = DefaultDataSource;
+    state.MovingAverageIndex = DefaultMovingAverageIndex;
+    state.CurrencyFormat = DefaultCurrencyFormat;
+}
+
+// The main window's road: the refresh after opening the file, Automate with `count` cycles and
+// the refresh after it; then the correlation the Correlation command shows.
+std::optional<double> correlationAfterAutomate(ProgramState& state, int count,
+                                               TablePanel& parameters)
+{
+    RecordingSurface pic1(9000, 1500), pic2(9000, 1500), pic3(9000, 1500), pic4(9000, 1500);
+    RefreshMainPanels(state, parameters, pic1, pic2, pic3, pic4);
+    AutomateMainPanels(state, parameters, count, pic1);
+    RefreshMainPanels(state, parameters, pic1, pic2, pic3, pic4);
+    return correlationCoefficient(StoredSeries(state));
+}
+
+// The row the fit must write for a fit of `series`: its Period, and the Shift of the phase that
+// explains the series best at that period.
+Row expectedRow(const char* weight, const FitResult& fit,
+                const std::array<double, MaxQuotes + 1>& series, int n)
 {
     int period = 0;
-    int shift = 0;
-    EXPECT_EQ(cyclePeriodAndShift(fit, period, shift), FitFailure::None);
+    EXPECT_EQ(cyclePeriod(fit, period), FitFailure::None);
+    const int shift = shiftForPhase(PanelCycleFit(series, n, TwoPi / period).bestPhase());
     return {weight, std::to_string(period), std::to_string(shift), "0"};
 }
 
@@ -166,7 +288,7 @@ TEST(FitOneCycle, LeavesWhatItCannotComputeWithoutAValue)
     EXPECT_THROW(FitOneCycle(series, -1), RuntimeError);
 }
 
-TEST(CyclePeriodAndShift, RoundsTheQuotientsHalvesToEven)
+TEST(CyclePeriod, RoundsTheQuotientHalvesToEven)
 {
     // A divisor for which 2pi / divisor is exactly q.
     const auto divisorGiving = [](double q) {
@@ -179,39 +301,28 @@ TEST(CyclePeriodAndShift, RoundsTheQuotientsHalvesToEven)
     struct Case {
         const char* name;
         double omega;
-        double phase;
         FitFailure failure;
         int period;
-        int shift;
     };
     const Case cases[] = {
-        {"a phase of 1.2 gives a shift of 5", TwoPi / 20, 1.2, FitFailure::None, 20, 5},
-        {"a negative phase gives a negative shift", TwoPi / 20, -1.2, FitFailure::None, 20, -5},
-        {"20.5 goes down to the even 20", divisorGiving(20.5), 1.2, FitFailure::None, 20, 5},
+        {"a twentieth of a turn a day is a period of 20", TwoPi / 20, FitFailure::None, 20},
+        {"20.5 goes down to the even 20", divisorGiving(20.5), FitFailure::None, 20},
         // (No double divides 2pi into exactly 21.5; 19.5 and 22.5 show the same rule.)
-        {"19.5 goes up to the even 20", divisorGiving(19.5), 1.2, FitFailure::None, 20, 5},
-        {"22.5 goes down to the even 22", divisorGiving(22.5), 1.2, FitFailure::None, 22, 5},
-        {"a shift of -4.5 goes to the even -4", TwoPi / 20, divisorGiving(-4.5), FitFailure::None,
-         20, -4},
-        {"a shift of -3.5 goes to the even -4", TwoPi / 20, divisorGiving(-3.5), FitFailure::None,
-         20, -4},
-        {"the longest period that still fits in 16 bits", divisorGiving(32767), 1.2,
-         FitFailure::None, 32767, 5},
-        {"a period rounding to 32768 is out of range", divisorGiving(32767.5), 1.2,
-         FitFailure::PeriodOutOfRange, 0, 0},
-        {"a phase near 0 gives a shift out of range", TwoPi / 20, 1e-5, FitFailure::ShiftOutOfRange,
-         0, 0},
-        {"a phase of 0 has no shift", TwoPi / 20, 0, FitFailure::NotANumber, 0, 0},
-        {"a NaN frequency has no period", std::numeric_limits<double>::quiet_NaN(), 1.2,
-         FitFailure::NotANumber, 0, 0},
+        {"19.5 goes up to the even 20", divisorGiving(19.5), FitFailure::None, 20},
+        {"22.5 goes down to the even 22", divisorGiving(22.5), FitFailure::None, 22},
+        {"the longest period that still fits in 16 bits", divisorGiving(32767), FitFailure::None,
+         32767},
+        {"a period rounding to 32768 is out of range", divisorGiving(32767.5),
+         FitFailure::PeriodOutOfRange, 0},
+        {"a frequency of 0 has no period", 0, FitFailure::NotANumber, 0},
+        {"a NaN frequency has no period", std::numeric_limits<double>::quiet_NaN(),
+         FitFailure::NotANumber, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int period = 0;
-        int shift = 0;
-        EXPECT_EQ(cyclePeriodAndShift({c.omega, c.phase, 1, 1}, period, shift), c.failure);
+        EXPECT_EQ(cyclePeriod({c.omega, 1.2, 1, 1}, period), c.failure);
         EXPECT_EQ(period, c.period);
-        EXPECT_EQ(shift, c.shift);
     }
 }
 
@@ -223,17 +334,18 @@ TEST(AutomateCycles, OneCycleWritesTheFittedRowAndTheRefreshMakesItsWeight100)
     ShowFittedCycles(panel, AutomateCycles(*state, 1));
 
     EXPECT_TRUE(dialogs.boxes().empty());
-    EXPECT_EQ(panelRow(panel, 1), (Row{"50", "20", "5", "0"}));
+    // Phase 0.3: 2pi / 21 = 0.2992 is the nearest phase the panel can draw.
+    EXPECT_EQ(panelRow(panel, 1), (Row{"50", "20", "21", "0"}));
     for (int k = 2; k <= MaxCycles; ++k)
         EXPECT_EQ(panelRow(panel, k), (Row{"0", "0", "0", "0"})) << "row " << k;
     // The panel is the master copy: the table waits for the refresh.
     expectCycleTableCleared(*state);
 
     ApplyParameterPanel(*state, panel);
-    EXPECT_EQ(panelRow(panel, 1), (Row{"100", "20", "5", "0"}));
+    EXPECT_EQ(panelRow(panel, 1), (Row{"100", "20", "21", "0"}));
     EXPECT_EQ(state->Cycles[1].Weight, 100);
     EXPECT_EQ(state->Cycles[1].Period, 20);
-    EXPECT_EQ(state->Cycles[1].Shift, 5);
+    EXPECT_EQ(state->Cycles[1].Shift, 21);
     EXPECT_EQ(state->Cycles[1].Decay, 0);
     EXPECT_EQ(state->Cycles[2].Weight, 0);
 }
@@ -253,8 +365,9 @@ TEST(AutomateCycles, EachFurtherCycleIsFittedAfterRemovingTheLeastSquaresCurve)
     const FitResult second = FitOneCycle(afterFirst, 500);
     const auto afterSecond = withoutCurve(afterFirst, 500, second);
     const FitResult third = FitOneCycle(afterSecond, 500);
-    const std::vector<Row> expected = {expectedRow("50", first), expectedRow("34", second),
-                                       expectedRow("16", third)};
+    const std::vector<Row> expected = {expectedRow("50", first, series, 500),
+                                       expectedRow("34", second, afterFirst, 500),
+                                       expectedRow("16", third, afterSecond, 500)};
 
     struct Case {
         const char* name;
@@ -378,15 +491,6 @@ TEST(AutomateCycles, AFitThatCannotBeCompletedStopsWithOneWarningAndKeepsEarlier
          "Cycle 1 could not be fitted: its period is too long to be shown (more than 32767 "
          "days).",
          {}},
-        {"an almost pure cosine gives a shift beyond 16 bits",
-         200,
-         [](int i) {
-             return 100 + 10 * std::cos(TwoPi * i / 20) + 1e-4 * std::sin(TwoPi * i / 20);
-         },
-         1,
-         "Cycle 1 could not be fitted: its phase is too close to 0 to be shown as a Shift "
-         "between -32768 and 32767.",
-         {}},
         {"a value that is not a number",
          200,
          [](int i) { return i == 50 ? std::numeric_limits<double>::quiet_NaN() : exampleWave(i); },
@@ -398,13 +502,13 @@ TEST(AutomateCycles, AFitThatCannotBeCompletedStopsWithOneWarningAndKeepsEarlier
          exampleWave,
          3,
          "Cycle 2 could not be fitted: nothing is left of the series after removing cycle 1.",
-         {{"50", "20", "5", "0"}}},
+         {{"50", "20", "21", "0"}}},
         {"a residual without usable turning points stops at cycle 2",
          6,
          [&shortSwings](int i) { return 100 + shortSwings[static_cast<std::size_t>(i - 1)]; },
          3,
          "Cycle 2 could not be fitted: the series has no usable turning points.",
-         {{"50", "3", "6", "0"}}},
+         {{"50", "3", "8", "0"}}},
     };
     const std::regex wholeNumber("-?[0-9]+");
     for (const Case& c : cases) {
@@ -455,4 +559,189 @@ TEST(FitFailureMessage, NamesTheCycleThatCouldNotBeFitted)
     EXPECT_EQ(fitFailureMessage(1, FitFailure::ZeroPhase),
               "Cycle 1 could not be fitted: its phase is 0, so no Shift can be given for it.");
     EXPECT_EQ(fitFailureMessage(1, FitFailure::None), "");
+}
+
+TEST(AutomateCycles, ThePanelDrawsEachCycleAsCloseToItsFittedSineAsAWholeShiftAllows)
+{
+    // Each row is fitted to the moving average less its mean and less the least-squares curves
+    // of the rows before it. The panel draws it as sin(d * 2pi / Period + 2pi / Shift) with its
+    // whole-number Period; of all the phases that sine could have, one explains the series best
+    // (found here by trying the whole circle), and no whole-number Shift may come nearer to it
+    // than the one written, give or take the tolerance with which a small Shift is preferred.
+    struct Case {
+        const char* name;
+        int n;
+        std::function<double(int)> average;
+        int count;
+        std::vector<Row> rows; // what the panel must show; empty: only the phase is checked
+    };
+    const Case cases[] = {
+        {"the wave of phase 0.3 is drawn with Shift 21, whose phase 0.299 is the nearest",
+         200,
+         exampleWave,
+         1,
+         {{"50", "20", "21", "0"}}},
+        {"a 20.4-day wave of phase 2.3 over 500 days, drawn with the period 20",
+         500,
+         wavesAround100({{20.4, 10, 2.3}}),
+         1,
+         {{"50", "20", "8", "0"}}},
+        {"a 20.4-day wave of phase -0.7 over 500 days, drawn with the period 20",
+         500,
+         wavesAround100({{20.4, 10, -0.7}}),
+         1,
+         {{"50", "20", "-3", "0"}}},
+        {"a wave rising through 0 at day 0", 500, wavesAround100({{20.4, 10, 0}}), 1, {}},
+        {"a wave a hair past phase 0",
+         310,
+         wavesAround100({{31, 10, 0.002}}),
+         1,
+         {{"50", "31", "0", "0"}}},
+        {"a wave a hair before phase 0",
+         310,
+         wavesAround100({{31, 10, -0.003}}),
+         1,
+         {{"50", "31", "0", "0"}}},
+        {"an almost pure cosine is a quarter turn ahead",
+         200,
+         [](int i) {
+             return 100 + 10 * std::cos(TwoPi * i / 20) + 1e-4 * std::sin(TwoPi * i / 20);
+         },
+         1,
+         {{"50", "20", "4", "0"}}},
+        {"a wave in the first quadrant", 450, wavesAround100({{33.3, 8, 0.8}}), 1, {}},
+        {"a wave in the second quadrant", 450, wavesAround100({{47.6, 8, 2.0}}), 1, {}},
+        {"a wave in the third quadrant", 450, wavesAround100({{26.7, 8, -2.5}}), 1, {}},
+        {"a wave in the fourth quadrant", 450, wavesAround100({{18.2, 8, -1.1}}), 1, {}},
+        {"a wave upside down", 250, wavesAround100({{25, 8, Pi}}), 1, {{"50", "25", "2", "0"}}},
+        {"a wave just short of half a turn", 400, wavesAround100({{23.5, 8, 3.13}}), 1, {}},
+        {"a wave just past minus half a turn", 400, wavesAround100({{23.5, 8, -3.13}}), 1, {}},
+        {"a long wave over a short range", 150, wavesAround100({{120.7, 10, 1.9}}), 1, {}},
+        {"prices that alternate day by day rise on the even days",
+         60,
+         [](int i) { return 100 + 5 * std::cos(Pi * i); },
+         1,
+         {{"50", "2", "4", "0"}}},
+        {"two waves of uneven periods",
+         500,
+         wavesAround100({{40.3, 10, 1.0}, {15.6, 5, -2.0}}),
+         2,
+         {}},
+        {"three waves of uneven periods on a rising trend",
+         500,
+         wavesAround100({{40.3, 10, 2.6}, {15.6, 5, -0.4}, {7.2, 2, 1.7}}, 0.05),
+         3,
+         {}},
+        {"three waves in noise",
+         480,
+         wavesAround100({{27.5, 6, -1.6}, {61.2, 9, 2.9}, {11.4, 3, 0.4}}, 0, 1.5, 7),
+         3,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        auto state = stateWithAverage(c.n, c.average);
+        TablePanel panel;
+        ShowFittedCycles(panel, AutomateCycles(*state, c.count));
+        EXPECT_TRUE(dialogs.boxes().empty());
+        for (std::size_t k = 1; k <= c.rows.size(); ++k)
+            EXPECT_EQ(panelRow(panel, static_cast<int>(k)), c.rows[k - 1]) << "row " << k;
+
+        // The series each row was fitted to, as the fitting forms it.
+        std::array<double, MaxQuotes + 1> series{};
+        double sum = 0;
+        for (int i = 1; i <= c.n; ++i)
+            sum += c.average(i);
+        for (int i = 1; i <= c.n; ++i)
+            series[static_cast<std::size_t>(i)] = c.average(i) - sum / c.n;
+        for (int k = 1; k <= c.count; ++k) {
+            SCOPED_TRACE("row " + std::to_string(k));
+            const int period = std::stoi(panel.cell(Period, k));
+            const int shift = std::stoi(panel.cell(Shift, k));
+            ASSERT_NE(period, 0);
+            const PanelCycleFit fit(series, c.n, TwoPi / period);
+            // The sine drawn is never upside down against its series.
+            EXPECT_GT(fit.inner(shiftPhase(shift)), 0);
+            // At a period of two days every phase draws the same alternation, only its size
+            // differs; the full size is a quarter turn (checked in the row above).
+            if (period != 2) {
+                const double best = fit.bestPhase();
+                EXPECT_LE(circleDistance(shiftPhase(shift), best),
+                          bestShiftDistance(best) + ShiftTolerance + 1e-4)
+                    << "Shift " << shift << " for the best phase " << best;
+            }
+            series = withoutCurve(series, c.n, FitOneCycle(series, c.n));
+        }
+    }
+}
+
+TEST(AutomateCycles, OneFittedCycleNeverCorrelatesNegativelyWithItsMovingAverage)
+{
+    // Through the main window's road (refresh, Automate One Cycle, refresh, Correlation) on every
+    // sample quote file, on one of them from a later start, and on many made-up markets.
+    struct Sample {
+        std::string file;
+        std::string from; // the start of the working range; empty: the whole file
+    };
+    std::vector<Sample> samples;
+    for (const char* file : {"CornDec02.Txt", "CrudeOil.Txt", "Gold.Txt", "SP500.Txt"})
+        samples.push_back({file, ""});
+    samples.push_back({"Gold.Txt", "04/01/02"});
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.file + " from " + sample.from);
+        ScriptedDialogs dialogs;
+        auto state = std::make_unique<ProgramState>();
+        defaultSettings(*state);
+        state->DataPath = std::string(ONDARA_SHIPPED_DATA) + "/";
+        state->QuoteFileName = sample.file;
+        ASSERT_NE(ReadQuoteFile(*state), 0);
+        if (!sample.from.empty()) {
+            QuoteRangeFields fields = workingRangeFields(*state);
+            fields.StartText = sample.from;
+            AdjustQuoteDateRange(*state, fields);
+            ASSERT_LT(state->NumQuotes, state->TotalQuotes);
+        }
+        TablePanel panel;
+        const std::optional<double> r = correlationAfterAutomate(*state, 1, panel);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_GT(*r, 0) << "Period " << panel.cell(Period, 1) << ", Shift "
+                         << panel.cell(Shift, 1);
+    }
+
+    // Markets of one to three waves of random periods and phases in random noise.
+    std::mt19937 generator(20240518);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int tried = 0;
+    for (int market = 0; market < 150; ++market) {
+        const int n = 60 + static_cast<int>(unit(generator) * 440);
+        const int waveCount = 1 + market % 3;
+        std::vector<Wave> parts;
+        for (int w = 0; w < waveCount; ++w)
+            parts.push_back({5 + unit(generator) * (n / 3.0 - 5), 2 + 10 * unit(generator),
+                             TwoPi * (unit(generator) - 0.5)});
+        const double noise = 3 * unit(generator);
+        const double trend = 0.1 * (unit(generator) - 0.5);
+        const auto close = wavesAround100(parts, trend, noise, static_cast<unsigned>(market));
+        std::vector<PriceDay> days;
+        for (int i = 1; i <= n; ++i) {
+            const double price = close(i);
+            days.push_back({price, price + 1, price - 1, price});
+        }
+        SCOPED_TRACE("market " + std::to_string(market) + " of " + std::to_string(n) + " days");
+        ScriptedDialogs dialogs;
+        auto state = std::make_unique<ProgramState>();
+        defaultSettings(*state);
+        state->QuoteFileName = "TEST.Txt";
+        loadPriceDays(*state, days, [](std::size_t) { return std::string("01/02/02"); });
+        TablePanel panel;
+        const std::optional<double> r = correlationAfterAutomate(*state, 1, panel);
+        if (!dialogs.boxes().empty())
+            continue; // no cycle could be fitted: there is nothing to correlate
+        ++tried;
+        ASSERT_TRUE(r.has_value());
+        EXPECT_GT(*r, 0) << "Period " << panel.cell(Period, 1) << ", Shift "
+                         << panel.cell(Shift, 1);
+    }
+    EXPECT_GT(tried, 140);
 }

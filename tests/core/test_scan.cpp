@@ -138,6 +138,42 @@ TEST(CycleScan, AmplitudesArePercentagesOfTheMeanCloseOverTheScannedPeriods)
     EXPECT_EQ(longestScanPeriod(900), 250);
 }
 
+TEST(CycleScan, ASeriesTooShortForThreeCyclesOfTheShortestPeriodScansNothing)
+{
+    // Three whole cycles of 4 days need 12 days; below that no period is scanned and the
+    // longest period is 0, while the chart still draws its frame and the summary says so.
+    struct Case {
+        const char* name;
+        int days;
+        int longest;
+        std::size_t periods;
+    };
+    const Case cases[] = {
+        {"no day at all", 0, 0, 0},
+        {"three days", 3, 0, 0},
+        {"eleven days, one short of three 4-day cycles", 11, 0, 0},
+        {"twelve days scan the 4-day period alone", 12, 4, 1},
+        {"fifteen days scan 4 and 5 days", 15, 5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(longestScanPeriod(c.days), c.longest);
+        std::vector<double> series;
+        for (int i = 1; i <= c.days; ++i)
+            series.push_back(std::sin(TwoPi * i / 4 + 0.4));
+        const CycleScan scan = scanPreparedSeries(series, 100, 100);
+        EXPECT_EQ(scan.LongestPeriod, c.longest);
+        EXPECT_EQ(scan.Spectrum.size(), c.periods);
+        if (c.longest == 0) {
+            EXPECT_TRUE(scan.Peaks.empty());
+            EXPECT_FALSE(scan.Message.empty());
+            EXPECT_EQ(scanSummary(scan).find(" to 0 days"), std::string::npos) << scanSummary(scan);
+            EXPECT_NE(scanSummary(scan).find("at least 12 quotes"), std::string::npos)
+                << scanSummary(scan);
+        }
+    }
+}
+
 TEST(CycleScan, WhiteNoiseRarelyGivesASignificantPeak)
 {
     int runsWithAlarm = 0;

@@ -75,13 +75,17 @@ TEST(ScanChart, TheLineRunsThroughEveryPeriodAndTheMarkersSitOnItsPeaks)
 
 TEST(ScanChart, AScanWithoutPeriodsDrawsOnlyTheFrame)
 {
-    CycleScan scan;
-    scan.ShortestPeriod = 4;
-    scan.LongestPeriod = 8;
-    RecordingSurface panel(6000, 3000);
-    DrawScanPanel(panel, scan);
-    EXPECT_EQ(panel.count(OpKind::LineTo), 0U);
-    EXPECT_EQ(panel.outlineRectangles().size(), 1U);
+    // A scan whose points are missing, and one of a series too short to scan (longest period 0).
+    for (const int longest : {8, 0}) {
+        SCOPED_TRACE("longest period " + std::to_string(longest));
+        CycleScan scan;
+        scan.ShortestPeriod = 4;
+        scan.LongestPeriod = longest;
+        RecordingSurface panel(6000, 3000);
+        DrawScanPanel(panel, scan);
+        EXPECT_EQ(panel.count(OpKind::LineTo), 0U);
+        EXPECT_EQ(panel.outlineRectangles().size(), 1U);
+    }
 }
 
 TEST(ScanChart, GridStepsAreRoundNumbers)

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/Conversions.h"
 #include "platform/Dates.h"
 #include "platform/Dialogs.h"
 #include "platform/FieldGroups.h"
+#include "platform/Fields.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 
@@ -25,6 +27,68 @@ void unloadQuoteFile(ProgramState& state)
 }
 } // namespace
 
+std::optional<TakenQuote> takeQuoteFields(const std::vector<std::string>& fields,
+                                          const std::string& currencyFormat)
+{
+    if (fields.size() != FieldsPerQuote)
+        return std::nullopt;
+    // Records are not resynchronised at line ends: a group whose first field is no date
+    // (a header line, a shifted group) is passed over whole.
+    const std::optional<Date> date = parseDate(fields[0]);
+    if (!date)
+        return std::nullopt;
+    // Prices are held rounded to the number format; a zero, missing or non-numeric price,
+    // one that rounds to zero, or a negative product drops the record, so that every price
+    // held is positive and every line the writer makes reads back as a record.
+    const double open = roundToPattern(leadingNumber(fields[1]), currencyFormat);
+    const double high = roundToPattern(leadingNumber(fields[2]), currencyFormat);
+    const double low = roundToPattern(leadingNumber(fields[3]), currencyFormat);
+    const double close = roundToPattern(leadingNumber(fields[4]), currencyFormat);
+    if (!(open * high * low * close > 0))
+        return std::nullopt;
+    TakenQuote taken{*date, {}};
+    QuoteRecord& quote = taken.Record;
+    quote.Date = formatDate(*date);
+    quote.Open = open;
+    quote.High = high;
+    quote.Low = low;
+    quote.Close = close;
+    quote.Volume = roundToPattern(leadingNumber(fields[5]), currencyFormat);
+    quote.OpenInterest = roundToPattern(leadingNumber(fields[6]), currencyFormat);
+    return taken;
+}
+
+std::optional<TakenQuote> readBackQuoteLine(std::string_view line,
+                                            const std::string& currencyFormat)
+{
+    // The line is read as the file reader meets it, with its line end and something after
+    // it: the seven fields must end exactly at the line end, so that the next line starts
+    // the next record.
+    constexpr std::string_view NextLine = "next";
+    std::string text(line);
+    text += "\r\n";
+    text += NextLine;
+    FieldReader reader(text);
+    std::vector<std::string> fields;
+    while (fields.size() < FieldsPerQuote && !reader.atEnd())
+        fields.push_back(reader.next());
+    if (fields.size() != FieldsPerQuote || reader.atEnd() || reader.next() != NextLine ||
+        !reader.atEnd())
+        return std::nullopt;
+    std::optional<TakenQuote> taken = takeQuoteFields(fields, currencyFormat);
+    if (!taken)
+        return std::nullopt;
+    // The reader takes the leading number of a price and a positive product of the four; a
+    // writer's price is a number standing alone and above zero by itself.
+    for (std::size_t i = 1; i <= 4; ++i)
+        if (!strictNumber(fields[i]))
+            return std::nullopt;
+    const QuoteRecord& quote = taken->Record;
+    if (!(quote.Open > 0 && quote.High > 0 && quote.Low > 0 && quote.Close > 0))
+        return std::nullopt;
+    return taken;
+}
+
 int parseQuoteText(std::string_view text, const std::string& currencyFormat,
                    std::array<QuoteRecord, MaxQuotes + 1>& into, bool* more)
 {
@@ -34,19 +98,8 @@ int parseQuoteText(std::string_view text, const std::string& currencyFormat,
     std::vector<std::string> fields;
     int count = 0;
     while (reader.next(fields)) {
-        // Records are not resynchronised at line ends: a group whose first field is no date
-        // (a header line, a shifted group) is passed over whole.
-        const std::optional<Date> date = parseDate(fields[0]);
-        if (!date)
-            continue;
-        // Prices are held rounded to the number format; a zero, missing or non-numeric price,
-        // one that rounds to zero, or a negative product drops the record, so that every price
-        // held is positive and every line the writer makes reads back as a record.
-        const double open = roundToPattern(leadingNumber(fields[1]), currencyFormat);
-        const double high = roundToPattern(leadingNumber(fields[2]), currencyFormat);
-        const double low = roundToPattern(leadingNumber(fields[3]), currencyFormat);
-        const double close = roundToPattern(leadingNumber(fields[4]), currencyFormat);
-        if (!(open * high * low * close > 0))
+        const std::optional<TakenQuote> taken = takeQuoteFields(fields, currencyFormat);
+        if (!taken)
             continue;
         if (++count > MaxQuotes) {
             count = MaxQuotes;
@@ -54,14 +107,7 @@ int parseQuoteText(std::string_view text, const std::string& currencyFormat,
                 *more = true;
             break;
         }
-        QuoteRecord& quote = into[slot(count)];
-        quote.Date = formatDate(*date);
-        quote.Open = open;
-        quote.High = high;
-        quote.Low = low;
-        quote.Close = close;
-        quote.Volume = roundToPattern(leadingNumber(fields[5]), currencyFormat);
-        quote.OpenInterest = roundToPattern(leadingNumber(fields[6]), currencyFormat);
+        into[slot(count)] = taken->Record;
     }
     return count;
 }

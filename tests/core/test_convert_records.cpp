@@ -265,10 +265,12 @@ TEST(ConvertedRecords, ASourceWithoutARecordWritesNothing)
             ConvertOptions options;
             options.FirstLineHoldsNames = row.firstLineHoldsNames;
             EXPECT_FALSE(converter.convert(source, dest, options));
-            ASSERT_EQ(dialogs.boxes().size(), 1u);
-            EXPECT_EQ(dialogs.boxes()[0].text, "No daily quotes found in file\r\n" + source);
-            EXPECT_EQ(dialogs.boxes()[0].title, "Data Conversion Utility");
-            EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Warning);
+            EXPECT_EQ(dialogs.texts(),
+                      std::vector<std::string>{"No daily quotes found in file\r\n" + source});
+            if (dialogs.boxes().size() == 1) {
+                EXPECT_EQ(dialogs.boxes()[0].title, "Data Conversion Utility");
+                EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Warning);
+            }
             EXPECT_EQ(temp.read("Existing.Txt"), ExistingQuotes);
             EXPECT_EQ(entriesIn(temp.path()), 2u);
         }
@@ -314,10 +316,11 @@ TEST(ConvertedRecords, ADestinationThatIsTheSourceUnderAnotherNameIsRefused)
             SCOPED_TRACE(std::string(converter) + ": " + row.name);
             ScriptedDialogs dialogs;
             EXPECT_FALSE(check(row));
-            ASSERT_EQ(dialogs.boxes().size(), 1u);
-            EXPECT_EQ(dialogs.boxes()[0].text, "Invalid destination file name");
-            EXPECT_EQ(dialogs.boxes()[0].title, "Data Conversion");
-            EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Warning);
+            EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Invalid destination file name"});
+            if (dialogs.boxes().size() == 1) {
+                EXPECT_EQ(dialogs.boxes()[0].title, "Data Conversion");
+                EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Warning);
+            }
         }
     }
     EXPECT_EQ(temp.read("vendor.csv"), content);

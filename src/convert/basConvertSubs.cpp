@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "model/basConst.h"
+#include "model/basQuotes.h"
+#include "platform/Dates.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -64,6 +66,14 @@ std::string slice(const std::string& field, int position)
 int sliceValue(const std::string& field, int position)
 {
     return toInt16(leadingNumber(slice(field, position)));
+}
+
+// True when both names lead to one existing file, however they are spelt: through "." or "..",
+// a symbolic or a hard link, or another letter case on a file system that ignores it.
+bool sameFile(const std::string& first, const std::string& second)
+{
+    std::error_code ec;
+    return fs::equivalent(first, second, ec) && !ec;
 }
 
 std::string twoDigits(int value)
@@ -171,7 +181,7 @@ bool CheckFileNames(const std::string& sourceFileText, const std::string& destFi
     const char* message = nullptr;
     if (sourceFileText.empty())
         message = "Invalid source file name";
-    else if (destFileText == sourceFileText)
+    else if (destFileText == sourceFileText || sameFile(sourceFileText, destFileText))
         message = "Invalid destination file name";
     else if (destFileText.find('*') != std::string::npos)
         message = "Invalid destination file name";
@@ -211,6 +221,7 @@ bool ConvertSourceFile(ConvertFileNames& names, const std::string& sourceFileTex
         output.reserve(content.size() + content.size() / 4);
         std::vector<std::size_t> quoteStarts;
         std::string errorText;
+        std::optional<Date> previousDay;
         int counter = 0;
         for (std::string line : textLines(content)) {
             if (counter == MaxSourceLines)
@@ -225,18 +236,30 @@ bool ConvertSourceFile(ConvertFileNames& names, const std::string& sourceFileTex
                 break;
             }
             std::string quote;
-            if (!build(fields, quote)) {
+            // A line is written only when the quote reader takes it back as written and
+            // after the day before it, so that a converted file loses no day when it is read.
+            std::optional<TakenQuote> taken;
+            const bool built = build(fields, quote);
+            if (built)
+                taken = readBackQuoteLine(quote, options.CurrencyFormat);
+            if (!taken || (previousDay && taken->Day <= *previousDay)) {
                 errorText = "Invalid field value at line " + std::to_string(counter) +
                             " in file\r\n" + names.SourceFileName;
                 MsgBox(errorText, Buttons::OK, Icon::Warning, ConversionUtilityTitle);
                 break;
             }
+            previousDay = taken->Day;
             quoteStarts.push_back(output.size());
             output += quote;
             output += "\r\n";
         }
         if (!errorText.empty())
             return false;
+        if (quoteStarts.empty()) {
+            MsgBox(NoQuotesMessage + std::string("\r\n") + names.SourceFileName, Buttons::OK,
+                   Icon::Warning, ConversionUtilityTitle);
+            return false;
+        }
 
         const auto keep = static_cast<std::size_t>(MaxQuotes);
         if (options.KeepLatestQuotes && quoteStarts.size() > keep)

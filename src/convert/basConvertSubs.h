@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "model/basProfiles.h"
+
 class Surface;
 
 // Titles of the converters' message boxes.
@@ -54,7 +56,8 @@ void PrintSourcePreview(Surface& printer, const std::string& sourceFileText,
                         const std::string& previewText);
 
 // The file-name checks every check routine starts with, in this order: an empty source box, a
-// destination equal to the source's text, a destination containing "*". The first failure shows
+// destination that is the source (the same text, or another name of the same existing file), a
+// destination containing "*". The first failure shows
 // its message (exclamation icon, title "Data Conversion") and gives false.
 bool CheckFileNames(const std::string& sourceFileText, const std::string& destFileText);
 
@@ -68,6 +71,8 @@ bool runCheck(const std::function<bool()>& check);
 struct ConvertOptions {
     bool FirstLineHoldsNames = false;
     bool KeepLatestQuotes = false;
+    // The number format the quote reader will round the written prices to.
+    std::string CurrencyFormat = DefaultCurrencyFormat;
 };
 
 // The check box captions of those choices.
@@ -78,15 +83,22 @@ inline constexpr const char* KeepLatestQuotesCaption = "Keep only the latest 500
 using RecordSplitter = std::function<bool(std::string& line, SourceFieldTable& fields)>;
 using QuoteBuilder = std::function<bool(const SourceFieldTable& fields, std::string& quote)>;
 
+// What a conversion shows, followed by CR LF and the source's name, when the source holds no
+// line to convert (it is empty, or holds only its line of column names).
+inline constexpr const char* NoQuotesMessage = "No daily quotes found in file";
+
 // The conversion loop: opens the source named in the source box, creates the destination (a
 // temporary beside it, see FileReplacement) before any line is read, then splits and parses each
-// line and, when every line converted, puts the quote lines (each ended by CR LF; only the
-// latest MaxQuotes with KeepLatestQuotes) in place of a file of that name, and shows "Data file
-// <dest> created successfully". The first bad line shows "Invalid record at line n in" / "Invalid
-// field value at line n in file" and stops the run; any other failure (the source cannot be read,
-// the destination cannot be written, more than 32767 lines) shows its description in a plain box.
-// Either way no file of this run is left behind and an existing destination is untouched.
-// True when the destination was written.
+// line; a quote line is taken only when the quote reader reads it back as written (a real date,
+// four prices that are numbers above zero in options.CurrencyFormat, seven fields) and its day
+// comes after the day of the line before. When every line converted and there was at least one
+// (else NoQuotesMessage, exclamation icon, title "Data Conversion Utility"), it puts the quote
+// lines (each ended by CR LF; only the latest MaxQuotes with KeepLatestQuotes) in place of a
+// file of that name and shows "Data file <dest> created successfully". The first bad line shows
+// "Invalid record at line n in" / "Invalid field value at line n in file" and stops the run; any
+// other failure (the source cannot be read, the destination cannot be written, more than 32767
+// lines) shows its description in a plain box. Either way no file of this run is left behind and an
+// existing destination is untouched. True when the destination was written.
 bool ConvertSourceFile(ConvertFileNames& names, const std::string& sourceFileText,
                        const std::string& destFileText, const RecordSplitter& split,
                        const QuoteBuilder& build, const ConvertOptions& options = {});

@@ -148,6 +148,7 @@ ConvertOptions frmConverterBase::convertOptions() const
 {
     ConvertOptions options;
     options.KeepLatestQuotes = m_chkKeepLatest->isChecked();
+    options.CurrencyFormat = m_state.CurrencyFormat;
     return options;
 }
 

@@ -29,7 +29,8 @@ public:
     std::string destFileText() const;
     std::string previewText() const;
     // The choices of the window's check boxes: the latest 500 quotes (chkKeepLatest, in Frame3)
-    // and, in the custom window, a first line of column names (chkHeaderLine).
+    // and, in the custom window, a first line of column names (chkHeaderLine); and the number
+    // format setting, which the quote reader will round the converted prices to.
     virtual ConvertOptions convertOptions() const;
     // The names of the latest Browse and conversion.
     const ConvertFileNames& fileNames() const { return m_names; }

@@ -9,9 +9,11 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/Conversions.h"
 #include "platform/Dates.h"
 #include "platform/Dialogs.h"
 #include "platform/FieldGroups.h"
+#include "platform/Fields.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 
@@ -38,6 +40,72 @@ bool isLoadedFile(const ProgramState& state, const std::string& fileName)
 }
 } // namespace
 
+std::optional<TakenQuote> takeQuoteFields(const std::vector<std::string>& fields,
+                                          const std::string& currencyFormat, int thisYear)
+{
+    if (fields.size() != FieldsPerQuote)
+        return std::nullopt;
+    // Records are not resynchronised at line ends: a group whose first field is no date
+    // (a header line, a shifted group) is passed over whole.
+    const std::optional<Date> date = parseDate(fields[0], thisYear);
+    if (!date)
+        return std::nullopt;
+    // Prices are held rounded to the number format; a zero, missing or non-numeric price,
+    // one that rounds to zero, or a negative product drops the record, so that every price
+    // held is positive and every line the writer makes reads back as a record.
+    double read[6];
+    double held[6];
+    for (std::size_t i = 0; i < 6; ++i) {
+        read[i] = leadingNumber(fields[i + 1]);
+        held[i] = roundToPattern(read[i], currencyFormat);
+    }
+    if (!(held[0] * held[1] * held[2] * held[3] > 0))
+        return std::nullopt;
+    TakenQuote taken{*date, {}};
+    QuoteRecord& quote = taken.Record;
+    quote.Date = formatDate(*date);
+    quote.Open = held[0];
+    quote.High = held[1];
+    quote.Low = held[2];
+    quote.Close = held[3];
+    quote.Volume = held[4];
+    quote.OpenInterest = held[5];
+    for (std::size_t i = 0; i < 6; ++i)
+        taken.Rounded = taken.Rounded || held[i] != read[i];
+    return taken;
+}
+
+std::optional<TakenQuote> readBackQuoteLine(std::string_view line,
+                                            const std::string& currencyFormat)
+{
+    // The line is read as the file reader meets it, with its line end and something after
+    // it: the seven fields must end exactly at the line end, so that the next line starts
+    // the next record.
+    constexpr std::string_view NextLine = "next";
+    std::string text(line);
+    text += "\r\n";
+    text += NextLine;
+    FieldReader reader(text);
+    std::vector<std::string> fields;
+    while (fields.size() < FieldsPerQuote && !reader.atEnd())
+        fields.push_back(reader.next());
+    if (fields.size() != FieldsPerQuote || reader.atEnd() || reader.next() != NextLine ||
+        !reader.atEnd())
+        return std::nullopt;
+    std::optional<TakenQuote> taken = takeQuoteFields(fields, currencyFormat);
+    if (!taken)
+        return std::nullopt;
+    // The reader takes the leading number of a price and a positive product of the four; a
+    // writer's price is a number standing alone and above zero by itself.
+    for (std::size_t i = 1; i <= 4; ++i)
+        if (!strictNumber(fields[i]))
+            return std::nullopt;
+    const QuoteRecord& quote = taken->Record;
+    if (!(quote.Open > 0 && quote.High > 0 && quote.Low > 0 && quote.Close > 0))
+        return std::nullopt;
+    return taken;
+}
+
 int parseQuoteText(std::string_view text, const std::string& currencyFormat,
                    std::array<QuoteRecord, MaxQuotes + 1>& into, QuoteTextSummary* summary)
 {
@@ -48,21 +116,8 @@ int parseQuoteText(std::string_view text, const std::string& currencyFormat,
     // One year for the whole file, so that all its two-digit years share one window.
     const int thisYear = todaysYear();
     while (reader.next(fields)) {
-        // Records are not resynchronised at line ends: a group whose first field is no date
-        // (a header line, a shifted group) is passed over whole.
-        const std::optional<Date> date = parseDate(fields[0], thisYear);
-        if (!date)
-            continue;
-        // Prices are held rounded to the number format; a zero, missing or non-numeric price,
-        // one that rounds to zero, or a negative product drops the record, so that every price
-        // held is positive and every line the writer makes reads back as a record.
-        double read[6];
-        double held[6];
-        for (std::size_t i = 0; i < 4; ++i) {
-            read[i] = leadingNumber(fields[i + 1]);
-            held[i] = roundToPattern(read[i], currencyFormat);
-        }
-        if (!(held[0] * held[1] * held[2] * held[3] > 0))
+        const std::optional<TakenQuote> taken = takeQuoteFields(fields, currencyFormat, thisYear);
+        if (!taken)
             continue;
         ++found.UsableRecords;
         // Past the tables' capacity the records are only counted: a save over the file would
@@ -72,21 +127,9 @@ int parseQuoteText(std::string_view text, const std::string& currencyFormat,
                 break;
             continue;
         }
-        for (std::size_t i = 4; i < 6; ++i) {
-            read[i] = leadingNumber(fields[i + 1]);
-            held[i] = roundToPattern(read[i], currencyFormat);
-        }
-        for (std::size_t i = 0; i < 6; ++i)
-            found.Rounded = found.Rounded || held[i] != read[i];
+        found.Rounded = found.Rounded || taken->Rounded;
         ++count;
-        QuoteRecord& quote = into[slot(count)];
-        quote.Date = formatDate(*date);
-        quote.Open = held[0];
-        quote.High = held[1];
-        quote.Low = held[2];
-        quote.Close = held[3];
-        quote.Volume = held[4];
-        quote.OpenInterest = held[5];
+        into[slot(count)] = taken->Record;
     }
     if (summary != nullptr)
         *summary = found;

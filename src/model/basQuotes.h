@@ -1,10 +1,13 @@
 #pragma once
 // The daily quote file: seven comma-separated fields a line (date, open, high, low, close,
 // volume, open interest), read into AllQuotes and Quotes, written from the working range.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/basConst.h"
+#include "platform/Dates.h"
 
 // Reads DataPath + QuoteFileName into both quote tables. Returns the number of records taken,
 // 0 when the file was refused (fewer than 25 records: message shown) or the read failed
@@ -21,6 +24,28 @@ struct QuoteTextSummary {
     int UsableRecords = 0; // every usable record of the text, those past MaxQuotes too
     bool Rounded = false;  // a value taken was changed by rounding it to the number format
 };
+
+// A record as ReadQuoteFile takes it, with the day its date field stands for.
+struct TakenQuote {
+    Date Day;
+    QuoteRecord Record;
+    bool Rounded = false; // rounding to the number format changed one of its six values
+};
+
+// What ReadQuoteFile makes of one group of seven fields: the record, its numbers rounded to the
+// number format, or nullopt for a group it passes over (a first field that is no date, or four
+// prices whose product is not above zero once rounded).
+// A two-digit year is placed in the window of `thisYear` (today's year unless given).
+std::optional<TakenQuote> takeQuoteFields(const std::vector<std::string>& fields,
+                                          const std::string& currencyFormat,
+                                          int thisYear = todaysYear());
+
+// The record a line written into a quote file gives when ReadQuoteFile reads it as written, or
+// nullopt: the line must hold exactly the seven fields of one record (no comma inside a field,
+// no double quote that runs on past the line end), ReadQuoteFile must take them, and each of
+// the four prices must be a number and nothing else, above zero in the number format.
+std::optional<TakenQuote> readBackQuoteLine(std::string_view line,
+                                            const std::string& currencyFormat);
 
 // The records of a quote file's text, as ReadQuoteFile takes them, without the minimum check
 // and without touching the loaded data set; `summary`, when given, tells how many usable

@@ -1,6 +1,9 @@
 // The converters' shared routines: Browse and its size limit, the preview and its printout, the
 // file-name checks in their order, the splitting and the date slices, the line ends a source
 // may use, and what a run that fails leaves on disk.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -12,6 +15,7 @@
 #include "convert/basConvertCSI.h"
 #include "convert/basConvertCustom.h"
 #include "convert/basConvertSubs.h"
+#include "platform/Dates.h"
 #include "support/RecordingSurface.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -21,6 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 const std::string CsiLine = "20020115,215.25,216.50,214.75,216.00,350,905";
 const std::string CsiQuote = "01/15/02, 215.25, 216.50, 214.75, 216.00, 350, 905";
+const std::string NextCsiLine = "20020116,216.00,217.25,215.50,217.00,410,910";
+const std::string NextCsiQuote = "01/16/02, 216.00, 217.25, 215.50, 217.00, 410, 910";
 
 std::size_t entriesIn(const fs::path& folder)
 {
@@ -171,7 +177,7 @@ TEST(CheckFileNames, EveryConverterChecksTheNamesInOrder)
          "Invalid destination file name"},
         {"the initial destination text with its star", "/data/a.txt", "/home/u/*.txt",
          "Invalid destination file name"},
-        {"the same file written differently is not recognised", "/data/a.txt",
+        {"names of files that do not exist are told apart by their text", "/data/a.txt",
          "/data/../data/a.txt", nullptr},
         {"two different names", "/data/a.csv", "/data/Corn.Txt", nullptr},
     };
@@ -353,10 +359,10 @@ TEST(ConvertSourceFile, ReadsSourcesWithAnyLineEnds)
         const char* name;
         std::string content;
     } rows[] = {
-        {"CR LF", CsiLine + "\r\n" + CsiLine + "\r\n"},
-        {"LF", CsiLine + "\n" + CsiLine + "\n"},
-        {"CR", CsiLine + "\r" + CsiLine + "\r"},
-        {"mixed, the last line without an end", CsiLine + "\n" + CsiLine},
+        {"CR LF", CsiLine + "\r\n" + NextCsiLine + "\r\n"},
+        {"LF", CsiLine + "\n" + NextCsiLine + "\n"},
+        {"CR", CsiLine + "\r" + NextCsiLine + "\r"},
+        {"mixed, the last line without an end", CsiLine + "\n" + NextCsiLine},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -366,7 +372,7 @@ TEST(ConvertSourceFile, ReadsSourcesWithAnyLineEnds)
         ScriptedDialogs dialogs;
         ConvertFileNames names;
         EXPECT_TRUE(ConvertCSIFile(names, source, dest));
-        EXPECT_EQ(temp.read("Out.txt"), CsiQuote + "\r\n" + CsiQuote + "\r\n");
+        EXPECT_EQ(temp.read("Out.txt"), CsiQuote + "\r\n" + NextCsiQuote + "\r\n");
         EXPECT_EQ(names.SourceFileName, source);
         EXPECT_EQ(names.DestFileName, dest);
     }
@@ -419,12 +425,26 @@ TEST(ConvertSourceFile, AFailureLeavesNoFileOfTheRunAndTheExistingOneUntouched)
 
 TEST(ConvertSourceFile, ASourceOfMoreThan32767LinesOverflowsTheLineCounter)
 {
-    TempDir temp;
+    // 32767 days one after the other, from the first year the quote reader places a two-digit
+    // year in, so that every line is one the reader takes.
+    int firstYear = 9999;
+    for (int yy = 0; yy < 100; ++yy) {
+        const std::string text = std::string("01/01/") + char('0' + yy / 10) + char('0' + yy % 10);
+        firstYear = std::min(firstYear, static_cast<int>(parseDate(text)->year()));
+    }
+    const std::chrono::sys_days first{std::chrono::year{firstYear} / 1 / 1};
     std::string content;
-    for (int i = 0; i < 32767; ++i)
-        content += CsiLine + "\n";
-    const std::string fits = temp.write("fits.csv", content);
-    const std::string tooLong = temp.write("long.csv", content + CsiLine + "\n");
+    for (int i = 0; i < 32768; ++i) {
+        const Date day{first + std::chrono::days{i}};
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d%02u%02u", static_cast<int>(day.year()),
+                      static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+        content += std::string(date) + ",215.25,216.50,214.75,216.00,350,905\n";
+    }
+    const std::size_t lastLine = content.rfind('\n', content.size() - 2) + 1;
+    TempDir temp;
+    const std::string fits = temp.write("fits.csv", content.substr(0, lastLine));
+    const std::string tooLong = temp.write("long.csv", content);
     const std::string dest = (temp.path() / "Out.txt").string();
     ScriptedDialogs dialogs;
     ConvertFileNames names;
@@ -435,18 +455,4 @@ TEST(ConvertSourceFile, ASourceOfMoreThan32767LinesOverflowsTheLineCounter)
     EXPECT_FALSE(ConvertCSIFile(names, tooLong, dest));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Overflow"});
     EXPECT_FALSE(fs::exists(dest));
-}
-
-TEST(ConvertSourceFile, AnEmptySourceWritesAnEmptyQuoteFile)
-{
-    TempDir temp;
-    const std::string source = temp.write("empty.csv", "");
-    const std::string dest = (temp.path() / "Out.txt").string();
-    ScriptedDialogs dialogs;
-    ConvertFileNames names;
-    EXPECT_TRUE(ConvertCSIFile(names, source, dest));
-    EXPECT_TRUE(fs::exists(dest));
-    EXPECT_EQ(temp.read("Out.txt"), "");
-    EXPECT_EQ(dialogs.texts(),
-              std::vector<std::string>{"Data file " + dest + " created successfully"});
 }

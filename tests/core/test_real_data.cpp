@@ -3,6 +3,8 @@
 // with the custom converter and opened as the program's quote file.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -116,8 +118,15 @@ TEST(RealData, EveryConverterCanKeepTheLatestQuotes)
     // A CSI export of 501 lines: the first one goes.
     TempDir dir;
     std::string content = "19850101,1,1,1,1,0,0\r\n";
-    for (int i = 0; i < 500; ++i)
-        content += "20020115,215.25,216.50,214.75,216.00,350,905\r\n";
+    // Then 500 days from 1 January 2002.
+    const std::chrono::sys_days first{std::chrono::year{2002} / 1 / 1};
+    for (int i = 0; i < 500; ++i) {
+        const std::chrono::year_month_day day{first + std::chrono::days{i}};
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d%02u%02u", static_cast<int>(day.year()),
+                      static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+        content += std::string(date) + ",215.25,216.50,214.75,216.00,350,905\r\n";
+    }
     const std::string source = dir.write("csi.txt", content);
     ScriptedDialogs dialogs;
     ConvertFileNames names;
@@ -126,7 +135,8 @@ TEST(RealData, EveryConverterCanKeepTheLatestQuotes)
     EXPECT_TRUE(ConvertCSIFile(names, source, dir.withSlash() + "Out.Txt", options));
     const std::vector<std::string> lines = linesOf(dir.read("Out.Txt"));
     ASSERT_EQ(lines.size(), 500u);
-    EXPECT_EQ(lines.front(), "01/15/02, 215.25, 216.50, 214.75, 216.00, 350, 905");
+    EXPECT_EQ(lines.front(), "01/01/02, 215.25, 216.50, 214.75, 216.00, 350, 905");
+    EXPECT_EQ(lines.back(), "05/15/03, 215.25, 216.50, 214.75, 216.00, 350, 905");
 }
 
 TEST(RealData, OpeningTheWholeConversionSaysWhichQuotesWereLoaded)

@@ -392,6 +392,28 @@ TEST_F(ConverterTest, TheCheckedBoxesSkipTheHeaderAndKeepTheLatest500Quotes)
     EXPECT_EQ(written.substr(written.size() - last.size()), last);
 }
 
+TEST_F(ConverterTest, EveryConverterRefusesPricesThatTheNumberFormatRoundsToZero)
+{
+    // Under "####0" the reader would round these prices to 0 and pass the day over.
+    state->CurrencyFormat = "####0";
+    const char* sources[] = {"CH2,020115,0.4,0.6,0.3,0.5,350,905\r\n",
+                             "20020115,0.4,0.6,0.3,0.5,350,905\r\n",
+                             "01/15/02,0.4,0.6,0.3,0.5,350,905\r\n"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(Converters[i].name);
+        const std::unique_ptr<frmConverterBase> window = Converters[i].make(*state);
+        const std::string source = dataFolder.write("cents.txt", sources[i]);
+        const std::string dest = dataFolder.withSlash() + "Cents.Txt";
+        child<QLineEdit>(*window, "txtSrceFileName")->setText(QString::fromStdString(source));
+        child<QLineEdit>(*window, "txtDestFileName")->setText(QString::fromStdString(dest));
+        dialogs.clear();
+        child<QPushButton>(*window, "cmdConvert")->click();
+        EXPECT_EQ(dialogs.texts(),
+                  std::vector<std::string>{"Invalid field value at line 1 in file\r\n" + source});
+        EXPECT_FALSE(fs::exists(dest));
+    }
+}
+
 TEST_F(ConverterTest, FilePrintPrintsThePreviewOnTheProgramsPrinter)
 {
     const std::string pdf = (dataFolder.path() / "preview.pdf").string();

@@ -21,6 +21,27 @@ double at(std::span<const double> series, int i)
     return series[static_cast<std::size_t>(i)];
 }
 
+// The sums of the normal equations of x ~ a * cos(i * w) + b * sin(i * w) over days 1..n.
+struct NormalSums {
+    double Sxc = 0, Sxs = 0, Scc = 0, Sss = 0, Scs = 0;
+};
+
+NormalSums normalSums(std::span<const double> series, int n, double w)
+{
+    NormalSums sums;
+    for (int i = 1; i <= n; ++i) {
+        const double x = at(series, i);
+        const double c = std::cos(i * w);
+        const double s = std::sin(i * w);
+        sums.Sxc += x * c;
+        sums.Sxs += x * s;
+        sums.Scc += c * c;
+        sums.Sss += s * s;
+        sums.Scs += s * c;
+    }
+    return sums;
+}
+
 void checkLength(std::span<const double> series, int n)
 {
     if (n < 0 || static_cast<std::size_t>(n) >= series.size())
@@ -106,22 +127,12 @@ FitFailure fitOneCycleChecked(std::span<const double> series, int n, FitResult& 
         return FitFailure::NoSwing;
 
     // The normal equations of x ~ CosCoef * cos(i * Omega) + SinCoef * sin(i * Omega).
-    double sxc = 0, sxs = 0, scc = 0, sss = 0, scs = 0;
-    for (int i = 1; i <= n; ++i) {
-        const double x = at(series, i);
-        const double c = std::cos(i * fit.Omega);
-        const double s = std::sin(i * fit.Omega);
-        sxc += x * c;
-        sxs += x * s;
-        scc += c * c;
-        sss += s * s;
-        scs += s * c;
-    }
-    const double d = scs * scs - scc * sss;
+    const NormalSums m = normalSums(series, n, fit.Omega);
+    const double d = m.Scs * m.Scs - m.Scc * m.Sss;
     if (d == 0)
         return FitFailure::NoSolution;
-    const double cosCoef = (scs * sxs - sss * sxc) / d;
-    const double sinCoef = (scs * sxc - scc * sxs) / d;
+    const double cosCoef = (m.Scs * m.Sxs - m.Sss * m.Sxc) / d;
+    const double sinCoef = (m.Scs * m.Sxc - m.Scc * m.Sxs) / d;
     if (!std::isfinite(cosCoef) || !std::isfinite(sinCoef))
         return FitFailure::NotANumber;
     fit.CosCoef = cosCoef;
@@ -157,32 +168,21 @@ FitFailure panelPhase(std::span<const double> series, int n, int period, double&
     checkLength(series, n);
     if (period == 0)
         return FitFailure::NotANumber;
-    const double w = TwoPi / period;
-    double sxc = 0, sxs = 0, scc = 0, sss = 0, scs = 0;
-    for (int i = 1; i <= n; ++i) {
-        const double x = at(series, i);
-        const double c = std::cos(i * w);
-        const double s = std::sin(i * w);
-        sxc += x * c;
-        sxs += x * s;
-        scc += c * c;
-        sss += s * s;
-        scs += s * c;
-    }
+    const NormalSums m = normalSums(series, n, TwoPi / period);
     double cosCoef = 0;
     double sinCoef = 0;
     if (period == 2 || period == -2) {
         // A two-day sine is 0 on every whole day (up to rounding): the panel's cycle is the
         // alternation sin(phase) * (-1)^d, at its full size for a quarter turn either way.
-        if (scc == 0)
+        if (m.Scc == 0)
             return FitFailure::NoSolution;
-        cosCoef = sxc / scc;
+        cosCoef = m.Sxc / m.Scc;
     } else {
-        const double d = scs * scs - scc * sss;
+        const double d = m.Scs * m.Scs - m.Scc * m.Sss;
         if (d == 0)
             return FitFailure::NoSolution;
-        cosCoef = (scs * sxs - sss * sxc) / d;
-        sinCoef = (scs * sxc - scc * sxs) / d;
+        cosCoef = (m.Scs * m.Sxs - m.Sss * m.Sxc) / d;
+        sinCoef = (m.Scs * m.Sxc - m.Scc * m.Sxs) / d;
     }
     if (!std::isfinite(cosCoef) || !std::isfinite(sinCoef))
         return FitFailure::NotANumber;

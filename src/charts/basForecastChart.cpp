@@ -139,14 +139,11 @@ void PrintForecast(Surface& printer, const ProgramState& state, const ChartSerie
     if (!series.ForecastFailure.empty())
         throw RuntimeError(series.ForecastFailure);
 
-    // The window's caption heads the page.
-    printer.setColor(Colors::Black);
+    // The window's caption heads the page, above the window's left edge, a line below the top
+    // and a line above the window.
     printer.setFont("Arial", 10, true);
-    printer.print("");
-    printer.setCurrentPoint(0, printer.currentY());
-    printer.print(caption);
-    printer.print("");
-    const double top = printer.currentY();
+    const double headingLine = printer.textHeight(caption);
+    const double top = 3 * headingLine;
 
     // The lists hold all their lines; the second caption and list move down by what the first
     // list grew.
@@ -166,6 +163,11 @@ void PrintForecast(Surface& printer, const ProgramState& state, const ChartSerie
         std::min({1.0, printer.width() / L::ClientWidth, (printer.height() - top) / height});
     const double left = std::max(0.0, (printer.width() - L::ClientWidth * scale) / 2);
     SurfaceArea client(printer, left, top, L::ClientWidth, height, scale);
+
+    printer.setColor(Colors::Black);
+    printer.setFont("Arial", 10, true);
+    printer.setCurrentPoint(left, headingLine);
+    printer.print(caption, false);
 
     printCaption(client, L::Label1, Colors::Blue, PreviousClosesCaption);
     printList(client, L::List1, list1Height, lineHeight, previous);

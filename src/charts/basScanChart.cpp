@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +44,37 @@ void printAt(Surface& surface, double x, double y, const std::string& text)
     surface.setCurrentPoint(x, y);
     surface.print(text, false);
 }
+
+// The least room between two period labels, in twips.
+constexpr double LabelGap = 60;
+
+// The boxes of the period labels printed so far; a label is printed only where it keeps clear
+// of all of them, by the width the surface measures for it.
+class LabelRoom {
+public:
+    explicit LabelRoom(Surface& surface) : m_surface(surface) {}
+
+    // Prints the text with its top-left corner at (x, y) when it overlaps no label printed
+    // before; false when it was left out.
+    bool print(double x, double y, const std::string& text)
+    {
+        const Box box{x, y, x + m_surface.textWidth(text), y + m_surface.textHeight(text)};
+        for (const Box& taken : m_taken)
+            if (box.left < taken.right + LabelGap && taken.left < box.right + LabelGap &&
+                box.top < taken.bottom && taken.top < box.bottom)
+                return false;
+        m_taken.push_back(box);
+        printAt(m_surface, x, y, text);
+        return true;
+    }
+
+private:
+    struct Box {
+        double left, top, right, bottom;
+    };
+    Surface& m_surface;
+    std::vector<Box> m_taken;
+};
 
 // Prints the words of `text` from `left` in lines no wider than `width`.
 void printWrapped(Surface& surface, double left, double width, const std::string& text)
@@ -117,7 +150,21 @@ void DrawScanChart(Surface& surface, const CycleScan& scan, const ChartArea& are
         const std::string label = valueText(value) + "%";
         printAt(surface, x0 - 60 - surface.textWidth(label), y - textHeight / 2, label);
     }
-    const double periodStep = std::max(1.0, niceStep(last - first, 10));
+    // As many period steps as their labels have room for side by side, at most ten.
+    const auto labelsFit = [&](double step) {
+        double previousRight = -1e300;
+        for (double period = std::ceil(first / step) * step; period <= last; period += step) {
+            const double half = surface.textWidth(valueText(period)) / 2;
+            if (xAt(period) - half < previousRight + LabelGap)
+                return false;
+            previousRight = xAt(period) + half;
+        }
+        return true;
+    };
+    double periodStep = std::max(1.0, niceStep(last - first, 10));
+    for (int most = 9; most >= 1 && !labelsFit(periodStep); --most)
+        periodStep = std::max(periodStep, std::max(1.0, niceStep(last - first, most)));
+    LabelRoom periodLabels(surface);
     for (double period = std::ceil(first / periodStep) * periodStep; period <= last;
          period += periodStep) {
         const double x = xAt(period);
@@ -126,7 +173,7 @@ void DrawScanChart(Surface& surface, const CycleScan& scan, const ChartArea& are
             dashedLine(surface, x, y0, x, y1);
         surface.setColor(Colors::Black);
         const std::string label = valueText(period);
-        printAt(surface, x - surface.textWidth(label) / 2, y1 + 30, label);
+        periodLabels.print(x - surface.textWidth(label) / 2, y1 + 30, label);
     }
     surface.setColor(Colors::Black);
     surface.rectangle(x0, y0, x1, y1, false);
@@ -161,8 +208,9 @@ void DrawScanChart(Surface& surface, const CycleScan& scan, const ChartArea& are
                           peak.Significant);
         const std::string label = std::to_string(peak.Period);
         surface.setColor(peak.Significant ? SignificantRed : Colors::Black);
-        printAt(surface, x - surface.textWidth(label) / 2,
-                std::max(y0, y - MarkerHalf - 30 - textHeight), label);
+        // A stronger peak's label close by keeps its place; this one is left out.
+        periodLabels.print(x - surface.textWidth(label) / 2,
+                           std::max(y0, y - MarkerHalf - 30 - textHeight), label);
     }
     surface.setColor(Colors::Black);
 }

@@ -6,9 +6,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPalette>
-#include <QPixmap>
 #include <QVBoxLayout>
 #include <exception>
 #include <filesystem>
@@ -20,17 +18,20 @@
 #include "analysis/basForecast.h"
 #include "charts/basForecastChart.h"
 #include "platform/Dialogs.h"
-#include "platform/RuntimeError.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/PrintJob.h"
-#include "platform/qt/Printer.h"
 #include "platform/qt/Twips.h"
 
 namespace {
 // The client area, in twips: the chart on the left, the two lists on the right.
-constexpr double ClientWidth = 9540;
-constexpr double ClientHeight = 6480;
+constexpr double ClientWidth = ForecastWindowLayout::ClientWidth;
+constexpr double ClientHeight = ForecastWindowLayout::ClientHeight;
+
+void setGeometryTwips(QWidget* widget, const TwipsRect& rect)
+{
+    ::setGeometryTwips(widget, rect.left, rect.top, rect.width, rect.height);
+}
 
 QFont captionFont()
 {
@@ -67,6 +68,14 @@ QListWidget* valueList(const char* name, QWidget* parent)
     list->setSortingEnabled(false);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     return list;
+}
+
+std::vector<std::string> listLines(const QListWidget* list)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines.push_back(list->item(i)->text().toStdString());
+    return lines;
 }
 
 void fill(QListWidget* list, const std::vector<std::string>& lines)
@@ -112,7 +121,7 @@ void frmForecast::buildControls()
 
     m_pic1 = new PictureBox(palette().color(QPalette::Base), m_client);
     m_pic1->setObjectName(QStringLiteral("Pic1"));
-    setGeometryTwips(m_pic1, 20, 0, 6680, 6480);
+    setGeometryTwips(m_pic1, ForecastWindowLayout::Pic1);
     // On a screen of another resolution the chart is drawn again at the new one.
     connect(m_pic1, &PictureBox::resolutionChanged, this, [this] {
         if (isVisible())
@@ -120,14 +129,14 @@ void frmForecast::buildControls()
     });
 
     m_label1 = captionLabel("Label1", PreviousClosesCaption, QColor(0, 0, 255), m_client);
-    setGeometryTwips(m_label1, 6840, 0, 2535, 255);
+    setGeometryTwips(m_label1, ForecastWindowLayout::Label1);
     m_list1 = valueList("List1", m_client);
-    setGeometryTwips(m_list1, 6795, 315, 2640, 2760);
+    setGeometryTwips(m_list1, ForecastWindowLayout::List1);
 
     m_label2 = captionLabel("Label2", EstimatedValuesCaption, QColor(255, 0, 0), m_client);
-    setGeometryTwips(m_label2, 6840, 3240, 2535, 255);
+    setGeometryTwips(m_label2, ForecastWindowLayout::Label2);
     m_list2 = valueList("List2", m_client);
-    setGeometryTwips(m_list2, 6800, 3720, 2640, 2760);
+    setGeometryTwips(m_list2, ForecastWindowLayout::List2);
 }
 
 template <class Body> void frmForecast::trapped(Body body)
@@ -170,22 +179,15 @@ void frmForecast::Form_Activate()
 void frmForecast::mnuFilePrint_Click()
 {
     trapped([this] {
-        const PrintOutput output(printoutName(m_state.QuoteFileName, "forecast"), m_state.DataPath);
-        if (output.printer() == nullptr)
-            return;
-        const BusyPointer busy;
-        QPrinter& printer = *output.printer();
-        const QPixmap image = m_client->grab();
-        QPainter painter;
-        if (!painter.begin(&printer))
-            throw RuntimeError("Printer error");
-        // The window's image on one page, as large as the page allows, keeping its proportions.
-        const QRect page(0, 0, printer.width(), printer.height());
-        const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.drawPixmap(QRect(page.topLeft(), size), image);
-        if (!painter.end())
-            throw RuntimeError("Printer error");
+        // The window as it shows: its caption, the chart drawn again on paper, the lists' lines.
+        const ChartSeries series = AnalyseWorkingRange(m_state);
+        const std::string caption = windowTitle().toStdString();
+        const std::vector<std::string> previous = listLines(m_list1);
+        const std::vector<std::string> estimated = listLines(m_list2);
+        runPrintJob(printoutName(m_state.QuoteFileName, "forecast"), m_state.DataPath,
+                    [&](Surface& printer) {
+                        PrintForecast(printer, m_state, series, caption, previous, estimated);
+                    });
     });
 }
 

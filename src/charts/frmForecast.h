@@ -2,8 +2,8 @@
 // The forecast window: the chart of the last 25 quotes and the 25 estimates (Pic1), the list of
 // the last 25 closes (List1) and the list of the estimates with their dates (List2). Every
 // activation recomputes ForecastValues and redraws chart and lists from the current quotes and
-// cycle table. File Print prints the window's image on the program's printer; File Export
-// writes the estimates as a table.
+// cycle table. File Print prints the window on the program's printer (the chart drawn again at
+// the printer's resolution, both lists whole); File Export writes the estimates as a table.
 //
 // The Forecast command checks the working range first and opens the window modally:
 //     std::string message;
@@ -36,8 +36,10 @@ public:
 public slots:
     // DrawForecast under a trap: a failure is shown (ShowErrorDescription).
     void Form_Activate() override;
-    // Prints the window's chart, labels and lists, scaled to fit one page, on the program's
-    // printer with the busy pointer showing. A failure (no printer) is shown.
+    // Prints the window (PrintForecast: its caption, the chart drawn from the current state, and
+    // every line of both lists as the window shows them) on the program's printer with the busy
+    // pointer showing; when printing to files, the file's name is asked for first, proposing
+    // "<quote file name> forecast.pdf" in the data folder. A failure (no printer) is shown.
     void mnuFilePrint_Click();
     // Writes the 25 estimates the window shows as a CSV file chosen in a Save-file dialog
     // (proposed: "<quote file name> forecast.csv" in the data folder). A failure is shown.

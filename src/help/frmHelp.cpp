@@ -182,16 +182,20 @@ void frmHelp::PrintDocument(QPrinter& printer, bool selectionOnly) const
 void frmHelp::mnuFilePrint_Click()
 {
     trapped([this] {
-        QPrinter& printer = programPrinter();
-        // A file chosen in this dialog serves this printout only.
-        proposeFileInDialog(printoutName(m_state.HelpFileName, ""), m_state.DataPath);
-        const struct Forget {
-            ~Forget() { forgetDialogChoice(); }
-        } forget;
         const bool hasSelection = m_richTextBox1->textCursor().hasSelection();
+        if (printsToFiles()) {
+            // As every printout: the file's name is asked for, and the selection is printed
+            // when there is one, the whole document otherwise.
+            const PrintOutput output(printoutName(m_state.HelpFileName, ""), m_state.DataPath);
+            if (output.printer() != nullptr)
+                PrintDocument(*output.printer(), hasSelection);
+            return;
+        }
+        QPrinter& printer = printerForOutput();
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName(QStringLiteral("CommonDialog1"));
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        // Files are chosen in Print Setup; here only the printer and the range.
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, hasSelection);
         dialog.setPrintRange(hasSelection ? QAbstractPrintDialog::Selection

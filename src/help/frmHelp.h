@@ -2,7 +2,7 @@
 // The help viewer: shows the RTF document named by HelpFileName from the program's folder in
 // RichTextBox1, shows it again from the top at every activation and resize (reading and laying
 // it out again only when its file has changed: name, size or time of change), and prints the
-// selection or the whole document through the printer dialog.
+// selection or the whole document as the program's other printouts print.
 //
 // A help command sets HelpFileName and shows the viewer modally:
 //     ShowHelpDocument(m_state, this, IndexDocument, [this](QDialog& d) { return showModal(d); });
@@ -58,8 +58,12 @@ public slots:
     // failure's description followed by "[", its path and "]", and an empty viewer.
     void Form_Activate() override;
     void Form_Resize();
-    // The printer dialog (no page range; the selection preset when text is selected), then
-    // PrintDocument with the dialog's printer and its choice. A cancelled dialog prints nothing.
+    // Prints as every printout: when printing to files (printsToFiles), the file's name is asked
+    // for (proposing "<document name>.pdf" in the data folder; cancelling prints nothing) and the
+    // selection, or the whole document without one, goes into it. On a printer, the printer
+    // dialog (no page range, no file; the selection preset when text is selected), then
+    // PrintDocument with its choice; a cancelled dialog prints nothing. No printer to print on is
+    // shown as a failure.
     void mnuFilePrint_Click();
     void mnuFileExit_Click();
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -534,4 +535,112 @@ TEST(DrawForecastChart, FailsBeforeTouchingThePanel)
         EXPECT_EQ(dialogs.doEventsCount(), 0);
         EXPECT_EQ(state->ForecastValues[1], 3);
     }
+}
+
+// ---- The printout ----
+
+TEST(PrintForecast, ReproducesTheWindowWithBothListsWholeOnOnePage)
+{
+    namespace L = ForecastWindowLayout;
+    auto state = workedRange();
+    setCycles(*state, {{50, 20, 0}});
+    const ChartSeries series = AnalyseWorkingRange(*state);
+    state->ForecastValues = series.ForecastValues;
+    const std::vector<std::string> previous = previousClosesLines(*state);
+    const std::vector<std::string> estimated = estimatedValuesLines(*state);
+    ASSERT_EQ(previous.size(), 25u);
+
+    struct Page {
+        const char* name;
+        double width;
+        double height;
+        bool shrunk;
+    };
+    // The printable part of a Letter page, and a page too small for the window.
+    const Page pages[] = {{"a Letter page", 11520, 14400, false},
+                          {"a page of half that", 5760, 7200, true}};
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name);
+        ScriptedDialogs dialogs;
+        RecordingSurface printer(page.width, page.height);
+        PrintForecast(printer, *state, series, "ONX Forecast - [Corn.Txt]", previous, estimated);
+        EXPECT_EQ(dialogs.doEventsCount(), 0) << "no events run while printing";
+        EXPECT_EQ(printer.count(OpKind::EndDoc), 1u);
+        EXPECT_EQ(printer.ops.back().kind, OpKind::EndDoc);
+        EXPECT_EQ(printer.count(OpKind::NewPage), 0u);
+
+        // Every line of both lists, in the window's list font, one below the other.
+        std::vector<RecordedOp> lines;
+        for (const RecordedOp& op : printer.prints())
+            if (op.fontName == "Courier New")
+                lines.push_back(op);
+        ASSERT_EQ(lines.size(), 50u);
+        for (std::size_t i = 0; i < 50; ++i) {
+            SCOPED_TRACE(i);
+            const std::vector<std::string>& list = i < 25 ? previous : estimated;
+            EXPECT_EQ(lines[i].text, list[i % 25]);
+            EXPECT_EQ(lines[i].color, Colors::Black);
+            if (i % 25 != 0) {
+                EXPECT_GT(lines[i].y1, lines[i - 1].y1);
+                EXPECT_DOUBLE_EQ(lines[i].x1, lines[i - 1].x1);
+            }
+            // Nothing runs off the page.
+            EXPECT_LE(lines[i].y1 + printer.textHeight(lines[i].text), page.height);
+            EXPECT_LE(lines[i].x1 + printer.textWidth(lines[i].text), page.width);
+        }
+        // The second list starts below the end of the first.
+        EXPECT_GT(lines[25].y1, lines[24].y1 + printer.textHeight(lines[24].text));
+
+        // The captions in their colours, each above its list, right of the chart.
+        const std::vector<RecordedOp> prints = printer.prints();
+        const auto printed = [&](const std::string& text) {
+            const auto found = std::find_if(prints.begin(), prints.end(),
+                                            [&](const RecordedOp& op) { return op.text == text; });
+            EXPECT_NE(found, prints.end()) << text;
+            return found == prints.end() ? RecordedOp{} : *found;
+        };
+        const RecordedOp previousCaption = printed("Previous Closes");
+        const RecordedOp estimatedCaption = printed("Estimated Values");
+        EXPECT_EQ(previousCaption.color, Colors::Blue);
+        EXPECT_EQ(estimatedCaption.color, Colors::Red);
+        EXPECT_TRUE(previousCaption.bold);
+        EXPECT_LT(previousCaption.y1, lines[0].y1);
+        EXPECT_GT(estimatedCaption.y1, lines[24].y1);
+        EXPECT_LT(estimatedCaption.y1, lines[25].y1);
+        EXPECT_LT(printed("ONX Forecast - [Corn.Txt]").y1, previousCaption.y1);
+
+        // The chart: its five labels and its 125 bars, left of the lists and on the page.
+        EXPECT_EQ(printed(" 106.08").fontName, "Arial");
+        const std::vector<RecordedOp> bars = printer.filledRectangles();
+        ASSERT_EQ(bars.size(), 125u);
+        for (const RecordedOp& bar : bars) {
+            EXPECT_LT(std::max(bar.x1, bar.x2), lines[0].x1);
+            EXPECT_GE(std::min(bar.y1, bar.y2), previousCaption.y1);
+            EXPECT_LE(std::max(bar.y1, bar.y2), page.height);
+        }
+        // Laid out as the window is: from the first past day's bar, the first estimate lies
+        // half the chart across and the list's lines start at the list's left edge, in the same
+        // proportion as in the window, made smaller only for the small page.
+        const double firstDay = L::Pic1.left + L::Pic1.width / 2 / 25;
+        const double toEstimates = bars[75].x1 - bars[0].x1;
+        const double toList = lines[0].x1 - bars[0].x1;
+        EXPECT_NEAR(toEstimates / toList, (L::Pic1.width / 2) / (L::List1.left + 45 - firstDay),
+                    1e-9);
+        const double scale = toEstimates / (L::Pic1.width / 2);
+        if (page.shrunk)
+            EXPECT_LT(scale, 1);
+        else
+            EXPECT_NEAR(scale, 1, 1e-9);
+        EXPECT_EQ(printer.lineTos().size() + printer.lines().size() > 0, true)
+            << "the chart's grid is drawn";
+    }
+}
+
+TEST(PrintForecast, ATooShortRangeFailsBeforeAnythingIsPrinted)
+{
+    auto state = quotesState(20);
+    const ChartSeries series = AnalyseWorkingRange(*state);
+    RecordingSurface printer(11520, 14400);
+    EXPECT_FALSE(failureOf([&] { PrintForecast(printer, *state, series, "", {}, {}); }).empty());
+    EXPECT_TRUE(printer.ops.empty());
 }

@@ -121,3 +121,52 @@ TEST(ScanChart, ThePrintoutHoldsTheChartAndTheListWithThePicksMarked)
     for (const RecordedOp& op : printer.prints())
         EXPECT_LT(op.y1, printer.height());
 }
+
+TEST(ScanChart, PeriodLabelsAreThinnedUntilNoTwoOverlap)
+{
+    // Three strong cycles a few days apart, over a range of periods up to 166.
+    std::vector<double> ma(501, 0);
+    for (int i = 1; i <= 500; ++i)
+        ma[static_cast<std::size_t>(i)] = 100 + 8 * std::sin(2 * M_PI * i / 20) +
+                                          7 * std::sin(2 * M_PI * i / 23 + 1) +
+                                          6 * std::sin(2 * M_PI * i / 26 + 2);
+    const CycleScan scan = scanPreparedSeries(scanSeries(ma, 500), 100, 116);
+    ASSERT_GE(scan.Peaks.size(), 3U);
+
+    const struct {
+        const char* name;
+        double width;
+    } cases[] = {{"the window's panel", 9960},
+                 {"a page between margins", 9360},
+                 {"a panel of a third of it", 3300},
+                 {"a panel narrower than the labels", 1200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSurface panel(c.width, 4320);
+        DrawScanPanel(panel, scan);
+        struct Box {
+            std::string text;
+            double left, top, right, bottom;
+        };
+        std::vector<Box> labels;
+        for (const RecordedOp& op : panel.prints())
+            if (!op.text.empty() && op.text.find_first_not_of("0123456789") == std::string::npos)
+                labels.push_back({op.text, op.x1, op.y1, op.x1 + panel.textWidth(op.text),
+                                  op.y1 + panel.textHeight(op.text)});
+        ASSERT_GE(labels.size(), 2U);
+        for (std::size_t a = 0; a < labels.size(); ++a)
+            for (std::size_t b = a + 1; b < labels.size(); ++b) {
+                const Box& one = labels[a];
+                const Box& other = labels[b];
+                EXPECT_TRUE(one.right <= other.left || other.right <= one.left ||
+                            one.bottom <= other.top || other.bottom <= one.top)
+                    << one.text << " and " << other.text;
+            }
+    }
+    // The strongest peak always keeps its label.
+    RecordingSurface narrow(3300, 4320);
+    DrawScanPanel(narrow, scan);
+    const std::vector<std::string> texts = narrow.printedTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::to_string(scan.Peaks[0].Period)),
+              texts.end());
+}

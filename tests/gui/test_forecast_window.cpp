@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cmath>
 #include <cstdlib>
@@ -196,7 +198,7 @@ TEST_F(ForecastWindowTest, AFailingDrawingIsShownOnce)
     window.close();
 }
 
-TEST_F(ForecastWindowTest, FilePrintWritesTheWindowIntoThePdfFile)
+TEST_F(ForecastWindowTest, FilePrintDrawsTheChartAndBothWholeListsIntoThePdfFile)
 {
     TempDir folder;
     const std::string fileName = (folder.path() / "forecast.pdf").string();
@@ -213,9 +215,31 @@ TEST_F(ForecastWindowTest, FilePrintWritesTheWindowIntoThePdfFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray content = file.readAll();
     EXPECT_TRUE(content.startsWith("%PDF"));
-    // One page, with the window's image on it.
     EXPECT_EQ(content.count("/Type /Page") - content.count("/Type /Pages"), 1);
-    EXPECT_TRUE(content.contains("/Image"));
+    // Drawn at the printer's resolution: no picture of the screen on the page.
+    EXPECT_FALSE(content.contains("/Subtype /Image"));
+
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        GTEST_SKIP() << "pdftotext is not available to read the page's text";
+    QProcess process;
+    // The page's text in its layout: each list line stays one line.
+    process.start(
+        tool, {QStringLiteral("-layout"), QString::fromStdString(fileName), QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0);
+    const QString text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    // Every line of both lists, the 25th of each too, and the captions and chart labels.
+    for (const char* list : {"List1", "List2"}) {
+        SCOPED_TRACE(list);
+        const std::vector<std::string> shown = lines(window, list);
+        ASSERT_EQ(shown.size(), 25u);
+        for (const std::string& line : shown)
+            EXPECT_TRUE(text.contains(QString::fromStdString(line).simplified())) << line;
+    }
+    for (const char* caption : {"Previous Closes", "Estimated Values", "ONX Forecast - [Corn.Txt]"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(caption))) << caption;
+    EXPECT_TRUE(text.contains(QStringLiteral("254.25"))) << text.toStdString();
     window.close();
 }
 

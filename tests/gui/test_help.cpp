@@ -4,12 +4,15 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -335,6 +338,8 @@ TEST_F(HelpViewerTest, FilePrintOffersTheSelectionAndPrintsWhatTheDialogChose)
                 return false;
             EXPECT_EQ(print->objectName(), "CommonDialog1");
             EXPECT_FALSE(print->testOption(QAbstractPrintDialog::PrintPageRange));
+            // Files are chosen in Print Setup, and asked for as every printout asks.
+            EXPECT_FALSE(print->testOption(QAbstractPrintDialog::PrintToFile));
             EXPECT_EQ(print->testOption(QAbstractPrintDialog::PrintSelection), row.select);
             EXPECT_EQ(print->printRange(), row.select ? QAbstractPrintDialog::Selection
                                                       : QAbstractPrintDialog::AllPages);
@@ -347,6 +352,83 @@ TEST_F(HelpViewerTest, FilePrintOffersTheSelectionAndPrintsWhatTheDialogChose)
         EXPECT_EQ(programPrinter().printRange(), QPrinter::AllPages);
     }
     EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(HelpViewerTest, PrintingToFilesAsksForTheFileAsEveryPrintoutDoes)
+{
+    folder.write("Corn.rtf", SampleDocument);
+    state->DataPath = folder.withSlash();
+    const auto viewer = showViewer("Corn.rtf");
+    QTextEdit* box = textBox(*viewer);
+    // Print Setup: printouts go to PDF files.
+    {
+        ModalDriver driver;
+        driver.then([](QWidget* modal) {
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* printers = dialog->findChild<QComboBox*>("printers");
+            ASSERT_NE(printers, nullptr);
+            const int pdf = printers->findText("PDF", Qt::MatchContains);
+            ASSERT_GE(pdf, 0);
+            printers->setCurrentIndex(pdf);
+            dialog->accept();
+        });
+        ASSERT_TRUE(choosePrinter(nullptr));
+    }
+    int printDialogs = 0;
+    viewer->setPrintDialogRunner([&](QDialog&) {
+        ++printDialogs;
+        return false;
+    });
+
+    const struct {
+        const char* name;
+        bool select;
+        const char* answer; // the file chosen, "" for Cancel
+        const char* printed;
+        const char* left; // a text of the document that is not printed, or ""
+    } cases[] = {
+        {"without a selection the whole document goes into the file chosen", false, "whole.pdf",
+         "CBOT", ""},
+        {"with a selection only the selection does", true, "part.pdf", "Corn", "CBOT"},
+        {"a cancelled dialog prints nothing and says nothing", false, "", "", ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        dialogs.clear();
+        QTextCursor cursor(box->document());
+        if (row.select)
+            cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+        box->setTextCursor(cursor);
+        const std::string chosen = *row.answer ? (folder.path() / row.answer).string() : "";
+        dialogs.queueSaveFile(chosen);
+
+        viewer->findChild<QAction*>("mnuFilePrint")->trigger();
+        ASSERT_EQ(dialogs.boxes().size(), 1U) << "one Save-file dialog and no message";
+        const RecordedBox& asked = dialogs.boxes()[0];
+        EXPECT_TRUE(asked.isSaveFile);
+        EXPECT_EQ(asked.title, "Print to File");
+        EXPECT_EQ(asked.initialFolder, state->DataPath);
+        EXPECT_EQ(asked.proposed, state->DataPath + "Corn.pdf");
+        EXPECT_EQ(printDialogs, 0) << "no second print dialog";
+        // The file chosen serves this printout only.
+        EXPECT_TRUE(programPrinter().outputFileName().isEmpty());
+        if (chosen.empty())
+            continue;
+        ASSERT_GT(QFileInfo(QString::fromStdString(chosen)).size(), 0);
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (tool.isEmpty())
+            continue;
+        QProcess process;
+        process.start(tool, {QString::fromStdString(chosen), QStringLiteral("-")});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(QString::fromLatin1(row.printed))) << text.toStdString();
+        if (*row.left) {
+            EXPECT_FALSE(text.contains(QString::fromLatin1(row.left))) << text.toStdString();
+        }
+    }
+    forgetPrinterChoice();
 }
 
 TEST_F(HelpViewerTest, FileExitClosesTheViewer)

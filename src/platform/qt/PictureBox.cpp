@@ -200,6 +200,7 @@ void PictureBox::newImage(const QSize& size)
 
 void PictureBox::dropRecord()
 {
+    m_pointStep = NoStep;
     m_steps.clear();
     m_lines.clear();
     m_texts.clear();
@@ -397,6 +398,7 @@ void PictureBox::bakeLongRecord()
 {
     if (m_steps.size() < BakeLimit)
         return;
+    m_pointStep = NoStep;
     renderImage();
     m_steps.clear();
     m_lines.clear();
@@ -497,8 +499,14 @@ void PictureBox::fillPixels(const QRect& pixels, QRgb color)
 {
     // Whole device pixels: a logical pixel covers the device pixels from its own first one up to
     // the next one's.
-    const QRect part(devicePixel(pixels.topLeft()),
-                     devicePixel(pixels.bottomRight() + QPoint(1, 1)) - QPoint(1, 1));
+    fillDevicePixels(QRect(devicePixel(pixels.topLeft()),
+                           devicePixel(pixels.bottomRight() + QPoint(1, 1)) - QPoint(1, 1)),
+                     color);
+}
+
+void PictureBox::fillDevicePixels(const QRect& part, QRgb color)
+{
+    m_pointStep = NoStep;
     const QRect inside = overlap(part, QRect(QPoint(0, 0), m_deviceSize));
     if (inside.isEmpty())
         return;
@@ -507,6 +515,19 @@ void PictureBox::fillPixels(const QRect& pixels, QRgb color)
     m_steps.push_back({Step::Kind::Fill, color, inside, 0, 0});
     schedulePassEnd();
     bakeLongRecord();
+}
+
+int PictureBox::deviceAt(double twips, double dpi) const
+{
+    return pinned(roundHalfAway(twips * dpi / TwipsPerInch * m_ratio));
+}
+
+void PictureBox::dropPointUnderLine(std::size_t pointStep)
+{
+    // Only a point still last in the record, not yet in the image, can be taken back.
+    if (pointStep != NoStep && pointStep + 1 == m_steps.size() && pointStep >= m_rendered &&
+        m_steps.back().kind == Step::Kind::Fill)
+        m_steps.pop_back();
 }
 
 void PictureBox::point(double x, double y)
@@ -518,9 +539,14 @@ void PictureBox::point(double x, double y)
     m_lastEnd = QPointF(x, y);
     m_lastEndPixel = QPointF(px, py);
     const QPoint pixel(pinned(px), pinned(py));
+    m_pointStep = NoStep;
     if (pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < m_logicalSize.width() &&
-        pixel.y() < m_logicalSize.height())
+        pixel.y() < m_logicalSize.height()) {
+        const std::size_t before = m_steps.size();
         fillPixels(QRect(pixel, QSize(1, 1)), toRgb(m_color));
+        if (m_steps.size() == before + 1)
+            m_pointStep = before;
+    }
     setCurrentPoint(x, y);
 }
 
@@ -530,7 +556,10 @@ void PictureBox::drawSegment(double x1, double y1, double x2, double y2)
     // A line drawn on from the current point starts where the last one ended.
     double ax = 0;
     double ay = 0;
-    if (x1 == m_lastEnd.x() && y1 == m_lastEnd.y()) {
+    const bool drawnOn = x1 == m_lastEnd.x() && y1 == m_lastEnd.y();
+    const std::size_t pointStep = drawnOn ? m_pointStep : NoStep;
+    m_pointStep = NoStep;
+    if (drawnOn) {
         ax = m_lastEndPixel.x();
         ay = m_lastEndPixel.y();
     } else {
@@ -551,9 +580,33 @@ void PictureBox::drawSegment(double x1, double y1, double x2, double y2)
         const QPoint a(static_cast<int>(ax), static_cast<int>(ay));
         const QPoint b(static_cast<int>(bx), static_cast<int>(by));
         const QRgb color = toRgb(m_color);
-        if (a.x() == b.x() || a.y() == b.y()) {
-            // Across or upright (or a single pixel): exactly the pixels from end to end, the
-            // same a one-pixel pen covers, filled rather than stroked.
+        const bool across = a.y() == b.y() && (a.x() != b.x() || x1 != x2);
+        const bool upright = !across && a.x() == b.x() && y1 != y2;
+        if (inside && (across || upright)) {
+            // Across or upright: one logical pixel thick, and along its length from the device
+            // pixel of one end to that of the other, as a one-pixel pen covers them at a ratio
+            // of 1. So at a higher ratio the picture is the same at its finer resolution: a dash
+            // shorter than a logical pixel stays as short, and the gaps of a dashed line stay.
+            // A point just set where the line starts is covered by the line.
+            dropPointUnderLine(pointStep);
+            const QPoint first = devicePixel(across ? QPoint(0, a.y()) : QPoint(a.x(), 0));
+            const QPoint next = devicePixel(across ? QPoint(0, a.y() + 1) : QPoint(a.x() + 1, 0));
+            if (across) {
+                const int from = deviceAt(x1, m_dpiX);
+                const int to = deviceAt(x2, m_dpiX);
+                fillDevicePixels(QRect(QPoint(std::min(from, to), first.y()),
+                                       QPoint(std::max(from, to), next.y() - 1)),
+                                 color);
+            } else {
+                const int from = deviceAt(y1, m_dpiY);
+                const int to = deviceAt(y2, m_dpiY);
+                fillDevicePixels(QRect(QPoint(first.x(), std::min(from, to)),
+                                       QPoint(next.x() - 1, std::max(from, to))),
+                                 color);
+            }
+        } else if (a.x() == b.x() || a.y() == b.y()) {
+            // A single pixel (or a far-off line cut down to the limit): exactly the pixels from
+            // end to end, the same a one-pixel pen covers, filled rather than stroked.
             fillPixels(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                              QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))),
                        color);
@@ -638,6 +691,7 @@ void PictureBox::print(const std::string& text, bool newLine)
     const int bottom = static_cast<int>((origin.y() + 2 * metrics.height()) * m_ratio) + 2;
     // In logical pixels: the glyphs themselves are drawn at the full resolution. The text's
     // top-left corner, the top of its line, is at the current point.
+    m_pointStep = NoStep;
     m_texts.push_back({m_font, QPointF(origin.x(), origin.y() + metrics.ascent()), qtext});
     m_steps.push_back({Step::Kind::Text, toRgb(m_color), QRect(0, top, 1, bottom - top + 1),
                        static_cast<std::uint32_t>(m_texts.size() - 1), 1});

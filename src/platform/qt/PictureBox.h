@@ -8,12 +8,14 @@
 // corner, mapped to logical pixels by the widget's logical DPI (15 twips a pixel at 96 dpi) and
 // rounded to the nearest pixel, halves away from zero, the same rounding as the window geometry
 // helpers of Twips.h. Lines are one logical pixel wide (as many whole device pixels as the ratio
-// gives), without antialiasing, and cover both end points. A rectangle covers the pixels from the
-// smaller corner's pixel up to, not including, the larger corner's pixel, and at least one pixel
-// each way: so a filled rectangle and an outline between the same corners cover the same pixels,
-// and a filled one of zero width or height still shows as a one-pixel line. Fonts are sized at
-// the widget's logical DPI, so that a point is a point on screen; the font starts as Arial 8
-// points.
+// gives), without antialiasing, and cover both end points; a line across or upright runs from the
+// device pixel of one end to that of the other, so that at a ratio of 2 the picture is the one of
+// a ratio of 1 at twice the resolution (short dashes keep their gaps). A rectangle covers the
+// pixels from the smaller corner's pixel up to, not including, the larger corner's pixel, and at
+// least one pixel each way: so a filled rectangle and an outline between the same corners cover the
+// same pixels, and a filled one of zero width or height still shows as a one-pixel line. Fonts are
+// sized at the widget's logical DPI, so that a point is a point on screen; the font starts as Arial
+// 8 points.
 //
 // What a routine draws is recorded, not painted on the spot: solid fills as device rectangles,
 // slanted lines in runs of one colour, and texts. A paint of the box fills its background and
@@ -171,6 +173,13 @@ private:
     QPoint devicePixel(const QPoint& logical) const;
     // Records a fill of a rectangle of logical pixels, clipped to the box.
     void fillPixels(const QRect& pixels, QRgb color);
+    // Records a fill of a rectangle of device pixels, clipped to the box.
+    void fillDevicePixels(const QRect& part, QRgb color);
+    // The device pixel a position in twips falls on along one axis (pinned as pixelAt).
+    int deviceAt(double twips, double dpi) const;
+    // Takes back the point recorded as step `pointStep` when it is still the last step: the line
+    // drawn on from it covers it.
+    void dropPointUnderLine(std::size_t pointStep);
     void drawSegment(double x1, double y1, double x2, double y2);
     // A long record is rendered into the image and dropped, which the paints then copy.
     void bakeLongRecord();
@@ -199,6 +208,9 @@ private:
     std::vector<TextStep> m_texts;
     // The image holds drawing that is no longer in the record: paints copy the image.
     bool m_baked = false;
+    // The step of the point set last, while it is the last step recorded.
+    static constexpr std::size_t NoStep = static_cast<std::size_t>(-1);
+    std::size_t m_pointStep = NoStep;
 
     // The image, made when first read; its pixels live in a store that a resize reuses while it
     // is large enough (shared with the images handed out over it).

@@ -36,29 +36,11 @@ std::string proposedPath(const std::string& documentName, const std::string& fol
     return (std::filesystem::path(folder) / name).string();
 }
 
-// What a printout's own choice of file changed on the printer, put back afterwards.
-struct SavedOutput {
-    QPrinter::OutputFormat format = QPrinter::NativeFormat;
-    QString fileName;
-    bool saved = false;
-};
-
-SavedOutput& dialogChoice()
-{
-    static SavedOutput saved;
-    return saved;
-}
-
-SavedOutput saveOutput(const QPrinter& printer)
-{
-    return {printer.outputFormat(), printer.outputFileName(), true};
-}
-
-void restoreOutput(QPrinter& printer, const SavedOutput& saved)
+void restoreOutput(QPrinter& printer, QPrinter::OutputFormat format, const QString& fileName)
 {
     // The name first: a name ending in ".pdf" would switch the format again.
-    printer.setOutputFileName(saved.fileName);
-    printer.setOutputFormat(saved.format);
+    printer.setOutputFileName(fileName);
+    printer.setOutputFormat(format);
 }
 } // namespace
 
@@ -112,12 +94,18 @@ QPrinter& printerForOutput()
     return p.printer;
 }
 
+bool printsToFiles()
+{
+    const ProgramPrinter& p = instance();
+    const bool fixedFile =
+        p.printer.outputFormat() == QPrinter::PdfFormat && !p.printer.outputFileName().isEmpty();
+    return !fixedFile && (p.toFiles || (!p.chosen && noPrinterInstalled()));
+}
+
 PrintOutput::PrintOutput(const std::string& documentName, const std::string& folder)
 {
     ProgramPrinter& p = instance();
-    const bool fixedFile =
-        p.printer.outputFormat() == QPrinter::PdfFormat && !p.printer.outputFileName().isEmpty();
-    if (fixedFile || !(p.toFiles || (!p.chosen && noPrinterInstalled()))) {
+    if (!printsToFiles()) {
         m_printer = &printerForOutput();
         return;
     }
@@ -136,24 +124,5 @@ PrintOutput::PrintOutput(const std::string& documentName, const std::string& fol
 PrintOutput::~PrintOutput()
 {
     if (m_asked)
-        restoreOutput(instance().printer, {m_saved.first, m_saved.second, true});
-}
-
-void proposeFileInDialog(const std::string& documentName, const std::string& folder)
-{
-    ProgramPrinter& p = instance();
-    dialogChoice() = saveOutput(p.printer);
-    const bool toFile =
-        p.printer.outputFormat() == QPrinter::PdfFormat || (!p.chosen && noPrinterInstalled());
-    if (toFile && p.printer.outputFileName().isEmpty())
-        p.printer.setOutputFileName(QString::fromStdString(proposedPath(documentName, folder)));
-}
-
-void forgetDialogChoice()
-{
-    SavedOutput& saved = dialogChoice();
-    if (!saved.saved)
-        return;
-    restoreOutput(instance().printer, saved);
-    saved = {};
+        restoreOutput(instance().printer, m_saved.first, m_saved.second);
 }

@@ -10,7 +10,6 @@
 #include <string>
 #include <utility>
 
-class QPrintDialog;
 class QWidget;
 
 // The printer the program prints on; its settings persist for the run of the program. A PDF file
@@ -51,9 +50,7 @@ private:
     std::pair<QPrinter::OutputFormat, QString> m_saved;
 };
 
-// A printer dialog of a printout run on the program's printer (the help viewer's): when the
-// output is a file, the file field proposes `documentName` + ".pdf" in `folder`; afterwards
-// forgetDialogChoice() puts the printer back as Print Setup left it, so that the file chosen
-// serves that printout only.
-void proposeFileInDialog(const std::string& documentName, const std::string& folder);
-void forgetDialogChoice();
+// True when printouts go to files and so ask for their file's name first (PrintOutput): a PDF
+// file was chosen in Print Setup, or no printer is installed and none was chosen. False for a
+// printer, and for a PDF file name the program set on the printer itself.
+bool printsToFiles();

@@ -10,8 +10,7 @@ include(GNUInstallDirs)
 # moved as a whole (or made with `cmake --install --prefix`) keeps working.
 file(RELATIVE_PATH ONDARA_SHARE_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/ondara)
-target_compile_definitions(ondara PRIVATE ONDARA_VERSION="${PROJECT_VERSION}"
-                                          ONDARA_SHARE_FROM_BIN="${ONDARA_SHARE_FROM_BIN}")
+target_compile_definitions(ondara PRIVATE ONDARA_SHARE_FROM_BIN="${ONDARA_SHARE_FROM_BIN}")
 
 install(TARGETS ondara RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 file(GLOB ONDARA_SHIPPED_FILES CONFIGURE_DEPENDS
@@ -21,7 +20,10 @@ install(FILES ${ONDARA_SHIPPED_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/ondar
 
 set(ONDARA_PACKAGING ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 install(FILES ${ONDARA_PACKAGING}/ondara.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${ONDARA_PACKAGING}/ondara.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The AppStream data name the release in the package's spelling of the version.
+configure_file(${ONDARA_PACKAGING}/ondara.metainfo.xml.in ${CMAKE_BINARY_DIR}/ondara.metainfo.xml
+               @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/ondara.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 set(ONDARA_ICONS ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${ONDARA_PACKAGING}/icons/ondara.svg DESTINATION ${ONDARA_ICONS}/scalable/apps)
 foreach(size 48 128)
@@ -29,10 +31,12 @@ foreach(size 48 128)
           DESTINATION ${ONDARA_ICONS}/${size}x${size}/apps RENAME ondara.png)
 endforeach()
 
-# cpack -G DEB in a Release build: ondara_<version>_<arch>.deb. The library dependencies come
-# from dpkg-shlibdeps; the fonts the charts and printouts ask for by name are added by hand.
+# cpack -G DEB in a Release build: ondara_<package version>_<arch>.deb (ondara_2.0~b_amd64.deb).
+# The library dependencies come from dpkg-shlibdeps; the fonts the charts and printouts ask for
+# by name are added by hand.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ondara)
+set(CPACK_PACKAGE_VERSION ${ONDARA_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "Ondara developers")
 set(CPACK_PACKAGE_CONTACT "Ondara developers <ondara@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cyclical analysis of daily commodity futures prices")

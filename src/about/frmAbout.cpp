@@ -106,7 +106,7 @@ void frmAbout::buildControls()
     title->setFont(titleFont);
     setGeometryTwips(title, 1050, 240, 4710, 480);
 
-    QLabel* version = textLabel("lblVersion", QStringLiteral("Version 2.0.b"), this);
+    QLabel* version = textLabel("lblVersion", QStringLiteral("Version " ONDARA_VERSION), this);
     setGeometryTwips(version, 1050, 780, 4710, 255);
 
     m_lblCopyright = textLabel("lblCopyright", QString(), this);

@@ -90,6 +90,12 @@ void frmConverterBase::buildCommonControls(const QString& sourceFrameCaption)
     m_txtContents->setObjectName(QStringLiteral("txtContents"));
     m_txtContents->setFont(previewFont());
     m_txtContents->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The preview shows the file and is read by the keyboard too; Tab moves on to the next
+    // control instead of typing into it, so that the keys never get stuck in it.
+    m_txtContents->setReadOnly(true);
+    m_txtContents->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                           Qt::TextSelectableByKeyboard);
+    m_txtContents->setTabChangesFocus(true);
 
     m_frame3 = new QGroupBox(QStringLiteral("Brightfen Destination File Name"), m_client);
     m_frame3->setObjectName(QStringLiteral("Frame3"));

@@ -1,9 +1,9 @@
 #pragma once
 // What the three converter windows share: the menu (File > Print, Exit; Help), the source frame
-// Frame2 with txtSrceFileName, cmdBrowse and the Courier New preview txtContents, and the
-// destination frame Frame3 ("Brightfen Destination File Name") with txtDestFileName, whose
-// first text is the data folder followed by "*.txt", cmdConvert and the check box
-// chkKeepLatest "Keep only the latest 500 quotes" (off). Browse fills the source box
+// Frame2 with txtSrceFileName, cmdBrowse and the read-only Courier New preview txtContents (Tab
+// leaves it), and the destination frame Frame3 ("Brightfen Destination File Name") with
+// txtDestFileName, whose first text is the data folder followed by "*.txt", cmdConvert and the
+// check box chkKeepLatest "Keep only the latest 500 quotes" (off). Browse fills the source box
 // and the preview; File > Print prints the preview on the program's printer. Each converter adds
 // its own controls, places the two frames and answers Convert and Help.
 #include <QDialog>

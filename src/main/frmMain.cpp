@@ -47,6 +47,7 @@
 #include "platform/qt/ChartPicture.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/FrameCacheStyle.h"
+#include "platform/qt/ModalReturn.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
@@ -119,6 +120,9 @@ frmMain::frmMain(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_
 {
     setObjectName("frmMain");
     setWindowTitle("Ondara");
+    // Every other window is modal and opened from here: when one closes, the window under it
+    // takes the keys again.
+    new ModalReturn(this);
     m_client = new QWidget(this);
     m_client->setObjectName("frmMainClient");
     setCentralWidget(m_client);

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -304,13 +303,4 @@ void frmPreferences::mnuFileExit_Click()
         copyFieldsToSettings();
         close();
     });
-}
-
-void frmPreferences::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -10,7 +10,7 @@
 // (mnuFileSave) copies the fields into the settings and writes the settings file; Restore
 // Defaults (mnuFileRestore) puts the defaults and the full range into the fields; Exit
 // (mnuFileExit) copies the fields into the settings and closes the window without writing.
-// Closing by the close box copies nothing.
+// Closing by the close box or by Escape copies nothing.
 //
 // The Preferences command opens it modally, with or without a quote file loaded, and then lays
 // out and redraws the main window:
@@ -21,7 +21,6 @@
 #include "model/basConst.h"
 
 class QComboBox;
-class QKeyEvent;
 class QLineEdit;
 
 class frmPreferences;
@@ -48,10 +47,6 @@ public slots:
     void mnuFileSave_Click();
     void mnuFileRestore_Click();
     void mnuFileExit_Click();
-
-protected:
-    // Escape does not close the window: only Exit and the close box do.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend void AdjustQuoteDateRange(frmPreferences& form);

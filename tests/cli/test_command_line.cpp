@@ -96,6 +96,18 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutAWindow)
     EXPECT_EQ(version.out, "ondara " ONDARA_TEST_VERSION "\n");
 }
 
+TEST(CommandLine, TheVersionIsTheOneTheAboutWindowAndThePackagesName)
+{
+    // The About window shows "Version 2.0.b"; the command line names the same version.
+    EXPECT_EQ(ondara({"--version"}).out, "ondara 2.0.b\n");
+    // The package and the AppStream data write it so that the release 2.0 sorts above it.
+    const std::string package = ONDARA_TEST_PACKAGE_VERSION;
+    EXPECT_EQ(package, "2.0~b");
+    const std::string metainfo = readFile(ONDARA_TEST_METAINFO);
+    EXPECT_NE(metainfo.find("<release version=\"" + package + "\""), std::string::npos)
+        << metainfo;
+}
+
 TEST(CommandLine, AnalyseWritesTheThreeOutputsAndPrintsTheCorrelation)
 {
     TempDir out;

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -357,21 +358,39 @@ TEST_F(PreferencesTest, WithoutQuotesTheDateListsAreEmptyAndNothingChanges)
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
-TEST_F(PreferencesTest, EscapeAndTheCloseBoxLeaveTheSettingsAlone)
+TEST_F(PreferencesTest, EscapeAndTheCloseBoxCloseTheWindowAndLeaveTheSettingsAlone)
 {
-    ModalDriver driver;
-    driver.then([](QWidget* modal) {
-        auto* path = modal->findChild<QLineEdit*>("txtDataPath");
-        path->setText("/typed/");
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(modal, &escape);
-        EXPECT_TRUE(modal->isVisible());
-        modal->close();
-    });
-    frmPreferences window(*state);
-    window.exec();
-    EXPECT_EQ(state->DataPath, "/srv/quotes/");
-    EXPECT_EQ(driver.unexpected(), 0);
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> close;
+    };
+    const Case cases[] = {
+        {"Escape",
+         [](QWidget* modal) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(modal->focusWidget() != nullptr ? modal->focusWidget() : modal,
+                                     &escape);
+         }},
+        {"the close box", [](QWidget* modal) { modal->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalDriver driver;
+        bool closed = false;
+        driver.then([&](QWidget* modal) {
+            auto* path = modal->findChild<QLineEdit*>("txtDataPath");
+            path->setText("/typed/");
+            c.close(modal);
+            closed = !modal->isVisible();
+            if (!closed)
+                modal->close();
+        });
+        frmPreferences window(*state);
+        window.exec();
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(state->DataPath, "/srv/quotes/");
+        EXPECT_EQ(driver.unexpected(), 0);
+    }
 }
 
 TEST_F(PreferencesTest, ExitEndsTheModalWindow)

@@ -1,7 +1,8 @@
 // A test-only module that the install test preloads (LD_PRELOAD) into the installed program, so
 // that the very program the package ships is driven through its own menus, by the objectName of
 // each control, as a user would: Preferences > Save Settings, a parameter set saved with
-// Parameters > Save As, and Help > Index. The shipped program knows nothing of it.
+// Parameters > Save As, Help > Index and Help > About (its version). The shipped program knows
+// nothing of it.
 //
 // Each step and anything unexpected is written, one line each, to the file named by
 // $ONDARA_DRIVE_LOG; the script reads it. A modal window no step expects is closed and reported,
@@ -9,8 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTextEdit>
@@ -121,6 +124,23 @@ std::vector<Step> steps()
             report(QStringLiteral("help characters: %1")
                        .arg(text == nullptr ? 0 : text->toPlainText().size()));
             triggerLater(modal, "mnuFileExit");
+            return true;
+        },
+        [](QWidget* main, QWidget* modal) {
+            if (modal != nullptr)
+                return false;
+            triggerLater(main, "mnuHelpAbout");
+            return true;
+        },
+        [](QWidget*, QWidget* modal) {
+            if (modal == nullptr || modal->objectName() != QLatin1String("frmAbout"))
+                return false;
+            auto* version = modal->findChild<QLabel*>(QStringLiteral("lblVersion"));
+            report(
+                QStringLiteral("about: %1")
+                    .arg(version == nullptr ? QStringLiteral("(no lblVersion)") : version->text()));
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                QTimer::singleShot(0, dialog, &QDialog::accept);
             return true;
         },
         [](QWidget* main, QWidget* modal) {

@@ -10,8 +10,11 @@
 # read-only folder, so only an ordinary user meets an installed copy's read-only folder.
 #
 # Usage: installed_program.sh <build folder> <configuration> <driver module> <version>
+#                             <package version> <release>
+#   version: as the program shows it (2.0.b); package version: as AppStream and Debian sort it
+#   (2.0~b); release: the release it leads to (2.0)
 set -euo pipefail
-build="$1" config="$2" driver="$3" version="$4"
+build="$1" config="$2" driver="$3" version="$4" package_version="$5" release="$6"
 
 work="$(mktemp -d)"
 cleanup() { chmod -R u+w "$work" 2>/dev/null || true; rm -rf "$work"; }
@@ -40,6 +43,13 @@ desktop-file-validate "$prefix/share/applications/ondara.desktop" \
 appstreamcli validate --no-net "$prefix/share/metainfo/ondara.metainfo.xml" \
   || fail "appstreamcli validate"
 [ "$("$prefix/bin/ondara" --version)" = "ondara $version" ] || fail "ondara --version"
+metainfo="$prefix/share/metainfo/ondara.metainfo.xml"
+grep -qF "<release version=\"$package_version\"" "$metainfo" \
+  || fail "the AppStream data do not name the release $package_version"
+if [ "$package_version" != "$release" ]; then
+  [ "$(appstreamcli vercmp "$package_version" "$release")" = "$package_version << $release" ] \
+    || fail "AppStream does not sort $package_version below the release $release"
+fi
 
 chmod -R a-w "$prefix"
 run_as=()
@@ -72,6 +82,7 @@ start() {
     fail "driving the installed program"
   fi
   grep -Eq '^help characters: [1-9]' "$log" || fail "Help > Index showed no document"
+  grep -qxF "about: Version $version" "$log" || fail "About does not show Version $version"
 }
 
 # check <config folder> <data folder> <log>

@@ -1,15 +1,16 @@
 #include "platform/Files.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <system_error>
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,26 +66,68 @@ std::string fileNameOf(const std::string& path)
     return fs::path(path).filename().string();
 }
 
+constexpr const char* TemporaryMark = ".tmp-";
+constexpr std::size_t RandomDigits = 16;
+constexpr const char* RandomAlphabet = "0123456789abcdef";
+
 // A name for the temporary file beside the target: hidden, so that the file choosers never
-// list it, and unique within this process and across processes.
+// list it, and unique across processes through its random part (creation refuses a name that
+// exists, and another is drawn).
 std::string temporaryName(const fs::path& target)
 {
-    static std::atomic<unsigned> counter{0};
-    static const unsigned salt = std::random_device{}();
-    std::string name = ".";
-    name += target.filename().string();
-    for (const std::string& part :
-         {std::string(".tmp-"), std::to_string(::getpid()), std::string("-"), std::to_string(salt),
-          std::string("-"), std::to_string(counter++)})
-        name += part;
-    return name;
+    thread_local std::mt19937_64 generator = [] {
+        std::random_device seed;
+        std::seed_seq sequence{seed(), seed(), seed(), seed()};
+        return std::mt19937_64(sequence);
+    }();
+    std::uint64_t random = generator();
+    std::string digits(RandomDigits, '0');
+    for (std::size_t i = RandomDigits; i-- > 0; random >>= 4)
+        digits[i] = RandomAlphabet[random & 0xF];
+    return "." + target.filename().string() + TemporaryMark + std::to_string(::getpid()) + "-" +
+           digits;
 }
 
-// Removes the temporaries of earlier saves of `fileName` whose process is gone (a save killed
-// part-way, for example by the file-size limit). Those of running processes are left alone.
+// Whether `name` has exactly the form temporaryName gives for the file `fileName`.
+bool isTemporaryName(const std::string& name, const std::string& fileName)
+{
+    const std::string prefix = "." + fileName + TemporaryMark;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || dash > 10 || rest[0] == '0')
+        return false;
+    if (rest.find_first_not_of("0123456789") != dash)
+        return false;
+    const std::string random = rest.substr(dash + 1);
+    return random.size() == RandomDigits &&
+           random.find_first_not_of(RandomAlphabet) == std::string::npos;
+}
+
+bool sameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Whether a file may be a temporary this user's saves left behind: a regular file with no
+// second name, owned by the running user.
+bool mayBeOwnTemporary(const struct stat& info)
+{
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid();
+}
+
+// Removes the temporaries of earlier saves of `fileName` that no save holds any more (a save
+// killed part-way, for example by the file-size limit). A live save holds the lock on its
+// temporary, whichever process namespace it runs in, so the lock alone tells; each file is
+// checked again through the descriptor that holds its lock, so that a name swapped in between
+// is never removed.
 void removeStaleTemporaries(const fs::path& folder, const std::string& fileName)
 {
-    const std::string prefix = "." + fileName + ".tmp-";
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    FileDescriptor folderHeld(folderFd);
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec)
@@ -93,24 +136,55 @@ void removeStaleTemporaries(const fs::path& folder, const std::string& fileName)
         if (ec)
             return;
         const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0)
+        if (!isTemporaryName(name, fileName))
             continue;
-        const std::size_t digits = name.find('-', prefix.size());
-        if (digits == std::string::npos || digits == prefix.size() ||
-            name.find_first_not_of("0123456789", prefix.size()) != digits)
+        struct stat named {};
+        if (::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !mayBeOwnTemporary(named))
             continue;
-        if (digits - prefix.size() > 9)
+        const int fd = ::openat(folderFd, name.c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
             continue;
-        const auto pid =
-            static_cast<pid_t>(std::stol(name.substr(prefix.size(), digits - prefix.size())));
-        if (pid <= 0 || pid == ::getpid())
+        FileDescriptor held(fd);
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !sameFile(opened, named) || !mayBeOwnTemporary(opened))
             continue;
-        if (::kill(pid, 0) == 0 || errno != ESRCH)
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
             continue;
-        std::error_code statusError;
-        if (it->is_regular_file(statusError) && !it->is_symlink(statusError))
-            ::unlink(it->path().c_str());
+        struct stat again {};
+        if (::fstatat(folderFd, name.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !sameFile(again, opened))
+            continue;
+        ::unlinkat(folderFd, name.c_str(), 0);
     }
+}
+
+// The process's file mode creation mask. Read from the process status where the system gives
+// it, since asking umask() means setting it for a moment, which another thread creating a
+// file at that moment would feel.
+mode_t currentUmask()
+{
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        std::string status;
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+            status.append(buffer, static_cast<std::size_t>(got));
+        ::close(fd);
+        const std::size_t at = status.find("\nUmask:");
+        if (at != std::string::npos) {
+            const char* digits = status.c_str() + at + 7;
+            char* end = nullptr;
+            const unsigned long mask = std::strtoul(digits, &end, 8);
+            if (end != digits)
+                return static_cast<mode_t>(mask & 0777);
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
 }
 
 bool writeAll(int fd, const std::string& content)
@@ -250,15 +324,30 @@ FileReplacement::FileReplacement(const std::string& path)
 
     removeStaleTemporaries(folder, target.filename().string());
 
-    // A new file gets the usual mode (0666 less the umask, applied by open); a replaced file
-    // keeps its own permission bits and, where allowed, its owner.
+    // The temporary is created for its owner alone and widened once complete (see widen), so
+    // that nobody else can open it while it holds part of a private file.
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = folder / temporaryName(target);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            throw RuntimeError(writeFailure(errno));
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno != EEXIST)
+                throw RuntimeError(writeFailure(errno));
+            continue;
+        }
+        // The lock tells other saves' clean-up that this temporary is in use. Another save's
+        // clean-up may have seen the file before it was locked and removed it: then the name
+        // is no longer this file's, and another is made.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat created {};
+        struct stat named {};
+        if (::fstat(fd, &created) != 0 || ::lstat(temporary.c_str(), &named) != 0 ||
+            !sameFile(created, named)) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0)
         throw RuntimeError("Path/File access error");
@@ -266,20 +355,19 @@ FileReplacement::FileReplacement(const std::string& path)
     m_target = target.string();
     m_folder = folder.string();
     m_temporary = temporary.string();
+    m_replacing = replacing;
     if (replacing) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only the superuser may give a file away; the file is then the user's own.
-        }
-        ::fchmod(fd, old.st_mode & 07777);
+        m_mode = old.st_mode & 07777;
+        m_owner = old.st_uid;
+        m_group = old.st_gid;
+    } else {
+        m_mode = 0666 & ~currentUmask();
     }
 }
 
 FileReplacement::~FileReplacement()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    if (!m_temporary.empty())
-        ::unlink(m_temporary.c_str());
+    abandon();
 }
 
 void FileReplacement::write(const std::string& text)
@@ -301,8 +389,13 @@ void FileReplacement::commit()
         abandon();
         throw RuntimeError(writeFailure(error));
     };
+    widen();
     if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
         fail(errno);
+    // A second descriptor keeps the lock over the rename, so that the complete temporary is
+    // never taken for a stale one; closing the first still reports a late write failure.
+    const int lock = ::dup(m_fd);
+    FileDescriptor lockHeld(lock);
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0)
@@ -321,12 +414,31 @@ void FileReplacement::commit()
 
 void FileReplacement::abandon()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    // The name goes first, while the lock is still held.
     if (!m_temporary.empty())
         ::unlink(m_temporary.c_str());
     m_temporary.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+void FileReplacement::widen()
+{
+    if (m_replacing) {
+        // Only the superuser may give a file away; a member of the file's group may still
+        // keep it in that group. Otherwise the file is the user's own, in the user's group.
+        struct stat now {};
+        if (::fstat(m_fd, &now) == 0 && (now.st_uid != m_owner || now.st_gid != m_group) &&
+            ::fchown(m_fd, m_owner, m_group) != 0 && now.st_gid != m_group) {
+            if (::fchown(m_fd, static_cast<uid_t>(-1), m_group) != 0) {
+                // Not a member of that group: the file stays in the user's own.
+            }
+        }
+    }
+    // Changing the owner clears the set-id bits, so the mode comes last. A failure leaves the
+    // file private, which loses nothing.
+    ::fchmod(m_fd, m_mode);
 }
 
 void writeFileAtomically(const std::string& path, const std::string& content)

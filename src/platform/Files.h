@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 // The whole content of a file. Throws RuntimeError: "File not found: <name>" when it does not
 // exist, "Path/File access error" for a folder, "Permission denied" when it cannot be read.
 std::string readTextFile(const std::string& path);
@@ -24,14 +26,22 @@ private:
 };
 
 // A replacement of a file that becomes visible only when complete: the constructor creates a
-// hidden temporary beside the target (".<name>.tmp-<pid>-..."), write() adds to it and commit()
-// renames it over the target. A replacement that is destroyed without commit() removes its
-// temporary, so the target is either untouched or wholly new. An existing target that the
-// running user may not write, or that carries no write permission at all (the user made it
-// read-only), is refused with "Permission denied" and kept; a replaced file keeps its mode.
-// Temporaries of earlier saves of the same file whose process no longer runs are removed when
-// the replacement starts. Every step throws RuntimeError ("Path not found", "Permission
-// denied", "Disk full", ...).
+// hidden temporary beside the target, write() adds to it and commit() renames it over the target.
+// A replacement that is destroyed without commit() removes its temporary, so the target is
+// either untouched or wholly new. An existing target that the running user may not write, or
+// that carries no write permission at all (the user made it read-only), is refused with
+// "Permission denied" and kept. The temporary is readable by its owner alone until it is
+// complete; then it takes the replaced file's mode (and, where the user may, its owner and
+// group), or for a new file 0666 less the umask. Every step throws RuntimeError ("Path not
+// found", "Permission denied", "Disk full", ...).
+//
+// The temporary is named ".<target name>.tmp-<pid>-<r>", where <pid> is the saving process's
+// number in decimal and <r> is 16 random lower-case hexadecimal digits, and the replacement
+// holds an exclusive flock() on it from its creation until it is renamed or removed. When a
+// replacement starts it removes the stale temporaries of earlier saves of the same file (a save
+// killed part-way): names of exactly that form that are regular files with one link, owned by
+// the running user, and whose lock can be taken at once. The number in the name decides
+// nothing, as the saver may run in another process namespace.
 class FileReplacement {
 public:
     explicit FileReplacement(const std::string& path);
@@ -45,11 +55,18 @@ public:
 private:
     // Closes and removes the temporary; the target stays as it was.
     void abandon();
+    // Gives the complete temporary the mode, owner and group it is to have as the target.
+    void widen();
 
     std::string m_target;
     std::string m_folder;
     std::string m_temporary;
     int m_fd = -1;
+    // The replaced file's mode, owner and group; a new file has no owner or group to keep.
+    mode_t m_mode = 0;
+    bool m_replacing = false;
+    uid_t m_owner = 0;
+    gid_t m_group = 0;
 };
 
 // Writes `content` through a FileReplacement: on failure the old file is intact and no

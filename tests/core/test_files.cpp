@@ -10,6 +10,9 @@
 #include "platform/RuntimeError.h"
 #include "support/TempDir.h"
 
+#include <cstdio>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +37,17 @@ std::vector<std::string> namesIn(const fs::path& folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The number of a process that has ended: a child that exits at once.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
 }
 } // namespace
 
@@ -170,31 +184,269 @@ TEST(FileReplacement, AReplacementNotCommittedLeavesTheTargetAndNoTemporary)
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"q.Txt"});
 }
 
-TEST(FileReplacement, TemporariesOfADeadSaveAreRemovedByTheNextSaveOfTheSameFile)
+TEST(FileReplacement, TheNextSaveRemovesOnlyStaleTemporariesOfItsOwnMaking)
 {
-    // The id of a process that has ended: a child that exits at once.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const std::string dead = std::to_string(child);
+    const std::string dead = std::to_string(endedProcess());
     const std::string running = std::to_string(::getppid());
+    const std::string random = "0123456789abcdef";
 
+    enum class Kind { File, SecondLink, SymbolicLink, OtherOwner, Folder };
+    struct Case {
+        const char* name;
+        std::string entry;
+        Kind kind;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a stale temporary of an ended save goes", ".OUT.dat.tmp-" + dead + "-" + random,
+         Kind::File, true},
+        {"a stale temporary bearing the number of a running process goes, as it is not locked",
+         ".OUT.dat.tmp-" + running + "-" + random, Kind::File, true},
+        {"a user's backup whose name starts like a temporary stays", ".OUT.dat.tmp-2024-backup",
+         Kind::File, false},
+        {"the temporary of a differently named file stays", ".OTHER.dat.tmp-" + dead + "-" + random,
+         Kind::File, false},
+        {"a name whose random part is one character short stays",
+         ".OUT.dat.tmp-" + dead + "-" + random.substr(1), Kind::File, false},
+        {"a name with more after the random part stays",
+         ".OUT.dat.tmp-" + dead + "-" + random + "-0", Kind::File, false},
+        {"a name whose random part has capitals stays",
+         ".OUT.dat.tmp-" + dead + "-0123456789ABCDEF", Kind::File, false},
+        {"a name whose number has a sign stays", ".OUT.dat.tmp-+" + dead + "-" + random, Kind::File,
+         false},
+        {"a temporary with a second name stays, and so does the other name",
+         ".OUT.dat.tmp-" + dead + "-" + random, Kind::SecondLink, false},
+        {"a symbolic link named like a temporary stays, and so does what it points to",
+         ".OUT.dat.tmp-" + dead + "-" + random, Kind::SymbolicLink, false},
+        {"a temporary owned by another user stays", ".OUT.dat.tmp-" + dead + "-" + random,
+         Kind::OtherOwner, false},
+        {"a folder named like a temporary stays", ".OUT.dat.tmp-" + dead + "-" + random,
+         Kind::Folder, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.kind == Kind::OtherOwner && ::geteuid() != 0) {
+            std::printf("skipped without the superuser: %s\n", row.name);
+            continue;
+        }
+        TempDir dir;
+        dir.write("OUT.dat", "old");
+        dir.write("keep.dat", "the user's own");
+        const fs::path entry = dir.path() / row.entry;
+        switch (row.kind) {
+        case Kind::File:
+            dir.write(row.entry, "cut short");
+            break;
+        case Kind::SecondLink:
+            fs::create_hard_link(dir.path() / "keep.dat", entry);
+            break;
+        case Kind::SymbolicLink:
+            fs::create_symlink(dir.path() / "keep.dat", entry);
+            break;
+        case Kind::OtherOwner:
+            dir.write(row.entry, "another user's");
+            ASSERT_EQ(::chown(entry.c_str(), 65534, 65534), 0);
+            break;
+        case Kind::Folder:
+            fs::create_directory(entry);
+            break;
+        }
+
+        writeFileAtomically(dir.withSlash() + "OUT.dat", "new");
+        EXPECT_EQ(dir.read("OUT.dat"), "new");
+        EXPECT_EQ(dir.read("keep.dat"), "the user's own");
+        std::vector<std::string> expected = {"OUT.dat", "keep.dat"};
+        if (!row.removed)
+            expected.insert(expected.begin(), row.entry);
+        EXPECT_EQ(namesIn(dir.path()), expected);
+    }
+}
+
+TEST(FileReplacement, ALiveSaveKeepsItsTemporaryWhateverNumberItBears)
+{
+    // A save in another process (or another process namespace, where its number means
+    // nothing here) holds its temporary; its number is made that of an ended process.
+    const std::string dead = std::to_string(endedProcess());
     TempDir dir;
-    dir.write("q.Txt", "old");
-    dir.write(".q.Txt.tmp-" + dead + "-17-0", "cut short");
-    dir.write(".q.Txt.tmp-" + dead + "-17-1", "cut short again");
-    dir.write(".q.Txt.tmp-" + running + "-5-0", "another program's save in progress");
-    dir.write(".other.Txt.tmp-" + dead + "-17-0", "another file's");
-    dir.write(".q.Txt.tmp-notapid", "not one of ours");
+    dir.write("OUT.dat", "old");
+    const std::string target = dir.withSlash() + "OUT.dat";
 
-    writeFileAtomically(dir.withSlash() + "q.Txt", "new");
-    EXPECT_EQ(dir.read("q.Txt"), "new");
-    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{".other.Txt.tmp-" + dead + "-17-0",
-                                                             ".q.Txt.tmp-" + running + "-5-0",
-                                                             ".q.Txt.tmp-notapid", "q.Txt"}));
+    int named[2];
+    int finish[2];
+    ASSERT_EQ(::pipe(named), 0);
+    ASSERT_EQ(::pipe(finish), 0);
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        ::close(named[0]);
+        ::close(finish[1]);
+        FileReplacement replacement(target);
+        replacement.write("the other save, half done");
+        std::string renamed;
+        for (const std::string& name : namesIn(dir.path())) {
+            const std::string prefix = ".OUT.dat.tmp-";
+            if (name.rfind(prefix, 0) != 0)
+                continue;
+            const std::string random = name.substr(name.rfind('-') + 1);
+            renamed = prefix + dead + "-" + random;
+            if (::rename((dir.path() / name).c_str(), (dir.path() / renamed).c_str()) != 0)
+                ::_exit(1);
+        }
+        if (renamed.empty() || ::write(named[1], renamed.c_str(), renamed.size()) < 0)
+            ::_exit(1);
+        ::close(named[1]);
+        char go = 0;
+        if (::read(finish[0], &go, 1) < 0)
+            ::_exit(1);
+        // Ends without abandoning: the temporary stays behind, no longer held.
+        ::_exit(0);
+    }
+    ::close(named[1]);
+    ::close(finish[0]);
+    char buffer[256];
+    const ssize_t got = ::read(named[0], buffer, sizeof buffer);
+    ::close(named[0]);
+    ASSERT_GT(got, 0);
+    const std::string held(buffer, static_cast<std::size_t>(got));
+
+    writeFileAtomically(target, "new");
+    EXPECT_EQ(dir.read("OUT.dat"), "new");
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{held, "OUT.dat"}));
+    EXPECT_EQ(dir.read(held), "the other save, half done");
+
+    ASSERT_EQ(::write(finish[1], "x", 1), 1);
+    ::close(finish[1]);
+    int status = 0;
+    ::waitpid(saver, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // Once that process has ended its temporary is stale and the next save takes it away.
+    writeFileAtomically(target, "newer");
+    EXPECT_EQ(dir.read("OUT.dat"), "newer");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"OUT.dat"});
+}
+
+TEST(FileReplacement, TheTemporaryIsPrivateUntilItIsComplete)
+{
+    TempDir dir;
+    const std::string target = dir.write("OUT.dat", "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+
+    // A second process watches every temporary of the file while the save writes, and tells
+    // once it has seen one; its exit status says whether any was ever more than 0600.
+    int seen[2];
+    int stop[2];
+    ASSERT_EQ(::pipe(seen), 0);
+    ASSERT_EQ(::pipe(stop), 0);
+    const pid_t watcher = ::fork();
+    ASSERT_GE(watcher, 0);
+    if (watcher == 0) {
+        ::close(seen[0]);
+        ::close(stop[1]);
+        ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+        bool told = false;
+        bool wider = false;
+        char byte = 0;
+        while (::read(stop[0], &byte, 1) < 0) {
+            for (const std::string& name : namesIn(dir.path())) {
+                struct stat info {};
+                if (name.rfind(".OUT.dat.tmp-", 0) != 0 ||
+                    ::lstat((dir.path() / name).c_str(), &info) != 0)
+                    continue;
+                wider = wider || (info.st_mode & 07777) != 0600;
+                if (!told && ::write(seen[1], "x", 1) == 1)
+                    told = true;
+            }
+        }
+        ::_exit(!told ? 2 : wider ? 1 : 0);
+    }
+    ::close(seen[1]);
+    ::close(stop[0]);
+    {
+        FileReplacement replacement(target);
+        replacement.write("new, ");
+        char byte = 0;
+        ASSERT_EQ(::read(seen[0], &byte, 1), 1);
+        for (int piece = 0; piece < 50; ++piece) {
+            replacement.write("more of the new content, ");
+            ::usleep(1000);
+        }
+        ASSERT_EQ(::write(stop[1], "x", 1), 1);
+        int status = 0;
+        ::waitpid(watcher, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a wider mode was seen, 2: no temporary seen";
+        replacement.commit();
+    }
+    ::close(seen[0]);
+    ::close(stop[1]);
+    // Complete, it has the mode of the file it replaced.
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                    fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(dir.read("OUT.dat").rfind("new, more", 0), 0u);
+}
+
+TEST(FileReplacement, ANewFileGetsTheUsualModeForTheUmask)
+{
+    struct Case {
+        const char* name;
+        mode_t umask;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"the common mask leaves it readable by all", 022, 0644},
+        {"a group mask leaves it writable by the group", 002, 0664},
+        {"a private mask keeps it to its owner", 077, 0600},
+        {"no mask at all leaves it open to all", 0, 0666},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const mode_t previous = ::umask(row.umask);
+        writeFileAtomically(dir.withSlash() + "new.dat", "x");
+        ::umask(previous);
+        struct stat info {};
+        ASSERT_EQ(::stat((dir.path() / "new.dat").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, row.mode);
+    }
+}
+
+TEST(FileReplacement, AGroupMembersSaveKeepsTheFilesGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser to act as a member of a group";
+    // A file of another owner in a shared group, saved by a member of that group whose own
+    // group is another one.
+    const gid_t shared = 4242;
+    const uid_t member = 65534;
+    const gid_t memberOwn = 65534;
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    const std::string target = dir.write("OUT.dat", "old");
+    ASSERT_EQ(::chown(target.c_str(), 0, shared), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0660), 0);
+
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        if (::setgroups(1, &shared) != 0 || ::setgid(memberOwn) != 0 || ::setuid(member) != 0)
+            ::_exit(2);
+        try {
+            writeFileAtomically(target, "new");
+        } catch (const RuntimeError&) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(saver, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(dir.read("OUT.dat"), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_gid, shared);
+    EXPECT_EQ(info.st_mode & 07777, 0660u);
 }
 
 TEST(ListMatchingFiles, ListsPlainVisibleFilesMatchingTheWildcard)

@@ -1,6 +1,7 @@
 // Ondara: cyclical analysis of daily commodity futures prices.
 #include <QApplication>
 #include <QFileInfo>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,10 @@
 
 int main(int argc, char** argv)
 {
+    // A write past the file-size limit then fails like a full disk and is reported as such,
+    // in the window and on the command line, instead of ending the program with unsaved work.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     // `ondara --help`, `--version` and `analyse` run without any window.
     if (const std::optional<int> status = runCommandLine(argc, argv))
         return *status;

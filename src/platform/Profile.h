@@ -25,7 +25,7 @@ std::string profileWithValue(std::string_view iniText, std::string_view section,
 // The text of an INI file: empty text when the file does not exist, nullopt when it exists but
 // cannot be read (a folder, no permission). What is not a plain file (a named pipe, a device)
 // and a file over MaxProfileFileSize are refused at once, as the quote reader refuses them:
-// throws RuntimeError "Path/File access error".
+// throws RuntimeError "Path/File access error" ("Device I/O error" for a read that fails).
 std::optional<std::string> profileFileText(const std::string& path);
 
 // File forms: a missing, unreadable or refused file reads as empty text. The writer replaces

@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <exception>
+#include <filesystem>
 #include <vector>
 
 #include "platform/FieldGroups.h"
 #include "platform/Files.h"
+#include "platform/Homes.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
@@ -54,5 +56,14 @@ std::string parameterFileText(const CycleParameters& rows)
 
 void WriteParameterFile(const std::string& path, const CycleParameters& rows)
 {
-    writeFileAtomically(path, parameterFileText(rows));
+    try {
+        writeFileAtomically(path, parameterFileText(rows));
+    } catch (const RuntimeError& failure) {
+        // A folder that cannot be used is named: it is the user's to mend.
+        const std::string description = saveFailureDescription(
+            failure.what(), std::filesystem::path(path).parent_path().string());
+        if (description == failure.what())
+            throw;
+        throw RuntimeError(description);
+    }
 }

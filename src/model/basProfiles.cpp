@@ -1,6 +1,7 @@
 #include "model/basProfiles.h"
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 #include "platform/Files.h"
@@ -25,11 +26,20 @@ std::string settingsFilePath(const ProgramState& state)
 
 void ReadSettings(ProgramState& state)
 {
+    const std::string path = settingsFilePath(state);
+    // The file is read once. One that is refused (a named pipe, a device, a file far too large
+    // for a settings file) is reported, and the program goes on with the defaults, as it does
+    // without a file.
+    std::string text;
     try {
-        const std::string path = settingsFilePath(state);
+        text = profileFileText(path).value_or(std::string());
+    } catch (const std::exception& failure) {
+        ShowErrorDescription(failure);
+    }
+    try {
         const std::string programFolder = state.AppPath + "/";
-        state.DataPath = GetPrivateProfileString(SettingsSection, "DataPath", programFolder,
-                                                 SettingsBufferSize, path);
+        state.DataPath =
+            profileString(text, SettingsSection, "DataPath", programFolder, SettingsBufferSize);
         // The profile reader cuts its default like any value; the program's own folder must
         // stay whole however deep it lies, or the default data folder would not exist.
         if (programFolder.size() >= SettingsBufferSize &&
@@ -38,15 +48,14 @@ void ReadSettings(ProgramState& state)
         // Quote file names are put straight after the data folder, so it must end in "/".
         if (state.DataPath.empty() || state.DataPath.back() != '/')
             state.DataPath += "/";
-        state.ChartType = GetPrivateProfileString(SettingsSection, "ChartType", DefaultChartType,
-                                                  SettingsBufferSize, path);
-        state.DataSource = GetPrivateProfileString(SettingsSection, "DataSource", DefaultDataSource,
-                                                   SettingsBufferSize, path);
-        state.MovingAverageIndex =
-            GetPrivateProfileString(SettingsSection, "MovingAverageIndex",
-                                    DefaultMovingAverageIndex, SettingsBufferSize, path);
-        state.CurrencyFormat = GetPrivateProfileString(
-            SettingsSection, "CurrencyFormat", DefaultCurrencyFormat, SettingsBufferSize, path);
+        state.ChartType =
+            profileString(text, SettingsSection, "ChartType", DefaultChartType, SettingsBufferSize);
+        state.DataSource = profileString(text, SettingsSection, "DataSource", DefaultDataSource,
+                                         SettingsBufferSize);
+        state.MovingAverageIndex = profileString(text, SettingsSection, "MovingAverageIndex",
+                                                 DefaultMovingAverageIndex, SettingsBufferSize);
+        state.CurrencyFormat = profileString(text, SettingsSection, "CurrencyFormat",
+                                             DefaultCurrencyFormat, SettingsBufferSize);
     } catch (const std::exception& failure) {
         ShowErrorDescription(failure);
     }
@@ -54,8 +63,8 @@ void ReadSettings(ProgramState& state)
 
 void WriteSettings(ProgramState& state)
 {
+    const std::string path = settingsFilePath(state);
     try {
-        const std::string path = settingsFilePath(state);
         // An existing file that cannot be read is left as it is rather than replaced by one
         // that has lost its other sections.
         const std::optional<std::string> current = profileFileText(path);
@@ -74,6 +83,8 @@ void WriteSettings(ProgramState& state)
         // The values stay changed in memory for this run either way.
         writeFileAtomically(path, text);
     } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
+        // A folder that cannot be used is named: it is the user's to mend.
+        ShowErrorDescription(saveFailureDescription(
+            failure.what(), std::filesystem::path(path).parent_path().string()));
     }
 }

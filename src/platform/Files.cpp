@@ -267,8 +267,10 @@ InputFile::~InputFile()
         ::close(m_fd);
 }
 
-std::string InputFile::readAll()
+std::string InputFile::readAll(std::size_t limit)
 {
+    if (static_cast<unsigned long long>(m_size) > limit)
+        throw RuntimeError("Path/File access error");
     std::string content;
     content.reserve(static_cast<std::size_t>(m_size));
     char buffer[65536];
@@ -281,6 +283,9 @@ std::string InputFile::readAll()
         }
         if (got == 0)
             break;
+        // A file that grows while it is read is held to the same bound.
+        if (static_cast<std::size_t>(got) > limit - content.size())
+            throw RuntimeError("Path/File access error");
         content.append(buffer, static_cast<std::size_t>(got));
     }
     return content;

@@ -11,6 +11,8 @@
 std::string readTextFile(const std::string& path);
 
 // A file opened for reading, with the failures of readTextFile; readAll() gives its content.
+// Only a plain file is opened: a named pipe, a device or a socket is refused with "Path/File
+// access error" without waiting for it.
 class InputFile {
 public:
     explicit InputFile(const std::string& path);
@@ -18,7 +20,9 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    std::string readAll();
+    // The whole content; a file larger than `limit` bytes is refused with "Path/File access
+    // error", at once when its size says so and otherwise as soon as more has been read.
+    std::string readAll(std::size_t limit = std::string::npos);
 
 private:
     int m_fd = -1;

@@ -1,10 +1,13 @@
 #include "platform/Homes.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Files.h"
@@ -39,6 +42,57 @@ std::string baseFolder(const std::string& value, const std::string& home,
     return withoutFinalSlash(home) + "/" + fallbackUnderHome;
 }
 
+// True when `folder` lies under `home` (by name).
+bool isUnder(const std::string& folder, const std::string& home)
+{
+    return !home.empty() && folder.size() > home.size() &&
+           folder.compare(0, home.size(), home) == 0 &&
+           (home.back() == '/' || folder[home.size()] == '/');
+}
+
+// Makes `folder` and the missing folders on the way to it, each for the user alone (0700).
+// Folders already there keep their mode; the home itself is never made. True when the folder is
+// there afterwards.
+bool makeUserFolder(const fs::path& folder, const std::string& home)
+{
+    std::error_code ec;
+    if (fs::is_directory(folder, ec))
+        return true;
+    if (isUnder(folder.string(), home) && !fs::is_directory(home, ec))
+        return false;
+    const fs::path parent = folder.parent_path();
+    if (parent.empty() || parent == folder || !makeUserFolder(parent, home))
+        return false;
+    if (::mkdir(folder.c_str(), 0700) == 0)
+        return true;
+    return errno == EEXIST && fs::is_directory(folder, ec);
+}
+
+// What keeps a file from being saved in `folder`, in the writer's words; nothing when the folder
+// is there and may be written.
+std::optional<std::string> folderFault(const std::string& folder)
+{
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        const int error = errno;
+        if (error == EACCES)
+            return "Permission denied";
+        if (error == ENOENT) {
+            const std::string parent = fs::path(folder).parent_path().string();
+            struct stat above {};
+            if (!parent.empty() && ::stat(parent.c_str(), &above) == 0 && S_ISDIR(above.st_mode) &&
+                ::access(parent.c_str(), W_OK | X_OK) != 0)
+                return "Permission denied";
+        }
+        return "Path not found";
+    }
+    if (!S_ISDIR(info.st_mode))
+        return "Path not found";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "Permission denied";
+    return std::nullopt;
+}
+
 } // namespace
 
 ProgramHomes homesBesideProgram(const std::string& folder, const std::string& name)
@@ -53,7 +107,7 @@ ProgramHomes homesBesideProgram(const std::string& folder, const std::string& na
 
 ProgramHomes decideHomes(const HomesQuery& query)
 {
-    if (query.ExecutableFolderWritable)
+    if (!query.InstalledShareFound && query.ExecutableFolderWritable)
         return homesBesideProgram(query.ExecutableFolder, query.ExecutableName);
 
     const std::string share =
@@ -66,6 +120,7 @@ ProgramHomes decideHomes(const HomesQuery& query)
         baseFolder(query.XdgDataHome, query.Home, ".local/share") + "/" + UserFolderName;
     homes.HelpFolder = withoutFinalSlash(share);
     homes.SampleFolder = homes.HelpFolder;
+    homes.Home = query.Home.empty() ? std::string() : withoutFinalSlash(query.Home);
     return homes;
 }
 
@@ -87,7 +142,12 @@ HomesQuery queryForProgram(const std::string& executableFolder, const std::strin
     query.ExecutableFolder = executableFolder;
     query.ExecutableName = executableName;
     query.ShareFromBin = shareFromBin;
-    query.ExecutableFolderWritable = folderIsWritable(executableFolder);
+    std::error_code ignored;
+    query.InstalledShareFound =
+        !shareFromBin.empty() && fs::is_directory(executableFolder + "/" + shareFromBin, ignored);
+    // The folder of an installed copy decides nothing, so nothing is written there to try it.
+    query.ExecutableFolderWritable =
+        !query.InstalledShareFound && folderIsWritable(executableFolder);
     query.Home = environmentValue("HOME");
     // Without $HOME the account's own home folder stands in, as the XDG conventions assume one.
     if (query.Home.empty()) {
@@ -103,13 +163,13 @@ std::vector<std::string> prepareHomes(const ProgramHomes& homes)
 {
     if (homes.BesideProgram)
         return {};
-    std::error_code ignored;
-    fs::create_directories(fs::path(homes.SettingsFile).parent_path(), ignored);
     // Only a data folder made now is filled: samples the user has deleted or replaced since
-    // the first start stay as the user left them.
-    if (fs::exists(homes.ProgramFolder, ignored))
-        return {};
-    if (!fs::create_directories(homes.ProgramFolder, ignored))
+    // the first start stay as the user left them. This is settled before anything is made,
+    // because the settings folder may be the data folder itself.
+    std::error_code ignored;
+    const bool firstStart = !fs::exists(homes.ProgramFolder, ignored);
+    makeUserFolder(fs::path(homes.SettingsFile).parent_path(), homes.Home);
+    if (!firstStart || !makeUserFolder(homes.ProgramFolder, homes.Home))
         return {};
     return homes.SampleFolder.empty() ? std::vector<std::string>{}
                                       : copySamples(homes.SampleFolder, homes.ProgramFolder);
@@ -133,4 +193,13 @@ std::vector<std::string> copySamples(const std::string& from, const std::string&
         }
     }
     return copied;
+}
+
+std::string saveFailureDescription(const std::string& description, const std::string& folder)
+{
+    if (description != "Path not found" && description != "Permission denied")
+        return description;
+    const std::string named = folder.empty() ? std::string(".") : folder;
+    const std::optional<std::string> fault = folderFault(named);
+    return fault ? *fault + ": " + named : description;
 }

@@ -1,13 +1,16 @@
 #include "platform/Profile.h"
 
 #include <cctype>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <exception>
 #include <iterator>
-#include <sstream>
+#include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/Files.h"
+#include "platform/RuntimeError.h"
 #include "platform/Texts.h"
 
 namespace {
@@ -198,38 +201,49 @@ std::string profileWithValue(std::string_view iniText, std::string_view section,
 
 std::optional<std::string> profileFileText(const std::string& path)
 {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found)
-        return std::string();
-    if (error || std::filesystem::is_directory(status))
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::string();
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    }
+    if (S_ISDIR(info.st_mode))
         return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
+    // Looked at before it is opened, so that a device is never opened at all.
+    if (!S_ISREG(info.st_mode) ||
+        static_cast<unsigned long long>(info.st_size) > MaxProfileFileSize)
+        throw RuntimeError("Path/File access error");
+    std::unique_ptr<InputFile> file;
+    try {
+        file = std::make_unique<InputFile>(path);
+    } catch (const std::exception&) {
         return std::nullopt;
-    return content.str();
+    }
+    return file->readAll(MaxProfileFileSize);
 }
 
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue, std::size_t size,
                                     const std::string& path)
 {
-    const std::string text = profileFileText(path).value_or(std::string());
+    // A file that is refused reads like one that cannot be read: as empty text.
+    std::string text;
+    try {
+        text = profileFileText(path).value_or(std::string());
+    } catch (const std::exception&) {
+    }
     return profileString(text, section, key, defaultValue, size);
 }
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& path)
 {
-    // A file that exists but cannot be read is not overwritten: its other sections would be lost.
-    const std::optional<std::string> text = profileFileText(path);
-    if (!text)
-        return false;
     try {
+        // A file that exists but cannot be read is not overwritten: its other sections would be
+        // lost.
+        const std::optional<std::string> text = profileFileText(path);
+        if (!text)
+            return false;
         writeFileAtomically(path, profileWithValue(*text, section, key, value));
     } catch (const std::exception&) {
         return false;

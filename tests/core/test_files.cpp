@@ -74,6 +74,34 @@ TEST(ReadTextFile, FailuresAreDescribed)
               "Path/File access error");
 }
 
+TEST(InputFile, ABoundedReadRefusesWhatIsLargerThanTheBound)
+{
+    TempDir dir;
+    const std::string fourBytes = dir.write("four.INI", "abcd");
+    struct Case {
+        const char* name;
+        std::string path;
+        std::size_t limit;
+        std::string expected; // the content, or the description of the refusal
+    } cases[] = {
+        {"a file of exactly the bound is read", fourBytes, 4, "abcd"},
+        {"a file whose size is over the bound is refused", fourBytes, 3, "Path/File access error"},
+        // A kernel file reports no size; its content still counts.
+        {"a file that holds more than its size says is refused", "/proc/self/status", 16,
+         "Path/File access error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string got;
+        try {
+            got = InputFile(c.path).readAll(c.limit);
+        } catch (const RuntimeError& failure) {
+            got = failure.what();
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
 TEST(WriteFileAtomically, WritesANewFileAndReplacesAnOldOne)
 {
     TempDir dir;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +14,10 @@
 #include <unistd.h>
 
 #include "help/basHelp.h"
+#include "model/basDisk.h"
 #include "model/basProfiles.h"
 #include "platform/Homes.h"
+#include "support/ChildRun.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -29,6 +35,13 @@ HomesQuery query(bool writable, std::string xdgConfig = "", std::string xdgData 
 {
     return {"/usr/bin",           "ondara",          "../share/ondara", writable, "/home/ann",
             std::move(xdgConfig), std::move(xdgData)};
+}
+
+// The same query for a copy whose share folder was found beside its folder.
+HomesQuery installed(HomesQuery query)
+{
+    query.InstalledShareFound = true;
+    return query;
 }
 
 TEST(Homes, OneRuleDecidesEveryHomeFromTheProgramFolderAndTheEnvironment)
@@ -54,6 +67,19 @@ TEST(Homes, OneRuleDecidesEveryHomeFromTheProgramFolderAndTheEnvironment)
           "/usr/share/ondara"}},
         {"relative XDG folders are ignored, as the conventions ask",
          query(false, "cfg", "./data"),
+         {false, "/home/ann/.local/share/ondara", "/home/ann/.config/ondara/ondara.INI",
+          "/usr/share/ondara", "/usr/share/ondara"}},
+        {"an installed copy uses the user's folders even where it may write into its own folder "
+         "(as root may)",
+         installed(query(true)),
+         {false, "/home/ann/.local/share/ondara", "/home/ann/.config/ondara/ondara.INI",
+          "/usr/share/ondara", "/usr/share/ondara"}},
+        {"an installed copy run by a user who may write its folder honours the XDG folders",
+         installed(query(true, "/cfg", "/data")),
+         {false, "/data/ondara", "/cfg/ondara/ondara.INI", "/usr/share/ondara",
+          "/usr/share/ondara"}},
+        {"an installed copy whose folder is read-only uses the user's folders",
+         installed(query(false)),
          {false, "/home/ann/.local/share/ondara", "/home/ann/.config/ondara/ondara.INI",
           "/usr/share/ondara", "/usr/share/ondara"}},
         {"an installed copy keeps the fixed name ondara whatever the executable is called",
@@ -153,6 +179,35 @@ TEST(Homes, TheQueryReadsTheEnvironmentAndTriesTheProgramFolder)
         queryForProgram(dir.path().string(), "ondara", "../share/ondara").ExecutableFolderWritable);
 }
 
+// Root may write into any folder, so only the installed share folder beside the program tells an
+// installed copy from one unpacked into a folder of its own.
+TEST(Homes, ACopyThatFindsItsShareFolderUsesTheUsersFoldersWhoeverMayWriteItsOwn)
+{
+    Environment env;
+    env.set("HOME", "/home/ann");
+    env.set("XDG_CONFIG_HOME", nullptr);
+    env.set("XDG_DATA_HOME", nullptr);
+    TempDir prefix;
+    const fs::path bin = prefix.path() / "bin";
+    fs::create_directories(bin);
+    fs::create_directories(prefix.path() / "share" / "ondara");
+    TempDir unpacked;
+
+    const HomesQuery installedQuery = queryForProgram(bin.string(), "ondara", "../share/ondara");
+    EXPECT_TRUE(installedQuery.InstalledShareFound);
+    const ProgramHomes homes = decideHomes(installedQuery);
+    EXPECT_FALSE(homes.BesideProgram);
+    EXPECT_EQ(homes.SettingsFile, "/home/ann/.config/ondara/ondara.INI");
+    EXPECT_EQ(homes.ProgramFolder, "/home/ann/.local/share/ondara");
+    EXPECT_EQ(homes.HelpFolder, (prefix.path() / "share" / "ondara").string());
+    EXPECT_TRUE(fs::is_empty(bin));
+
+    // A copy without a share folder keeps everything in its own writable folder.
+    const HomesQuery ownFolder = queryForProgram(unpacked.path().string(), "ondara", "../x/ondara");
+    EXPECT_FALSE(ownFolder.InstalledShareFound);
+    EXPECT_TRUE(decideHomes(ownFolder).BesideProgram);
+}
+
 TEST(Homes, WithoutHomeTheAccountsHomeFolderStandsIn)
 {
     Environment env;
@@ -212,6 +267,43 @@ TEST_F(FirstStartTest, TheFirstStartCopiesTheSamplesButNotTheHelpAndCreatesNoSet
     // The settings folder is ready for Save Settings; the file itself is not made at start-up.
     EXPECT_TRUE(fs::is_directory(home.path() / ".config" / "ondara"));
     EXPECT_FALSE(fs::exists(homes.SettingsFile));
+}
+
+TEST_F(FirstStartTest, TheFoldersItCreatesAreTheUsersAloneAndThoseThereKeepTheirMode)
+{
+    fs::create_directories(home.path() / ".local");
+    fs::permissions(home.path() / ".local", fs::perms(0755));
+    prepareHomes(homes);
+    struct Case {
+        const char* name;
+        fs::path folder;
+        fs::perms mode;
+    } cases[] = {
+        {"the configuration folder made under the home", home.path() / ".config", fs::perms(0700)},
+        {"the settings folder", home.path() / ".config" / "ondara", fs::perms(0700)},
+        {"a folder the user already had", home.path() / ".local", fs::perms(0755)},
+        {"the data folder's missing parent", home.path() / ".local" / "share", fs::perms(0700)},
+        {"the data folder", data(), fs::perms(0700)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(static_cast<int>(fs::status(c.folder).permissions() & fs::perms::all),
+                  static_cast<int>(c.mode));
+    }
+}
+
+TEST_F(FirstStartTest, SettingsAndDataInOneFolderStillGetTheSamples)
+{
+    const std::string same = (home.path() / "same").string();
+    const ProgramHomes oneFolder =
+        decideHomes({(prefix.path() / "bin").string(), "ondara", "../share/ondara", false,
+                     home.path().string(), same, same});
+    ASSERT_EQ(fs::path(oneFolder.SettingsFile).parent_path().string(), oneFolder.ProgramFolder);
+
+    EXPECT_EQ(sorted(prepareHomes(oneFolder)),
+              (std::vector<std::string>{"Gold.Txt", "Gold3.dat", "SP500.Txt"}));
+    EXPECT_EQ(readFile(fs::path(oneFolder.ProgramFolder) / "Gold3.dat"), "shipped Gold3.dat");
+    EXPECT_TRUE(prepareHomes(oneFolder).empty());
 }
 
 TEST_F(FirstStartTest, LaterStartsCopyNothingAgain)
@@ -278,6 +370,98 @@ TEST_F(FirstStartTest, SettingsAndHelpOfAnInstalledCopyGoWhereTheHomesSay)
 
     state.HelpFileName = "ONX-Index.rtf";
     EXPECT_EQ(helpDocumentPath(state), (share() / "ONX-Index.rtf").string());
+}
+
+// Where the user's folders cannot be used, Save Settings and a parameter file's Save As say
+// which folder is at fault. Each case runs in a child process, as an ordinary user where the
+// case needs one (root may write into any folder).
+TEST(UserFolders, AFolderThatCannotBeUsedIsNamedInTheSaveFailure)
+{
+    TempDir work;
+    fs::permissions(work.path(), fs::perms(0755));
+    const fs::path share = work.path() / "prefix" / "share" / "ondara";
+    fs::create_directories(share);
+    std::FILE* sample = std::fopen((share / "Gold3.dat").c_str(), "wb");
+    ASSERT_NE(sample, nullptr);
+    std::fclose(sample);
+    const std::string bin = (work.path() / "prefix" / "bin").string();
+    const fs::path w = work.path();
+
+    struct Case {
+        const char* name;
+        // Makes what the case needs under the work folder; gives $HOME, $XDG_CONFIG_HOME and
+        // $XDG_DATA_HOME.
+        std::function<std::array<std::string, 3>()> make;
+        const char* description;
+        bool asOrdinaryUser;
+    };
+    const Case cases[] = {
+        {"XDG folders the user may not write",
+         [&] {
+             for (const char* name : {"lockedconfig", "lockeddata"}) {
+                 fs::create_directory(w / name);
+                 fs::permissions(w / name, fs::perms(0555));
+             }
+             return std::array<std::string, 3>{w.string(), (w / "lockedconfig").string(),
+                                               (w / "lockeddata").string()};
+         },
+         "Permission denied", true},
+        {"a home that does not exist",
+         [&] {
+             return std::array<std::string, 3>{(w / "nohome").string(), "", ""};
+         },
+         "Path not found", false},
+        {"XDG folders that are a loop of symbolic links",
+         [&] {
+             fs::create_symlink(w / "loop", w / "loop");
+             return std::array<std::string, 3>{w.string(), (w / "loop").string(),
+                                               (w / "loop").string()};
+         },
+         "Path not found", false},
+        {"XDG folders whose names are too long for the file system",
+         [&] {
+             return std::array<std::string, 3>{w.string(), (w / std::string(300, 'c')).string(),
+                                               (w / std::string(300, 'd')).string()};
+         },
+         "Path not found", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array<std::string, 3> env = c.make();
+        HomesQuery query{bin, "ondara", "../share/ondara", false, env[0], env[1], env[2]};
+        query.InstalledShareFound = true;
+        const ProgramHomes homes = decideHomes(query);
+        const std::string settingsFolder = fs::path(homes.SettingsFile).parent_path().string();
+
+        const auto said = runInChild(
+            [&] {
+                ScriptedDialogs dialogs;
+                prepareHomes(homes);
+                auto state = std::make_unique<ProgramState>();
+                state->AppPath = homes.ProgramFolder;
+                state->SettingsFile = homes.SettingsFile;
+                state->DataPath = homes.ProgramFolder + "/";
+                WriteSettings(*state);
+                std::vector<std::string> lines = dialogs.texts();
+                try {
+                    WriteParameterFile(homes.ProgramFolder + "/Mine.dat", CycleParameters{});
+                    lines.emplace_back("(saved)");
+                } catch (const std::exception& failure) {
+                    lines.emplace_back(failure.what());
+                }
+                return lines;
+            },
+            {30, c.asOrdinaryUser, 0});
+        if (!said) {
+            ADD_FAILURE() << "the child did not end";
+            continue;
+        }
+        EXPECT_EQ(*said, (std::vector<std::string>{
+                             std::string(c.description) + ": " + settingsFolder,
+                             std::string(c.description) + ": " + homes.ProgramFolder}));
+    }
+    // The program makes the user's folders, never the home itself.
+    EXPECT_FALSE(fs::exists(w / "nohome"));
 }
 
 } // namespace

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
+
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/basProfiles.h"
+#include "platform/Profile.h"
+#include "support/ChildRun.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -130,6 +137,83 @@ TEST_F(SettingsTest, AFolderInPlaceOfTheFileReadsAsDefaults)
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
+// Something at the settings file's place that is not a settings file is refused at once with the
+// quote reader's description, at start-up and by Save Settings, and is left as it is. Each case
+// runs in a child process that an alarm ends, so that a reader that blocks fails the test
+// instead of hanging it, and whose memory is bounded, so that one that never stops fails too.
+TEST_F(SettingsTest, APipeADeviceOrAHugeFileAtTheSettingsPlaceIsRefused)
+{
+    const std::string path = (dir.path() / iniName()).string();
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a named pipe nobody writes to", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to the endless zero device",
+         [&] { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"a file of 196 MB",
+         [&] {
+             dir.write(iniName(), "[Globals]\r\nChartType=Line Chart\r\n");
+             std::filesystem::resize_file(path, 196ULL * 1024 * 1024);
+         }},
+        {"a file one byte over the bound",
+         [&] {
+             dir.write(iniName(), "[Globals]\r\nChartType=Line Chart\r\n");
+             std::filesystem::resize_file(path, MaxProfileFileSize + 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        c.make();
+        const auto before = std::filesystem::symlink_status(path);
+        const std::uintmax_t sizeBefore =
+            std::filesystem::is_regular_file(before) ? std::filesystem::file_size(path) : 0;
+
+        ChildOptions options;
+        options.alarmSeconds = 30;
+        options.memoryLimitBytes = 2ULL << 30;
+        const auto said = runInChild(
+            [&] {
+                ScriptedDialogs inChild;
+                ProgramState fresh;
+                fresh.AppPath = state.AppPath;
+                fresh.AppName = state.AppName;
+                ReadSettings(fresh);
+                std::vector<std::string> lines = inChild.texts();
+                for (const std::string* value :
+                     {&fresh.DataPath, &fresh.ChartType, &fresh.DataSource,
+                      &fresh.MovingAverageIndex, &fresh.CurrencyFormat})
+                    lines.push_back(*value);
+                inChild.clear();
+                fresh.ChartType = "Candlestick Chart";
+                WriteSettings(fresh);
+                for (const std::string& text : inChild.texts())
+                    lines.push_back("save: " + text);
+                lines.push_back(WritePrivateProfileString("Globals", "K", "v", path) ? "written"
+                                                                                     : "refused");
+                lines.push_back(
+                    GetPrivateProfileString("Globals", "ChartType", "default", 128, path));
+                return lines;
+            },
+            options);
+        if (!said) {
+            ADD_FAILURE() << "the child blocked or ran out of memory";
+            continue;
+        }
+        EXPECT_EQ(*said,
+                  (std::vector<std::string>{"Path/File access error", appFolder(),
+                                            "Daily Bar Chart", "Close Only", "3", "####0.00",
+                                            "save: Path/File access error", "refused", "default"}));
+        const auto after = std::filesystem::symlink_status(path);
+        EXPECT_EQ(after.type(), before.type());
+        if (std::filesystem::is_regular_file(after)) {
+            EXPECT_EQ(std::filesystem::file_size(path), sizeBefore);
+        }
+    }
+}
+
 TEST_F(SettingsTest, SaveSettingsCreatesTheFileWithTheFiveKeysInOrder)
 {
     state.DataPath = "/home/trader/Quotes/";
@@ -222,7 +306,8 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsReported)
     WriteSettings(moved);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "gone"));
     ASSERT_EQ(dialogs.boxes().size(), 1U);
-    EXPECT_EQ(dialogs.boxes()[0].text, "Path not found");
+    // The folder at fault is named.
+    EXPECT_EQ(dialogs.boxes()[0].text, "Path not found: " + (dir.path() / "gone").string());
     EXPECT_EQ(dialogs.boxes()[0].title, "ONX");
     dialogs.clear();
 

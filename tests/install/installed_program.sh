@@ -3,11 +3,13 @@
 # desktop entry and the AppStream metadata, makes the prefix read-only and starts the installed
 # program (offscreen) with a temporary home. A preloaded test module drives it through its
 # menus: Save Settings, a parameter file saved with Save As, Help > Index. The settings, the
-# parameter file and the first-start samples must then be found under the temporary home, and
-# nothing under the prefix.
+# parameter file and the first-start samples must then be found under the temporary home, in
+# folders of the user's alone, and nothing under the prefix.
 #
-# Run as root, the program is started as the unprivileged user "nobody": root may write into a
-# read-only folder, so only an ordinary user meets an installed copy's read-only folder.
+# Run as root, the program is first started as the unprivileged user "nobody": root may write
+# into a read-only folder, so only an ordinary user meets an installed copy's read-only folder.
+# Then the prefix is made writable again and the program is started by the test's own user
+# (root, where the tests run as root): an installed copy still keeps to the user's folders.
 #
 # Usage: installed_program.sh <build folder> <configuration> <driver module> <version>
 #                             <package version> <release>
@@ -96,6 +98,9 @@ check() {
   [ "$(head -n 1 "$data/ondara/Mine.dat")" = $'100, 20, 0, 0\r' ] || fail "Mine.dat holds the panel"
   grep -qxF "parameters: Cycle parameters file $data/ondara/Mine.dat successfully saved" "$log" \
     || fail "Save As did not report the file in the user's data folder"
+  for folder in "$config/ondara" "$data/ondara"; do
+    [ "$(stat -c %a "$folder")" = 700 ] || fail "$folder is not the user's alone"
+  done
   for sample in "$prefix"/share/ondara/*.Txt "$prefix"/share/ondara/*.dat; do
     cmp -s "$sample" "$data/ondara/$(basename "$sample")" || fail "sample $sample not copied"
   done
@@ -117,7 +122,17 @@ check "$xdg/config" "$xdg/data" "$logs/xdg.log"
 [ -z "$(find "$xdg/home" -path '*ondara*')" ] \
   || fail "the program's files went under HOME although XDG folders were given"
 
+# 3. A user who may write into the program's folder (root may write anywhere): the user's
+#    folders all the same, and the help from the share folder.
+chmod -R u+w "$prefix"
+run_as=()
+own="$work/own"
+mkdir "$own"
+start "$logs/own.log" HOME="$own"
+check "$own/.config" "$own/.local/share" "$logs/own.log"
+
 # Nothing was written into the installation.
 [ ! -e "$prefix/bin/ondara.INI" ] || fail "settings written beside the installed program"
 [ -z "$(find "$prefix" -name Mine.dat)" ] || fail "a parameter file written into the prefix"
+[ "$(ls -A "$prefix/bin")" = ondara ] || fail "something was written beside the installed program"
 echo "installed program: settings, parameters and samples under the user's folders"

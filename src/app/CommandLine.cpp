@@ -51,7 +51,7 @@ constexpr double DesignedClientWidth = 9510;
 constexpr double DesignedClientHeight = 6540;
 
 constexpr const char* Usage =
-    "Usage: ondara [TOOLKIT OPTION]...      start the program's window\n"
+    "Usage: ondara [TOOLKIT OPTION]...       start the program's window\n"
     "       ondara analyse FILE [OPTION]...  analyse a quote file without a window\n"
     "       ondara -h | --help | --version\n"
     "\n"

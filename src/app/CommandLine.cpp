@@ -16,6 +16,7 @@
 #include "analysis/basAnalysis.h"
 #include "analysis/basCorrel.h"
 #include "analysis/basExport.h"
+#include "app/basArguments.h"
 #include "charts/basPlot.h"
 #include "main/basData.h"
 #include "main/basRefresh.h"
@@ -26,6 +27,7 @@
 #include "model/basQuotes.h"
 #include "platform/Dates.h"
 #include "platform/Dialogs.h"
+#include "platform/Displays.h"
 #include "platform/Files.h"
 #include "platform/Homes.h"
 #include "platform/RuntimeError.h"
@@ -49,9 +51,9 @@ constexpr double DesignedClientWidth = 9510;
 constexpr double DesignedClientHeight = 6540;
 
 constexpr const char* Usage =
-    "Usage: ondara                          start the program's window\n"
+    "Usage: ondara [TOOLKIT OPTION]...       start the program's window\n"
     "       ondara analyse FILE [OPTION]...  analyse a quote file without a window\n"
-    "       ondara --help | --version\n"
+    "       ondara -h | --help | --version\n"
     "\n"
     "analyse reads the settings as the program does, loads the quote file FILE, analyses it as\n"
     "the main window does and writes what is asked:\n"
@@ -67,24 +69,15 @@ constexpr const char* Usage =
     "\n"
     "The program's messages go to standard error. Exit status: 0 done (a warning, such as a\n"
     "cycle that could not be fitted, does not stop the run), 1 bad input, 2 bad usage. A run\n"
-    "that fails leaves none of its outputs behind.\n";
+    "that fails leaves none of its outputs behind.\n"
+    "\n"
+    "The window takes the toolkit's own options: -style, -stylesheet, -platform,\n"
+    "-platformtheme, -platformpluginpath, -plugin, -display, -geometry, -qwindowgeometry,\n"
+    "-qwindowtitle, -qwindowicon, -session, -reverse and -widgetcount. Where no display can\n"
+    "be reached it says so and exits with status 1.\n";
 
-// A failure of the command line's use: reported with a hint at --help, exit status 2.
-struct UsageError {
-    std::string text;
-};
-
-struct AnalyseRequest {
-    std::string quoteFile;
-    std::string paramsFile;
-    int automate = 0;
-    std::string from;
-    std::string to;
-    std::string chart;
-    std::string forecast;
-    std::string data;
-    bool correlation = false;
-};
+constexpr const char* NoDisplayMessage =
+    "no display could be reached; set DISPLAY, or use 'ondara analyse' for the command line";
 
 // Every text in one line: line breaks and runs of blanks become one blank, none at the ends.
 std::string oneLine(const std::string& text)
@@ -212,98 +205,30 @@ void quietToolkit(QtMsgType type, const QMessageLogContext&, const QString& mess
         std::fprintf(stderr, "ondara: %s\n", message.toLocal8Bit().constData());
 }
 
-// "yyyy-mm-dd" as the program's dates are typed ("mm/dd/yyyy"); other texts as they stand.
-std::optional<std::string> rangeDate(const std::string& option, const std::string& text)
+// Whether two names are the same file: the same file where both exist (through links, other
+// spellings of the path and letter case on a file system that ignores it), otherwise the same
+// path once resolved.
+bool sameFile(const std::string& one, const std::string& other)
 {
-    if (text.empty())
-        return std::nullopt;
-    std::string typed = text;
-    int year = 0;
-    unsigned month = 0;
-    unsigned day = 0;
-    char extra = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &extra) == 3 &&
-        text.size() == 10) {
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%02u/%02u/%04d", month, day, year);
-        typed = buffer;
-    }
-    if (!isDate(typed))
-        throw UsageError{option + ": not a date: '" + text + "'"};
-    return typed;
+    std::error_code error;
+    if (fs::equivalent(one, other, error) && !error)
+        return true;
+    std::error_code otherError;
+    const fs::path a = fs::weakly_canonical(one, error);
+    const fs::path b = fs::weakly_canonical(other, otherError);
+    return !error && !otherError && a == b;
 }
 
-AnalyseRequest parseAnalyse(const std::vector<std::string>& args)
+// No output may replace a file the run reads (the quote file, the parameter file, the settings
+// file) or another output of the same run. Throws UsageError naming the two.
+void refuseOutputsOverInputs(const AnalyseRequest& request, const std::string& settingsFile)
 {
-    AnalyseRequest request;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string option = args[i];
-        std::optional<std::string> value;
-        if (option.rfind("--", 0) == 0) {
-            const std::size_t equals = option.find('=');
-            if (equals != std::string::npos) {
-                value = option.substr(equals + 1);
-                option = option.substr(0, equals);
-            }
-        } else {
-            if (!request.quoteFile.empty())
-                throw UsageError{"more than one quote file: '" + option + "'"};
-            if (option.empty())
-                throw UsageError{"an empty quote file name"};
-            request.quoteFile = option;
-            continue;
-        }
-        const auto needValue = [&]() -> std::string {
-            if (!value) {
-                if (i + 1 >= args.size())
-                    throw UsageError{option + " needs a value"};
-                value = args[++i];
-            }
-            if (value->empty())
-                throw UsageError{option + " needs a value"};
-            return *value;
-        };
-        if (option == "--params") {
-            request.paramsFile = needValue();
-        } else if (option == "--automate") {
-            const std::string count = needValue();
-            if (count != "1" && count != "2" && count != "3")
-                throw UsageError{"--automate takes 1, 2 or 3, not '" + count + "'"};
-            request.automate = count[0] - '0';
-        } else if (option == "--from") {
-            request.from = *rangeDate(option, needValue());
-        } else if (option == "--to") {
-            request.to = *rangeDate(option, needValue());
-        } else if (option == "--chart") {
-            request.chart = needValue();
-            if (chartPictureKind(request.chart) == ChartPictureKind::None)
-                throw UsageError{"--chart takes a file name ending in .png or .svg"};
-        } else if (option == "--forecast") {
-            request.forecast = needValue();
-        } else if (option == "--data") {
-            request.data = needValue();
-        } else if (option == "--correlation" && !value) {
-            request.correlation = true;
-        } else {
-            throw UsageError{"unknown option '" + args[i] + "'"};
-        }
-    }
-    if (request.quoteFile.empty())
-        throw UsageError{"analyse needs a quote file"};
-    // The working range runs from its start to a later day, as in the preferences window, whose
-    // dates the other way round would give the whole file.
-    if (!request.from.empty() && !request.to.empty()) {
-        const std::optional<Date> from = parseDate(request.from);
-        const std::optional<Date> to = parseDate(request.to);
-        if (from && to && !(*to > *from))
-            throw UsageError{"--to " + formatDate(*to) + " is not later than --from " +
-                             formatDate(*from)};
-    }
-
-    // No output may replace an input or another output of the same run.
-    std::vector<std::pair<std::string, std::string>> files = {{"FILE", request.quoteFile}};
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"the file of FILE", request.quoteFile}};
     if (!request.paramsFile.empty())
-        files.emplace_back("--params", request.paramsFile);
+        files.emplace_back("the file of --params", request.paramsFile);
+    if (!settingsFile.empty())
+        files.emplace_back("the settings file", settingsFile);
     struct Named {
         const char* name;
         const std::string* path;
@@ -311,20 +236,13 @@ AnalyseRequest parseAnalyse(const std::vector<std::string>& args)
     for (const Named output :
          {Named{"--chart", &request.chart}, Named{"--forecast", &request.forecast},
           Named{"--data", &request.data}}) {
-        const std::string& path = *output.path;
-        const char* name = output.name;
-        if (path.empty())
+        if (output.path->empty())
             continue;
-        std::error_code error;
-        const fs::path target = fs::weakly_canonical(path, error);
-        for (const auto& [otherName, other] : files) {
-            std::error_code otherError;
-            if (!error && target == fs::weakly_canonical(other, otherError) && !otherError)
-                throw UsageError{std::string(name) + " would replace the file of " + otherName};
-        }
-        files.emplace_back(name, path);
+        for (const auto& [description, other] : files)
+            if (sameFile(*output.path, other))
+                throw UsageError{std::string(output.name) + " would replace " + description};
+        files.emplace_back(std::string("the file of ") + output.name, *output.path);
     }
-    return request;
 }
 
 // The folder of the running program, where its settings file lives.
@@ -343,31 +261,29 @@ struct Output {
     std::string content;
 };
 
-// Writes every output whole; after a failure removes the ones this run created, so that a
-// failed run leaves nothing new behind, and throws the failure.
+// Writes every output whole, all or none: each goes to a temporary of its own first, and only
+// when every one is complete are they moved into place. After a failure only this run's
+// temporaries are removed; every file at an output's name stays as it was. Throws the failure,
+// naming the output.
 void writeOutputs(const std::vector<Output>& outputs)
 {
-    std::vector<std::string> created;
-    try {
-        for (const Output& output : outputs) {
-            std::error_code error;
-            const bool existed = fs::exists(output.path, error);
-            try {
-                writeFileAtomically(output.path, output.content);
-            } catch (const std::exception& failure) {
-                // Which of the outputs could not be written, then the writer's own words.
-                throw RuntimeError(output.path + ": " + failure.what());
-            }
-            if (!existed)
-                created.push_back(output.path);
+    const auto naming = [](const Output& output, const auto& step) {
+        try {
+            step();
+        } catch (const std::exception& failure) {
+            // Which of the outputs could not be written, then the writer's own words.
+            throw RuntimeError(output.path + ": " + failure.what());
         }
-    } catch (...) {
-        for (const std::string& path : created) {
-            std::error_code ignored;
-            fs::remove(path, ignored);
-        }
-        throw;
-    }
+    };
+    std::vector<std::unique_ptr<FileReplacement>> replacements;
+    for (const Output& output : outputs)
+        naming(output, [&] {
+            auto replacement = std::make_unique<FileReplacement>(output.path);
+            replacement->write(output.content);
+            replacements.push_back(std::move(replacement));
+        });
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        naming(outputs[i], [&] { replacements[i]->commit(); });
 }
 
 // Cuts the working range from --from to --to out of the loaded quotes, as the preferences window
@@ -444,6 +360,7 @@ int analyse(const AnalyseRequest& request, const char* argv0)
     state->AppPath = homes.ProgramFolder;
     state->SettingsFile = homes.SettingsFile;
     state->HelpPath = homes.HelpFolder;
+    refuseOutputsOverInputs(request, settingsFilePath(*state));
     ReadSettings(*state);
     if (dialogs.failed())
         return BadInput;
@@ -552,27 +469,29 @@ int analyse(const AnalyseRequest& request, const char* argv0)
 
 std::optional<int> runCommandLine(int argc, char** argv)
 {
-    if (argc < 2)
-        return std::nullopt;
-    const std::string first = argv[1];
-    // The toolkit's own options (-platform, -style ...) still start the window.
-    if (first.size() > 1 && first[0] == '-' && first[1] != '-')
-        return std::nullopt;
     try {
-        if (first == "--help") {
+        const Command command = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        switch (command.kind) {
+        case CommandKind::Window:
+            // The toolkit aborts where it finds no display; say so instead, before it starts.
+            if (!displayReachable(command.platform, command.display, processEnvironment)) {
+                printError(NoDisplayMessage);
+                return BadInput;
+            }
+            return std::nullopt;
+        case CommandKind::Help:
             std::fputs(Usage, stdout);
             return 0;
-        }
-        if (first == "--version") {
+        case CommandKind::Version:
             std::printf("ondara %s\n", ONDARA_VERSION);
             return 0;
+        case CommandKind::Analyse:
+            if (!command.analyse.chart.empty() &&
+                chartPictureKind(command.analyse.chart) == ChartPictureKind::None)
+                throw UsageError{"--chart takes a file name ending in .png or .svg"};
+            return analyse(command.analyse, argv[0]);
         }
-        if (first != "analyse")
-            throw UsageError{first.rfind("--", 0) == 0 ? "unknown option '" + first + "'"
-                                                       : "unknown command '" + first + "'"};
-        const AnalyseRequest request =
-            parseAnalyse(std::vector<std::string>(argv + 2, argv + argc));
-        return analyse(request, argv[0]);
+        return BadUsage;
     } catch (const UsageError& failure) {
         printError(failure.text);
         std::fputs("Try 'ondara --help' for more information.\n", stderr);

@@ -6,9 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -59,6 +64,68 @@ std::vector<std::string> firstColumn(const std::string& table)
     return column;
 }
 
+// The environment of a machine without any display: no X server, no Wayland compositor and no
+// platform named for the toolkit.
+std::vector<std::string> withoutDisplay(const std::map<std::string, std::string>& set = {})
+{
+    return environmentWith(set, {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM",
+                                 "XDG_SESSION_TYPE"});
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> listing(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every name in a folder that something created, wrote, renamed or removed while the watch
+// was on, as the kernel recorded it.
+class FolderWatch {
+public:
+    explicit FolderWatch(const fs::path& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        ::inotify_add_watch(m_fd, folder.c_str(),
+                            IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM |
+                                IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~FolderWatch() { ::close(m_fd); }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    bool watching() const { return m_fd >= 0; }
+
+    std::vector<std::string> touched() const
+    {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0)
+                    names.emplace_back(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return names;
+    }
+
+private:
+    int m_fd;
+};
+
+ino_t inode(const fs::path& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
 bool isPng(const std::string& bytes)
 {
     return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
@@ -91,6 +158,12 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutAWindow)
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(help.err, "");
 
+    // -h is --help, and neither needs a display.
+    const ProcessResult shortHelp = runProcess(Ondara, {"-h"}, withoutDisplay());
+    EXPECT_EQ(shortHelp.status, 0) << shortHelp.err;
+    EXPECT_EQ(shortHelp.out, help.out);
+    EXPECT_EQ(shortHelp.err, "");
+
     const ProcessResult version = ondara({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "ondara " ONDARA_TEST_VERSION "\n");
@@ -104,8 +177,7 @@ TEST(CommandLine, TheVersionIsTheOneTheAboutWindowAndThePackagesName)
     const std::string package = ONDARA_TEST_PACKAGE_VERSION;
     EXPECT_EQ(package, "2.0~b");
     const std::string metainfo = readFile(ONDARA_TEST_METAINFO);
-    EXPECT_NE(metainfo.find("<release version=\"" + package + "\""), std::string::npos)
-        << metainfo;
+    EXPECT_NE(metainfo.find("<release version=\"" + package + "\""), std::string::npos) << metainfo;
 }
 
 TEST(CommandLine, AnalyseWritesTheThreeOutputsAndPrintsTheCorrelation)
@@ -344,14 +416,190 @@ TEST(CommandLine, BadUsageExitsWithTwo)
          {"analyse", gold, "--from", "04/01/02", "--to", "2002-04-01"},
          "--to 04/01/02 is not later than --from 04/01/02"},
         {"an output over the quote file", {"analyse", gold, "--data", gold}, "would replace"},
+        {"an unknown single-dash option", {"-x"}, "unknown option '-x'"},
+        {"an unknown option after the toolkit's own",
+         {"-style", "fusion", "--bogus"},
+         "unknown option '--bogus'"},
+        {"an unknown single-dash option after the toolkit's own",
+         {"-reverse", "-q"},
+         "unknown option '-q'"},
+        {"a toolkit option without its value", {"-style"}, "-style needs a value"},
+        {"a file name where the window takes options", {"-reverse", "Gold.Txt"}, "Gold.Txt"},
+        {"an unknown single-dash option of analyse",
+         {"analyse", gold, "-x"},
+         "unknown option '-x'"},
+        {"an unknown single-dash option in place of the quote file",
+         {"analyse", "-platform", "offscreen", gold},
+         "unknown option '-platform'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence);
-        const ProcessResult run = ondara(c.arguments);
+        // A usage error is found before anything of the window starts, so no display is needed.
+        const ProcessResult run = runProcess(Ondara, c.arguments, withoutDisplay());
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("Try 'ondara --help'"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(CommandLine, TheWindowWithoutADisplaySaysSoInOneLine)
+{
+    const std::string line = "ondara: no display could be reached; set DISPLAY, or use 'ondara "
+                             "analyse' for the command line\n";
+    struct Case {
+        const char* sentence;
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+    };
+    const Case cases[] = {
+        {"no display and no platform named", {}, {}},
+        {"the toolkit's own options", {"-style", "fusion", "-reverse"}, {}},
+        {"a style given with an equals sign", {"-style=fusion"}, {}},
+        {"an X display that nothing serves", {}, {{"DISPLAY", ":7391"}}},
+        {"an X display on a host port that nothing serves", {}, {{"DISPLAY", "127.0.0.1:7391"}}},
+        {"a display named on the command line that nothing serves", {"-display", ":7391"}, {}},
+        {"the X platform named on the command line", {"-platform", "xcb"}, {}},
+        {"the X platform named in the environment", {}, {{"QT_QPA_PLATFORM", "xcb"}}},
+        {"a Wayland compositor that is not running",
+         {},
+         {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wayland-7391"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        const ProcessResult run = runProcess(Ondara, c.arguments, withoutDisplay(c.environment));
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, line);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(CommandLine, AFailedRunTouchesNoneOfItsOutputsOnlyItsOwnTemporaries)
+{
+    enum class Failure { Folder, MissingFolder, ReadOnly };
+    struct Case {
+        const char* sentence;
+        bool outputsExist;
+        Failure failure;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"outputs that exist keep their bytes when the last one names a folder", true,
+         Failure::Folder, "Path/File access error"},
+        {"outputs that exist keep their bytes when the last one lies in no folder", true,
+         Failure::MissingFolder, "Path not found"},
+        {"outputs that exist keep their bytes when the last one is read-only", true,
+         Failure::ReadOnly, "Permission denied"},
+        {"outputs that did not exist are never made when the last one names a folder", false,
+         Failure::Folder, "Path/File access error"},
+        {"outputs that did not exist are never made when the last one lies in no folder", false,
+         Failure::MissingFolder, "Path not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        TempDir out;
+        const fs::path chart = out.path() / "chart.png";
+        const fs::path forecast = out.path() / "forecast.csv";
+        fs::path data = out.path() / "data.csv";
+        if (c.outputsExist) {
+            out.write("chart.png", "the chart of an earlier day");
+            out.write("forecast.csv", "the forecast of an earlier day");
+        }
+        switch (c.failure) {
+        case Failure::Folder:
+            fs::create_directory(data);
+            break;
+        case Failure::MissingFolder:
+            data = out.path() / "no" / "data.csv";
+            break;
+        case Failure::ReadOnly:
+            out.write("data.csv", "kept by its owner");
+            fs::permissions(data,
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            break;
+        }
+        const std::vector<std::string> before = listing(out.path());
+        std::map<std::string, std::pair<std::string, ino_t>> files;
+        for (const std::string& name : before)
+            if (fs::is_regular_file(out.path() / name))
+                files[name] = {out.read(name), inode(out.path() / name)};
+
+        const FolderWatch watch(out.path());
+        ASSERT_TRUE(watch.watching());
+        const ProcessResult run =
+            ondara({"analyse", Shipped + "/Gold.Txt", "--chart", chart.string(), "--forecast",
+                    forecast.string(), "--data", data.string()});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, "ondara: " + data.string() + ": " + c.message + "\n");
+
+        // Nothing new is left, and every file that was there is the very same file.
+        EXPECT_EQ(listing(out.path()), before);
+        for (const auto& [name, file] : files) {
+            EXPECT_TRUE(out.read(name) == file.first) << name << " was replaced";
+            EXPECT_EQ(inode(out.path() / name), file.second) << name;
+        }
+        // The run created, wrote and removed its own hidden temporaries and no other name: it
+        // can neither replace a file nor remove one that another run put there meanwhile.
+        for (const std::string& name : watch.touched())
+            EXPECT_TRUE(name.front() == '.' && name.find(".tmp-") != std::string::npos) << name;
+    }
+}
+
+TEST(CommandLine, AnOutputNeverReplacesAFileTheRunReads)
+{
+    // A copy of the program in a folder of its own, with its settings file beside it.
+    TempDir folder;
+    const fs::path program = folder.path() / "ondara";
+    fs::copy_file(Ondara, program);
+    const std::string in = folder.path().string() + "/";
+    const std::string settingsText = "[Globals]\r\nChartType=Bar Chart\r\n";
+    const std::string paramsText = "100, 20, 0, 0\r\n";
+    struct Case {
+        const char* sentence;
+        std::vector<std::string> outputs;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the data over the settings file",
+         {"--data", in + "ondara.INI"},
+         "--data would replace the settings file"},
+        {"the forecast through a symbolic link to the settings file",
+         {"--forecast", in + "settings-link.csv"},
+         "--forecast would replace the settings file"},
+        {"the data over the parameter file by another path",
+         {"--data", in + "./P.dat"},
+         "--data would replace the file of --params"},
+        {"the forecast over a hard link of the parameter file",
+         {"--forecast", in + "params-link.csv"},
+         "--forecast would replace the file of --params"},
+        {"the data over a hard link of the quote file",
+         {"--data", in + "quotes-link.csv"},
+         "--data would replace the file of FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        const std::string settings = folder.write("ondara.INI", settingsText);
+        const std::string quotes = folder.write("Q.Txt", quoteFile(30));
+        const std::string params = folder.write("P.dat", paramsText);
+        for (const char* link : {"settings-link.csv", "params-link.csv", "quotes-link.csv"})
+            fs::remove(folder.path() / link);
+        fs::create_symlink(settings, folder.path() / "settings-link.csv");
+        fs::create_hard_link(params, folder.path() / "params-link.csv");
+        fs::create_hard_link(quotes, folder.path() / "quotes-link.csv");
+        const std::vector<std::string> before = listing(folder.path());
+
+        std::vector<std::string> arguments = {"analyse", quotes, "--params", params};
+        arguments.insert(arguments.end(), c.outputs.begin(), c.outputs.end());
+        const ProcessResult run = runProcess(program.string(), arguments);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), std::string("ondara: ") + c.message);
+        EXPECT_TRUE(readFile(settings) == settingsText) << "the settings file was replaced";
+        EXPECT_TRUE(readFile(params) == paramsText) << "the parameter file was replaced";
+        EXPECT_TRUE(readFile(quotes) == quoteFile(30)) << "the quote file was replaced";
+        EXPECT_TRUE(fs::is_symlink(folder.path() / "settings-link.csv"));
+        EXPECT_EQ(fs::hard_link_count(params), 2u);
+        EXPECT_EQ(fs::hard_link_count(quotes), 2u);
+        EXPECT_EQ(listing(folder.path()), before);
     }
 }
 

@@ -1,0 +1,175 @@
+#include "app/basArguments.h"
+
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "platform/Dates.h"
+
+namespace {
+
+// The options of the window's toolkit, each taken with its value or alone, as the toolkit
+// itself reads them before the window opens.
+struct ToolkitOption {
+    std::string_view name;
+    bool takesValue;
+};
+
+constexpr ToolkitOption ToolkitOptions[] = {
+    {"-style", true},           {"-stylesheet", true},
+    {"-platform", true},        {"-platformpluginpath", true},
+    {"-platformtheme", true},   {"-plugin", true},
+    {"-display", true},         {"-geometry", true},
+    {"-qwindowgeometry", true}, {"-qwindowicon", true},
+    {"-qwindowtitle", true},    {"-session", true},
+    {"-reverse", false},        {"-widgetcount", false},
+};
+
+// The toolkit also reads these two with their value after an equals sign.
+constexpr std::string_view JoinedToolkitOptions[] = {"-style=", "-stylesheet="};
+
+Command parseWindow(const std::vector<std::string>& args)
+{
+    Command command;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h" || arg == "--help")
+            return Command{CommandKind::Help, {}, {}, {}};
+        if (arg == "--version")
+            return Command{CommandKind::Version, {}, {}, {}};
+        if (arg.size() < 2 || arg[0] != '-')
+            throw UsageError{"unknown command '" + arg + "'"};
+        bool joined = false;
+        for (const std::string_view prefix : JoinedToolkitOptions)
+            joined = joined || (arg.size() > prefix.size() && arg.rfind(prefix, 0) == 0);
+        if (joined)
+            continue;
+        const ToolkitOption* option = nullptr;
+        for (const ToolkitOption& known : ToolkitOptions)
+            if (arg == known.name)
+                option = &known;
+        if (option == nullptr)
+            throw UsageError{"unknown option '" + arg + "'"};
+        if (!option->takesValue)
+            continue;
+        if (i + 1 >= args.size() || args[i + 1].empty())
+            throw UsageError{arg + " needs a value"};
+        const std::string& value = args[++i];
+        if (arg == "-platform")
+            command.platform = value;
+        else if (arg == "-display")
+            command.display = value;
+    }
+    return command;
+}
+
+// "yyyy-mm-dd" as the program's dates are typed ("mm/dd/yyyy"); other texts as they stand.
+std::string rangeDate(const std::string& option, const std::string& text)
+{
+    std::string typed = text;
+    int year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &extra) == 3 &&
+        text.size() == 10) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%02u/%02u/%04d", month, day, year);
+        typed = buffer;
+    }
+    if (!isDate(typed))
+        throw UsageError{option + ": not a date: '" + text + "'"};
+    return typed;
+}
+
+AnalyseRequest parseAnalyse(const std::vector<std::string>& args)
+{
+    AnalyseRequest request;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string option = args[i];
+        std::optional<std::string> value;
+        if (option.rfind("--", 0) == 0) {
+            const std::size_t equals = option.find('=');
+            if (equals != std::string::npos) {
+                value = option.substr(equals + 1);
+                option = option.substr(0, equals);
+            }
+        } else if (option.size() > 1 && option[0] == '-') {
+            // No option of analyse has one dash; a quote file of such a name is "./-name".
+            throw UsageError{"unknown option '" + option + "'"};
+        } else {
+            if (!request.quoteFile.empty())
+                throw UsageError{"more than one quote file: '" + option + "'"};
+            if (option.empty())
+                throw UsageError{"an empty quote file name"};
+            request.quoteFile = option;
+            continue;
+        }
+        const auto needValue = [&]() -> std::string {
+            if (!value) {
+                if (i + 1 >= args.size())
+                    throw UsageError{option + " needs a value"};
+                value = args[++i];
+            }
+            if (value->empty())
+                throw UsageError{option + " needs a value"};
+            return *value;
+        };
+        if (option == "--params") {
+            request.paramsFile = needValue();
+        } else if (option == "--automate") {
+            const std::string count = needValue();
+            if (count != "1" && count != "2" && count != "3")
+                throw UsageError{"--automate takes 1, 2 or 3, not '" + count + "'"};
+            request.automate = count[0] - '0';
+        } else if (option == "--from") {
+            request.from = rangeDate(option, needValue());
+        } else if (option == "--to") {
+            request.to = rangeDate(option, needValue());
+        } else if (option == "--chart") {
+            request.chart = needValue();
+        } else if (option == "--forecast") {
+            request.forecast = needValue();
+        } else if (option == "--data") {
+            request.data = needValue();
+        } else if (option == "--correlation" && !value) {
+            request.correlation = true;
+        } else {
+            throw UsageError{"unknown option '" + args[i] + "'"};
+        }
+    }
+    if (request.quoteFile.empty())
+        throw UsageError{"analyse needs a quote file"};
+    // The working range runs from its start to a later day, as in the preferences window, whose
+    // dates the other way round would give the whole file.
+    if (!request.from.empty() && !request.to.empty()) {
+        const std::optional<Date> from = parseDate(request.from);
+        const std::optional<Date> to = parseDate(request.to);
+        if (from && to && !(*to > *from))
+            throw UsageError{"--to " + formatDate(*to) + " is not later than --from " +
+                             formatDate(*from)};
+    }
+    return request;
+}
+
+} // namespace
+
+Command parseCommandLine(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty())
+        return {};
+    const std::string& first = arguments.front();
+    if (first == "-h" || first == "--help")
+        return Command{CommandKind::Help, {}, {}, {}};
+    if (first == "--version")
+        return Command{CommandKind::Version, {}, {}, {}};
+    if (first == "analyse") {
+        Command command;
+        command.kind = CommandKind::Analyse;
+        command.analyse = parseAnalyse({arguments.begin() + 1, arguments.end()});
+        return command;
+    }
+    if (first.rfind("--", 0) == 0)
+        throw UsageError{"unknown option '" + first + "'"};
+    return parseWindow(arguments);
+}

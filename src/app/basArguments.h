@@ -1,0 +1,41 @@
+#pragma once
+// The words of the program's command line, read before anything else starts: which of the
+// window, the help, the version or an analysis is asked for, and the analysis's options. Only
+// the words are judged here; whether the files named exist or may be written is decided when
+// the run uses them.
+#include <string>
+#include <vector>
+
+// A failure of the command line's use: reported with a hint at --help, exit status 2.
+struct UsageError {
+    std::string text;
+};
+
+struct AnalyseRequest {
+    std::string quoteFile;
+    std::string paramsFile;
+    int automate = 0;
+    std::string from; // as the program's dates are typed ("mm/dd/yyyy"), or ""
+    std::string to;
+    std::string chart;
+    std::string forecast;
+    std::string data;
+    bool correlation = false;
+};
+
+enum class CommandKind { Window, Help, Version, Analyse };
+
+struct Command {
+    CommandKind kind = CommandKind::Window;
+    // For the window: the platform and the display its toolkit options name ("" for none).
+    std::string platform;
+    std::string display;
+    // For an analysis.
+    AnalyseRequest analyse;
+};
+
+// The command the arguments after the program's name ask for. No arguments, or only the
+// toolkit's own options (-style fusion, -platform offscreen ...), start the window; "-h" and
+// "--help" ask for the help. Throws UsageError for an unknown command or option, an option
+// without its value, a value out of range and dates that are no dates or run backwards.
+Command parseCommandLine(const std::vector<std::string>& arguments);

@@ -282,6 +282,10 @@ void writeOutputs(const std::vector<Output>& outputs)
             replacement->write(output.content);
             replacements.push_back(std::move(replacement));
         });
+    // Every output complete and on the disk before the first one replaces its target: a disk
+    // that fills while syncing leaves all of the targets as they were.
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        naming(outputs[i], [&] { replacements[i]->finish(); });
     for (std::size_t i = 0; i < outputs.size(); ++i)
         naming(outputs[i], [&] { replacements[i]->commit(); });
 }

@@ -386,8 +386,10 @@ void FileReplacement::write(const std::string& text)
     }
 }
 
-void FileReplacement::commit()
+void FileReplacement::finish()
 {
+    if (m_finished)
+        return;
     if (m_fd < 0)
         throw RuntimeError("Path/File access error");
     const auto fail = [this](int error) {
@@ -397,17 +399,31 @@ void FileReplacement::commit()
     widen();
     if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
         fail(errno);
-    // A second descriptor keeps the lock over the rename, so that the complete temporary is
-    // never taken for a stale one; closing the first still reports a late write failure.
-    const int lock = ::dup(m_fd);
-    FileDescriptor lockHeld(lock);
+    // The second descriptor keeps the lock over the rename; closing the first still reports a
+    // late write failure.
+    m_lockFd = ::dup(m_fd);
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0)
         fail(errno);
+    m_finished = true;
+}
+
+void FileReplacement::commit()
+{
+    finish();
+    if (m_temporary.empty())
+        throw RuntimeError("Path/File access error");
+    const auto fail = [this](int error) {
+        abandon();
+        throw RuntimeError(writeFailure(error));
+    };
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         fail(errno);
     m_temporary.clear();
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
 
     // Make the new directory entry durable too; a failure here loses nothing already written.
     const int folderFd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -426,6 +442,9 @@ void FileReplacement::abandon()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
 }
 
 void FileReplacement::widen()

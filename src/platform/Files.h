@@ -54,6 +54,11 @@ public:
     FileReplacement& operator=(const FileReplacement&) = delete;
 
     void write(const std::string& text);
+    // Makes the temporary complete and durable (its mode, owner and group, synced and closed)
+    // without putting it in place yet, so that several replacements can all be finished before
+    // any of them replaces its target. On failure the temporary is removed and RuntimeError
+    // thrown. commit() finishes a replacement that was not finished.
+    void finish();
     void commit();
 
 private:
@@ -66,6 +71,10 @@ private:
     std::string m_folder;
     std::string m_temporary;
     int m_fd = -1;
+    // After finish(): a second descriptor of the closed temporary that keeps its lock until the
+    // rename, so that the complete temporary is never taken for a stale one.
+    int m_lockFd = -1;
+    bool m_finished = false;
     // The replaced file's mode, owner and group; a new file has no owner or group to keep.
     mode_t m_mode = 0;
     bool m_replacing = false;

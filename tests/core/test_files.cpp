@@ -212,6 +212,33 @@ TEST(FileReplacement, AReplacementNotCommittedLeavesTheTargetAndNoTemporary)
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"q.Txt"});
 }
 
+TEST(FileReplacement, AFinishedReplacementReplacesNothingUntilCommittedAndKeepsItsLock)
+{
+    TempDir dir;
+    dir.write("a.csv", "old a");
+    dir.write("b.csv", "old b");
+    {
+        // Finished and then given up, as when a later output of the same run fails.
+        FileReplacement replacement(dir.withSlash() + "a.csv");
+        replacement.write("new a");
+        replacement.finish();
+        EXPECT_EQ(dir.read("a.csv"), "old a");
+    }
+    EXPECT_EQ(dir.read("a.csv"), "old a");
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.csv", "b.csv"}));
+
+    FileReplacement finished(dir.withSlash() + "b.csv");
+    finished.write("new b");
+    finished.finish();
+    // Another save of the same file meanwhile sees a locked temporary and leaves it.
+    writeFileAtomically(dir.withSlash() + "b.csv", "between");
+    EXPECT_EQ(namesIn(dir.path()).size(), 3u);
+    finished.commit();
+    EXPECT_EQ(dir.read("b.csv"), "new b");
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.csv", "b.csv"}));
+    EXPECT_EQ(failureOf([&] { finished.commit(); }), "Path/File access error");
+}
+
 TEST(FileReplacement, TheNextSaveRemovesOnlyStaleTemporariesOfItsOwnMaking)
 {
     const std::string dead = std::to_string(endedProcess());

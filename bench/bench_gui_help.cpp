@@ -1,12 +1,16 @@
 // The help viewer on a 1 MB document, on the offscreen platform: opening it (the window built,
 // the document read, laid out and painted into the window) and one step of dragging its edge
-// (the window a pixel wider or narrower, laid out and painted again). Min, median and max over
-// the repetitions.
+// (the window a pixel wider or narrower, laid out and painted again). Then opening documents of
+// one long table of 1, 2 and 4 MB (the largest the viewer takes): what the user waits for, the
+// read, the layout of what is in view and its first paint, and the longest the window is then
+// held while the rest is laid out (reported as "held_ms"). Min, median and max over the
+// repetitions.
 #include <QApplication>
 #include <QEvent>
 #include <QTextEdit>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +23,7 @@
 #include "gui/PaintCounter.h"
 #include "help/frmHelp.h"
 #include "platform/Dialogs.h"
+#include "support/TableDocument.h"
 
 namespace {
 // Headings, body paragraphs with bold, italic and coloured words, and tabbed tables, to about
@@ -46,11 +51,11 @@ struct HelpBench {
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("ondara-help-bench-" + std::to_string(getpid()));
 
-    HelpBench()
+    explicit HelpBench(const std::string& document = helpDocument(1 << 20))
     {
         installDialogs(&dialogs);
         std::filesystem::create_directories(folder);
-        std::ofstream(folder / "Big.rtf", std::ios::binary) << helpDocument(1 << 20);
+        std::ofstream(folder / "Big.rtf", std::ios::binary) << document;
         state.AppPath = folder.string();
         state.HelpFileName = "Big.rtf";
     }
@@ -106,7 +111,42 @@ void HelpResizeStep(benchmark::State& run)
     }
 }
 
+void HelpOpenTable(benchmark::State& run)
+{
+    HelpBench bench(tableDocument(static_cast<std::size_t>(run.range(0)) << 20).rtf);
+    double held = 0;
+    for (auto _ : run) {
+        frmHelp viewer(bench.state);
+        PaintCounter paints;
+        QWidget* viewport = viewer.findChild<QTextEdit*>("RichTextBox1")->viewport();
+        viewport->installEventFilter(&paints);
+        viewer.show();
+        paintInto(paints);
+        run.PauseTiming();
+        // The rest of the layout runs between events; the window answers between its steps.
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(3);
+        while (Clock::now() < end) {
+            const Clock::time_point start = Clock::now();
+            QApplication::processEvents();
+            held = std::max(
+                held, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        viewer.hide();
+        QApplication::processEvents();
+        run.ResumeTiming();
+    }
+    run.counters["held_ms"] = held;
+}
+
 BENCHMARK(HelpOpen)->Unit(benchmark::kMillisecond)->Apply(withSpread);
+BENCHMARK(HelpOpenTable)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(withSpread);
 BENCHMARK(HelpResizeStep)->Unit(benchmark::kMillisecond)->Apply(withSpread);
 } // namespace
 

@@ -17,6 +17,7 @@
 #include <numbers>
 #include <utility>
 
+#include "platform/qt/FileNames.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/Twips.h"
 
@@ -167,7 +168,7 @@ void frmAbout::StartSysInfo()
     const SystemRegistry registry = systemInformationRegistry(m_searchFolders);
     ::StartSysInfo(registry, [](const std::string& path) {
         // The path comes from the lookup's own list of programs; no shell, no arguments.
-        return QProcess::startDetached(QString::fromStdString(path), QStringList());
+        return QProcess::startDetached(toQtPath(path), QStringList());
     });
 }
 

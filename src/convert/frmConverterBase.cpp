@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/Dialogs.h"
+#include "platform/qt/FileNames.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
@@ -102,7 +103,7 @@ void frmConverterBase::buildCommonControls(const QString& sourceFrameCaption)
     m_txtDestFileName = new QLineEdit(m_frame3);
     m_txtDestFileName->setObjectName(QStringLiteral("txtDestFileName"));
     // The data folder with a wildcard name: Convert refuses it until a real name is typed.
-    m_txtDestFileName->setText(QString::fromStdString(m_state.DataPath + "*.txt"));
+    m_txtDestFileName->setText(toQtFileName(m_state.DataPath + "*.txt"));
     m_cmdConvert = new QPushButton(QStringLiteral("Convert"), m_frame3);
     m_cmdConvert->setObjectName(QStringLiteral("cmdConvert"));
     m_cmdConvert->setAutoDefault(false);
@@ -142,12 +143,12 @@ void frmConverterBase::centreOnScreen()
 
 std::string frmConverterBase::sourceFileText() const
 {
-    return m_txtSrceFileName->text().toStdString();
+    return fromQtFileName(m_txtSrceFileName->text());
 }
 
 std::string frmConverterBase::destFileText() const
 {
-    return m_txtDestFileName->text().toStdString();
+    return fromQtFileName(m_txtDestFileName->text());
 }
 
 ConvertOptions frmConverterBase::convertOptions() const
@@ -168,7 +169,7 @@ void frmConverterBase::cmdBrowse_Click()
     RunTrapped([this] {
         const std::string chosen = BrowseSourceFile(m_browseKind);
         m_names.SourceFileName = chosen;
-        m_txtSrceFileName->setText(QString::fromStdString(chosen));
+        m_txtSrceFileName->setText(toQtFileName(chosen));
         m_txtContents->clear();
         if (chosen.empty())
             return;

@@ -1,6 +1,7 @@
 #include "help/frmHelp.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QResizeEvent>
@@ -122,7 +123,11 @@ void frmHelp::loadDocument()
     if (!version || version != m_shownVersion) {
         m_shownVersion.reset();
         try {
-            loadRtfFile(path, *m_richTextBox1->document());
+            // Built apart from the text box, which would lay it out again after every change,
+            // then shown: the box lays out what is in view first and the rest between events.
+            auto document = std::make_unique<QTextDocument>();
+            loadRtfFile(path, *document);
+            showDocument(std::move(document));
             m_shownVersion = version;
         } catch (const std::exception& failure) {
             m_richTextBox1->clear();
@@ -133,6 +138,18 @@ void frmHelp::loadDocument()
     m_richTextBox1->moveCursor(QTextCursor::Start);
     m_richTextBox1->verticalScrollBar()->setValue(0);
     m_richTextBox1->horizontalScrollBar()->setValue(0);
+}
+
+void frmHelp::showDocument(std::unique_ptr<QTextDocument> document)
+{
+    // A viewer keeps no edit history.
+    document->setUndoRedoEnabled(false);
+    document->setParent(m_richTextBox1);
+    const QPointer<QTextDocument> shown = m_richTextBox1->document();
+    m_richTextBox1->setDocument(document.release());
+    // The box deletes the document it made itself; the ones given to it are deleted here.
+    if (shown != nullptr && shown->parent() == m_richTextBox1)
+        delete shown.data();
 }
 
 void frmHelp::Form_Activate()

@@ -75,6 +75,8 @@ private:
     void buildMenu();
     void layoutTextBox();
     void loadDocument();
+    // Puts `document` into RichTextBox1 in place of what it showed.
+    void showDocument(std::unique_ptr<QTextDocument> document);
     template <class Body> void trapped(Body body);
 
     ProgramState& m_state;

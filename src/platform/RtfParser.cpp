@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <map>
+#include <system_error>
 #include <unordered_map>
 
 #include "platform/Files.h"
@@ -20,8 +22,7 @@ constexpr std::size_t MaxTableEntries = 1024;
 constexpr std::size_t MaxTabStops = 64;
 // Cells a row definition may give; more are ignored.
 constexpr std::size_t MaxTableCells = 64;
-// The largest indent or spacing taken, in twips (22 inches).
-constexpr int MaxMeasure = 31680;
+constexpr int MaxMeasure = RtfMaxMeasure;
 // Font sizes in half-points: 1 to 200 points.
 constexpr int MinHalfPoints = 2;
 constexpr int MaxHalfPoints = 400;
@@ -1109,7 +1110,17 @@ RtfDocument parseRtf(std::string_view source)
 
 RtfDocument readRtfFile(const std::string& path)
 {
-    RtfDocument document = parseRtf(readTextFile(path));
+    // The size is looked at before anything is read, so that no file, however large, is taken
+    // into memory. A file that cannot be looked at is left to the reader, which names its
+    // failure; one that grew in between is measured again.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > RtfMaxDocumentBytes)
+        throw RuntimeError(RtfTooLargeMessage);
+    const std::string source = readTextFile(path);
+    if (source.size() > RtfMaxDocumentBytes)
+        throw RuntimeError(RtfTooLargeMessage);
+    RtfDocument document = parseRtf(source);
     if (!document.isRtf)
         throw RuntimeError("Invalid file format");
     return document;

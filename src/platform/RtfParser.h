@@ -17,10 +17,20 @@
 #include <string_view>
 #include <vector>
 
+// The largest indent, spacing, tab stop or cell edge taken, in twips (22 inches).
+constexpr int RtfMaxMeasure = 31680;
 // Deeper groups are skipped whole and reported as a problem.
 constexpr int RtfMaxGroupDepth = 256;
 // At most this many problems are kept; later ones are dropped.
 constexpr std::size_t RtfMaxProblems = 32;
+// The largest help document read, in bytes: a hundred times the largest shipped document (the
+// user manual, about 42 KB), and what the viewer still shows, tables and all, within a moment.
+// A larger file is refused before any of it is read.
+constexpr std::uintmax_t RtfMaxDocumentBytes = std::uintmax_t{4} << 20;
+// The failure's description for a larger file.
+inline constexpr const char* RtfTooLargeMessage =
+    "The document is too large to show: the help viewer takes documents of at most 4 MB "
+    "(4194304 bytes).";
 
 struct RtfColor {
     std::uint8_t red = 0;
@@ -108,5 +118,6 @@ struct RtfDocument {
 RtfDocument parseRtf(std::string_view source);
 
 // Reads the RTF file at `path`. Throws RuntimeError with the file's failure ("File not found:
-// x.rtf", "Permission denied" ...) or "Invalid file format" when the file is not RTF.
+// x.rtf", "Permission denied" ...), RtfTooLargeMessage for a file of more than
+// RtfMaxDocumentBytes, or "Invalid file format" when the file is not RTF.
 RtfDocument readRtfFile(const std::string& path);

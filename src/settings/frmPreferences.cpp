@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/basProfiles.h"
+#include "platform/qt/FileNames.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/Twips.h"
 #include "settings/QuoteRange.h"
@@ -207,7 +208,7 @@ void frmPreferences::Form_Load()
     RunTrapped([this] {
         adjustSize();
         CenterForm(this);
-        m_txtDataPath->setText(QString::fromStdString(m_state.DataPath));
+        m_txtDataPath->setText(toQtFileName(m_state.DataPath));
 
         fill(m_cboChartType, ChartTypes);
         setText(m_cboChartType, m_state.ChartType);
@@ -241,7 +242,7 @@ void AdjustQuoteDateRange(frmPreferences& form)
 
 void frmPreferences::copyFieldsToSettings()
 {
-    std::string dataPath = m_txtDataPath->text().toStdString();
+    std::string dataPath = fromQtFileName(m_txtDataPath->text());
     // Quote file names are put straight after the data folder, so it must end in "/".
     if (dataPath.empty() || dataPath.back() != '/')
         dataPath += "/";

@@ -2,6 +2,7 @@
 // destinations it skips, the hostile inputs it survives, and the shipped help documents.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "help/basHelp.h"
 #include "platform/RtfParser.h"
 #include "platform/RuntimeError.h"
+#include "support/TableDocument.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -402,6 +404,68 @@ TEST(RtfFiles, AFileThatIsNotRtfIsAnInvalidFormat)
     }
     const std::string good = folder.write("Good.rtf", "{\\rtf1 fine}");
     EXPECT_EQ(readRtfFile(good).plainText(), "fine");
+}
+
+TEST(RtfFiles, ADocumentOverTheSizeBoundIsRefusedBeforeItIsRead)
+{
+    TempDir folder;
+    struct Case {
+        const char* name;
+        std::uintmax_t bytes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a table document of exactly the bound is read whole", RtfMaxDocumentBytes, false},
+        {"one byte more is refused", RtfMaxDocumentBytes + 1, true},
+        // Sparse: refusing it must not mean reading a gigabyte first.
+        {"a document of a gigabyte is refused", std::uintmax_t{1} << 30, true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path path = folder.path() / "Big.rtf";
+        std::filesystem::remove(path);
+        if (row.bytes <= 2 * RtfMaxDocumentBytes) {
+            folder.write("Big.rtf", tableDocument(row.bytes).rtf);
+        } else {
+            folder.write("Big.rtf", "{\\rtf1 ");
+            std::filesystem::resize_file(path, row.bytes);
+        }
+        ASSERT_EQ(std::filesystem::file_size(path), row.bytes);
+        try {
+            const RtfDocument document = readRtfFile(path.string());
+            ASSERT_FALSE(row.refused) << "the document was read";
+            const TableDocument expected = tableDocument(row.bytes);
+            EXPECT_EQ(document.tableRows.size(), static_cast<std::size_t>(expected.rows));
+            EXPECT_NE(document.plainText().find(expected.lastSymbol + "\tCommodity number"),
+                      std::string::npos);
+        } catch (const RuntimeError& failure) {
+            EXPECT_TRUE(row.refused) << failure.what();
+            EXPECT_STREQ(failure.what(), RtfTooLargeMessage);
+        }
+    }
+    EXPECT_STREQ(RtfTooLargeMessage, "The document is too large to show: the help viewer takes "
+                                     "documents of at most 4 MB (4194304 bytes).");
+}
+
+TEST(RtfFiles, TheModelOfATableGrowsAsItsRows)
+{
+    // Three cell paragraphs and one row definition per row, a heading and the paragraph after,
+    // at every length: nothing is kept per row that grows with the rows before it.
+    for (const std::size_t bytes : {std::size_t{64} << 10, std::size_t{1} << 20}) {
+        SCOPED_TRACE(bytes);
+        const TableDocument source = tableDocument(bytes);
+        const RtfDocument document = parseRtf(source.rtf);
+        EXPECT_TRUE(document.problems.empty());
+        const auto rows = static_cast<std::size_t>(source.rows);
+        EXPECT_EQ(document.tableRows.size(), rows);
+        EXPECT_EQ(document.paragraphs.size(), 3 * rows + 2);
+        std::size_t runs = 0;
+        for (const RtfParagraph& paragraph : document.paragraphs)
+            runs += paragraph.runs.size();
+        EXPECT_EQ(runs, 3 * rows + 2);
+        EXPECT_EQ(document.paragraphs.back().tableRow, -1);
+        EXPECT_EQ(document.paragraphs[document.paragraphs.size() - 2].tableRow, source.rows - 1);
+    }
 }
 
 TEST(RtfFiles, EveryShippedHelpDocumentReadsWithoutProblems)

@@ -255,6 +255,28 @@ TEST_F(ChooserTest, OkLoadsTheSelectedQuoteFile)
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
+TEST_F(ChooserTest, AFileWhoseNameIsNotUtf8IsListedAndLoadsWithItsOwnName)
+{
+    // A name written by another system: a Latin-1 "ÿ", a byte that is no UTF-8 character.
+    const std::string name = "bad\xff.Txt";
+    dataFolder.write(name, quoteFileText(25));
+    dataFolder.write("Corn.Txt", quoteFileText(30));
+
+    ModalDriver driver;
+    driver.then([&](QWidget* modal) {
+        auto* list = modal->findChild<QListWidget*>("List1");
+        ASSERT_EQ(list->count(), 2);
+        // The list sorts "Corn.Txt" first; the other name is shown as best it can be.
+        list->setCurrentRow(1);
+        EXPECT_TRUE(label(*qobject_cast<QDialog*>(modal)).starts_with("bad"));
+        click(*qobject_cast<QDialog*>(modal), "cmdOK");
+    });
+    EXPECT_TRUE(frmQuotes::run(*state, nullptr, [](QDialog& dialog) { return dialog.exec(); }));
+    EXPECT_TRUE(dialogs.boxes().empty()) << dialogs.texts().front();
+    EXPECT_EQ(state->QuoteFileName, name);
+    EXPECT_EQ(state->NumQuotes, 25);
+}
+
 TEST_F(ChooserTest, OkWithNothingSelectedReportsTheFailedReadAndLeavesNoQuoteFileLoaded)
 {
     dataFolder.write("Corn.Txt", quoteFileText(30));

@@ -86,6 +86,23 @@ const Converter Converters[] = {
 };
 } // namespace
 
+TEST_F(ConverterTest, ADataFolderWhoseNameIsNotUtf8ReachesTheConversionAsItsBytes)
+{
+    // The destination box proposes the data folder; what Convert reads back from it is the
+    // folder the file system holds, not one with its bad byte replaced.
+    const std::filesystem::path folder = dataFolder.path() / "Dat\xE9n";
+    std::filesystem::create_directory(folder);
+    state->DataPath = folder.string() + "/";
+    for (const Converter& converter : Converters) {
+        SCOPED_TRACE(converter.name);
+        const std::unique_ptr<frmConverterBase> window = converter.make(*state);
+        EXPECT_EQ(window->destFileText(), state->DataPath + "*.txt");
+        auto* source = child<QLineEdit>(*window, "txtSrceFileName");
+        source->setText(child<QLineEdit>(*window, "txtDestFileName")->text().replace("*", "corn"));
+        EXPECT_EQ(window->sourceFileText(), state->DataPath + "corn.txt");
+    }
+}
+
 TEST_F(ConverterTest, EveryConverterHasTheCommonControlsAndMenus)
 {
     for (const Converter& converter : Converters) {

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ModalDriver.h"
 #include "QtTestSupport.h"
@@ -33,6 +34,7 @@
 #include "platform/qt/RtfReader.h"
 #include "platform/qt/Twips.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TableDocument.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -245,6 +247,119 @@ TEST_F(HelpViewerTest, AFileThatIsNotRtfIsRefusedWithItsPath)
     ASSERT_EQ(dialogs.texts().size(), 1u);
     EXPECT_EQ(dialogs.texts()[0], "Invalid file format[" + folder.path().string() + "/Plain.rtf]");
     EXPECT_TRUE(textBox(*viewer)->toPlainText().isEmpty());
+}
+
+TEST_F(HelpViewerTest, ADocumentOverTheSizeBoundIsRefusedWithItsPath)
+{
+    folder.write("Huge.rtf", tableDocument(RtfMaxDocumentBytes + 1).rtf);
+    const auto viewer = showViewer("Huge.rtf");
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    const RecordedBox& box = dialogs.boxes()[0];
+    EXPECT_EQ(box.text, "The document is too large to show: the help viewer takes documents of "
+                        "at most 4 MB (4194304 bytes).[" +
+                            folder.path().string() + "/Huge.rtf]");
+    EXPECT_EQ(box.icon, Icon::None);
+    EXPECT_EQ(box.title, "ONX") << "a box without a title of its own";
+    EXPECT_TRUE(textBox(*viewer)->toPlainText().isEmpty());
+}
+
+TEST_F(HelpViewerTest, ATableDocumentAtTheSizeBoundShowsToItsLastRow)
+{
+    const TableDocument source = tableDocument(RtfMaxDocumentBytes);
+    folder.write("Symbols.rtf", source.rtf);
+    const auto viewer = showViewer("Symbols.rtf");
+    EXPECT_TRUE(dialogs.boxes().empty());
+    const QTextDocument& document = *textBox(*viewer)->document();
+    const QString text = document.toPlainText();
+    EXPECT_TRUE(text.startsWith("Symbols\n"));
+    EXPECT_TRUE(text.endsWith("After the table"));
+    // Its last row, past the rows laid out as tables, is a line of its own.
+    const QTextBlock last = document.lastBlock().previous();
+    EXPECT_EQ(last.text().toStdString(), source.lastSymbol + "\tCommodity number " +
+                                             std::to_string(source.rows - 1) + "\tEX" +
+                                             std::to_string((source.rows - 1) % 7));
+    // The view starts at the top, with the window's first lines laid out.
+    EXPECT_EQ(textBox(*viewer)->textCursor().position(), 0);
+    EXPECT_EQ(textBox(*viewer)->verticalScrollBar()->value(), 0);
+}
+
+TEST(RtfReader, ALongTableIsLaidOutAsTablesOfBoundedLengthOneBelowTheOther)
+{
+    // Each table is laid out whole; parts of a bounded number of rows keep the viewer's lazy
+    // layout, and so the window, moving through a long one.
+    const TableDocument source = tableDocument(64 << 10);
+    ASSERT_GT(source.rows, 2 * RtfRowsPerTable);
+    QTextDocument document;
+    renderRtf(parseRtf(source.rtf), document);
+    std::vector<QTextTable*> tables;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextTable* table = QTextCursor(block).currentTable();
+        if (table != nullptr && (tables.empty() || tables.back() != table))
+            tables.push_back(table);
+    }
+    const int expectedTables = (source.rows + RtfRowsPerTable - 1) / RtfRowsPerTable;
+    ASSERT_EQ(static_cast<int>(tables.size()), expectedTables);
+    int row = 0;
+    for (QTextTable* table : tables) {
+        SCOPED_TRACE(row);
+        EXPECT_LE(table->rows(), RtfRowsPerTable);
+        EXPECT_EQ(table->columns(), 3);
+        EXPECT_EQ(table->format().columnWidthConstraints().size(), 3);
+        EXPECT_GT(table->format().border(), 0);
+        for (int r = 0; r < table->rows(); ++r, ++row) {
+            const QTextTableCell cell = table->cellAt(r, 0);
+            QTextCursor cursor = cell.firstCursorPosition();
+            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            ASSERT_EQ(cursor.selectedText().toStdString(), tableDocumentSymbol(row));
+        }
+    }
+    EXPECT_EQ(row, source.rows);
+    // The parts follow one another without a line between them.
+    document.setTextWidth(600);
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (std::size_t i = 1; i < tables.size(); ++i)
+        EXPECT_NEAR(layout->frameBoundingRect(tables[i]).top(),
+                    layout->frameBoundingRect(tables[i - 1]).bottom(), 1.0);
+    EXPECT_TRUE(document.toPlainText().endsWith("After the table"));
+}
+
+TEST(RtfReader, RowsPastTheTableBoundAreLinesWithTheirCellsAtTabStops)
+{
+    const TableDocument source = tableDocument(256 << 10);
+    ASSERT_GT(source.rows, RtfMaxTableRows + 100);
+    QTextDocument document;
+    renderRtf(parseRtf(source.rtf), document);
+    int tableRows = 0;
+    QTextTable* previous = nullptr;
+    QTextBlock block = document.begin();
+    for (; block.isValid() && block.text() != RtfTableRowsNote; block = block.next()) {
+        QTextTable* table = QTextCursor(block).currentTable();
+        if (table != nullptr && table != previous)
+            tableRows += table->rows();
+        previous = table;
+    }
+    EXPECT_EQ(tableRows, RtfMaxTableRows);
+    // The note stands between the tables and the first line, once.
+    ASSERT_TRUE(block.isValid());
+    EXPECT_TRUE(QTextCursor(block).charFormat().fontItalic());
+    EXPECT_EQ(document.toPlainText().count(RtfTableRowsNote), 1);
+    int row = RtfMaxTableRows;
+    for (block = block.next(); row < source.rows; block = block.next(), ++row) {
+        ASSERT_TRUE(block.isValid());
+        ASSERT_EQ(QTextCursor(block).currentTable(), nullptr);
+        ASSERT_EQ(block.text().toStdString(), tableDocumentSymbol(row) + "\tCommodity number " +
+                                                  std::to_string(row) + "\tEX" +
+                                                  std::to_string(row % 7));
+    }
+    // The line starts half the gap (54 twips) inside the row's edge; cells 2 and 3 half the gap
+    // past the edges of cells 1 and 2 (1440 and 5040 twips).
+    const QTextBlock line = document.lastBlock().previous();
+    const QList<QTextOption::Tab> tabs = line.blockFormat().tabPositions();
+    ASSERT_EQ(tabs.size(), 2);
+    EXPECT_DOUBLE_EQ(line.blockFormat().leftMargin(), 54 / 15.0);
+    EXPECT_DOUBLE_EQ(tabs[0].position, 1440 / 15.0);
+    EXPECT_DOUBLE_EQ(tabs[1].position, 5040 / 15.0);
+    EXPECT_EQ(block.text(), "After the table");
 }
 
 TEST_F(HelpViewerTest, EveryResizeLaysOutAgainAndReloadsFromTheTop)

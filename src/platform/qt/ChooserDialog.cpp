@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "platform/qt/FileNames.h"
 #include "platform/qt/Twips.h"
 
 namespace {
@@ -56,19 +57,19 @@ ChooserDialog::ChooserDialog(const ChooserLayout& layout, QWidget* parent) : QDi
 std::string ChooserDialog::selectedName() const
 {
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
-    return selected.isEmpty() ? std::string() : selected.front()->text().toStdString();
+    return selected.isEmpty() ? std::string() : fromQtFileName(selected.front()->text());
 }
 
 void ChooserDialog::List1_Click()
 {
-    m_label->setText(QString::fromStdString(selectedName()));
+    m_label->setText(toQtFileName(selectedName()));
 }
 
 void ChooserDialog::setNames(const std::vector<std::string>& names)
 {
     m_list->clear();
     for (const std::string& name : names)
-        m_list->addItem(QString::fromStdString(name));
+        m_list->addItem(toQtFileName(name));
 }
 
 void ChooserDialog::keyPressEvent(QKeyEvent* event)

@@ -8,6 +8,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
+#include "platform/qt/FileNames.h"
 
 namespace {
 struct ProgramPrinter {
@@ -117,7 +118,7 @@ PrintOutput::PrintOutput(const std::string& documentName, const std::string& fol
     m_saved = {p.printer.outputFormat(), p.printer.outputFileName()};
     m_asked = true;
     p.printer.setOutputFormat(QPrinter::PdfFormat);
-    p.printer.setOutputFileName(QString::fromStdString(chosen));
+    p.printer.setOutputFileName(toQtPath(chosen));
     m_printer = &p.printer;
 }
 

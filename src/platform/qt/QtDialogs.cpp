@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "platform/qt/FileNames.h"
 #include "platform/qt/PictureBox.h"
 
 namespace {
@@ -72,7 +73,7 @@ std::string chosenFile(QFileDialog& dialog)
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
+    return chosen.isEmpty() ? std::string() : fromQtPath(chosen.front());
 }
 } // namespace
 
@@ -122,12 +123,12 @@ std::string QtDialogs::getOpenFileName(const std::string& title, const std::stri
                                        const std::string& initialName, const FileFilters& filters)
 {
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),
-                       QString::fromStdString(initialFolder));
+                       toQtPath(initialFolder));
     prepareFileDialog(dialog, filters);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // A wildcard name ("*.txt") is what the filter already shows; only a real name is preset.
-    const QString name = QString::fromStdString(initialName);
+    const QString name = toQtPath(initialName);
     if (!name.isEmpty() && !name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?')))
         dialog.selectFile(name);
     return chosenFile(dialog);
@@ -137,7 +138,7 @@ std::string QtDialogs::getSaveFileName(const std::string& title, const std::stri
                                        const std::string& proposedName, const FileFilters& filters)
 {
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),
-                       QString::fromStdString(initialFolder));
+                       toQtPath(initialFolder));
     prepareFileDialog(dialog, filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -149,6 +150,6 @@ std::string QtDialogs::getSaveFileName(const std::string& title, const std::stri
             dialog.setDefaultSuffix(QString::fromStdString(pattern.substr(2)));
     }
     if (!proposedName.empty())
-        dialog.selectFile(QString::fromStdString(proposedName));
+        dialog.selectFile(toQtPath(proposedName));
     return chosenFile(dialog);
 }

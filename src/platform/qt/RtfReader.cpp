@@ -157,9 +157,9 @@ QTextTableFormat tableFormat(const RtfTableRow& row, int columns)
 }
 
 // Lays out the table whose paragraphs begin at `first`: every following paragraph of the same
-// or the next row. Returns the index after its last paragraph; the cursor is then in the empty
-// block after the table.
-std::size_t writeTable(const RtfDocument& rtf, std::size_t first, QTextCursor& cursor)
+// or the next row, up to `maxRows` rows. Returns the index after its last paragraph; the cursor
+// is then in the empty block after the table.
+std::size_t writeTable(const RtfDocument& rtf, std::size_t first, int maxRows, QTextCursor& cursor)
 {
     std::size_t end = first;
     int firstRow = rtf.paragraphs[first].tableRow;
@@ -168,6 +168,8 @@ std::size_t writeTable(const RtfDocument& rtf, std::size_t first, QTextCursor& c
     while (end < rtf.paragraphs.size()) {
         const RtfParagraph& paragraph = rtf.paragraphs[end];
         if (paragraph.tableRow != lastRow && paragraph.tableRow != lastRow + 1)
+            break;
+        if (paragraph.tableRow - firstRow >= maxRows)
             break;
         lastRow = paragraph.tableRow;
         columns = std::max(columns, paragraph.tableCell + 1);
@@ -195,6 +197,44 @@ std::size_t writeTable(const RtfDocument& rtf, std::size_t first, QTextCursor& c
     cursor.movePosition(QTextCursor::NextBlock);
     return end;
 }
+
+// The row whose paragraphs begin at `first` as one line: the cells' texts one after the other,
+// each from a tab stop at its cell's left edge (the paragraphs of one cell on lines of their
+// own), in the format of the row's first paragraph. Returns the index after the row.
+std::size_t writeRowLine(const RtfDocument& rtf, std::size_t first, QTextCursor& cursor, bool reuse)
+{
+    const int rowIndex = rtf.paragraphs[first].tableRow;
+    const RtfTableRow& row = rtf.tableRows[static_cast<std::size_t>(rowIndex)];
+    RtfParagraph line;
+    line.format = rtf.paragraphs[first].format;
+    line.markFormat = rtf.paragraphs[first].markFormat;
+    line.format.leftIndent = std::clamp(row.left + row.gap / 2, 0, RtfMaxMeasure);
+    line.format.firstLineIndent = 0;
+    line.format.tabStops.clear();
+    for (std::size_t edge = 0; edge + 1 < row.cellRightEdges.size(); ++edge)
+        line.format.tabStops.push_back(
+            std::clamp(row.cellRightEdges[edge] + row.gap / 2, 0, RtfMaxMeasure));
+    std::size_t end = first;
+    int cell = rtf.paragraphs[first].tableCell;
+    for (int column = 0; column < cell; ++column)
+        line.runs.push_back(RtfRun{line.markFormat, "\t"});
+    for (; end < rtf.paragraphs.size() && rtf.paragraphs[end].tableRow == rowIndex; ++end) {
+        const RtfParagraph& paragraph = rtf.paragraphs[end];
+        if (end > first) {
+            const RtfTextFormat& format =
+                paragraph.runs.empty() ? paragraph.markFormat : paragraph.runs.front().format;
+            const std::string separator =
+                paragraph.tableCell > cell
+                    ? std::string(static_cast<std::size_t>(paragraph.tableCell - cell), '\t')
+                    : std::string("\n");
+            line.runs.push_back(RtfRun{format, separator});
+            cell = paragraph.tableCell;
+        }
+        line.runs.insert(line.runs.end(), paragraph.runs.begin(), paragraph.runs.end());
+    }
+    writeParagraph(cursor, line, reuse);
+    return end;
+}
 } // namespace
 
 void renderRtf(const RtfDocument& rtf, QTextDocument& document)
@@ -212,12 +252,32 @@ void renderRtf(const RtfDocument& rtf, QTextDocument& document)
     cursor.beginEditBlock();
     // The first paragraph, and the first after a table, go into the empty block that is there.
     bool reuse = true;
+    int tableRowsLeft = RtfMaxTableRows;
+    bool noted = false;
     std::size_t i = 0;
     while (i < rtf.paragraphs.size()) {
         const RtfParagraph& paragraph = rtf.paragraphs[i];
-        if (paragraph.tableRow >= 0) {
-            i = writeTable(rtf, i, cursor);
+        if (paragraph.tableRow >= 0 && tableRowsLeft > 0) {
+            const std::size_t end =
+                writeTable(rtf, i, std::min(tableRowsLeft, RtfRowsPerTable), cursor);
+            tableRowsLeft -= rtf.paragraphs[end - 1].tableRow - paragraph.tableRow + 1;
+            i = end;
             reuse = true;
+            continue;
+        }
+        if (paragraph.tableRow >= 0) {
+            if (!noted) {
+                RtfParagraph note;
+                note.markFormat = paragraph.markFormat;
+                RtfTextFormat italic = paragraph.markFormat;
+                italic.italic = true;
+                note.runs.push_back(RtfRun{italic, RtfTableRowsNote});
+                writeParagraph(cursor, note, reuse);
+                reuse = false;
+                noted = true;
+            }
+            i = writeRowLine(rtf, i, cursor, reuse);
+            reuse = false;
             continue;
         }
         writeParagraph(cursor, paragraph, reuse);

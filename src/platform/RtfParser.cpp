@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <filesystem>
 #include <map>
-#include <system_error>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/Files.h"
@@ -1110,16 +1110,18 @@ RtfDocument parseRtf(std::string_view source)
 
 RtfDocument readRtfFile(const std::string& path)
 {
-    // The size is looked at before anything is read, so that no file, however large, is taken
-    // into memory. A file that cannot be looked at is left to the reader, which names its
-    // failure; one that grew in between is measured again.
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > RtfMaxDocumentBytes)
-        throw RuntimeError(RtfTooLargeMessage);
-    const std::string source = readTextFile(path);
-    if (source.size() > RtfMaxDocumentBytes)
-        throw RuntimeError(RtfTooLargeMessage);
+    // The bounded read looks at the size before anything is read, so that no file, however
+    // large, is taken into memory, and stops a file that grows while it is read at the bound.
+    // Past the opening, the only access error it reports is the bound's.
+    InputFile file(path);
+    std::string source;
+    try {
+        source = file.readAll(RtfMaxDocumentBytes);
+    } catch (const RuntimeError& failure) {
+        if (std::string_view(failure.what()) == "Path/File access error")
+            throw RuntimeError(RtfTooLargeMessage);
+        throw;
+    }
     RtfDocument document = parseRtf(source);
     if (!document.isRtf)
         throw RuntimeError("Invalid file format");

@@ -89,7 +89,7 @@ struct MainWindowBench {
     void readQuotes()
     {
         state->QuoteFileName = quoteFile().filename().string();
-        state->NumQuotes = ReadQuoteFile(*state);
+        state->NumQuotes = Shown(ReadQuoteFile(*state));
     }
     // Lets the window paint what is pending; the panel has been painted at least once more.
     void paintIntoWindow()

@@ -7,6 +7,7 @@
 #include "charts/frmScan.h"
 #include "main/frmMain.h"
 #include "model/basQuotes.h"
+#include "platform/Dialogs.h"
 
 namespace {
 void OpenScanWindow(benchmark::State& run)
@@ -16,7 +17,7 @@ void OpenScanWindow(benchmark::State& run)
     frmMain window(*state);
     window.Form_Load();
     state->QuoteFileName = "SP500.Txt";
-    state->NumQuotes = ReadQuoteFile(*state);
+    state->NumQuotes = Shown(ReadQuoteFile(*state));
     frmScan scan(*state, ScanCycles(*state));
     scan.show();
     QApplication::processEvents();

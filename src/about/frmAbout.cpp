@@ -17,6 +17,7 @@
 #include <numbers>
 #include <utility>
 
+#include "platform/Dialogs.h"
 #include "platform/qt/FileNames.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/Twips.h"

@@ -121,6 +121,18 @@ public:
     }
     void doEvents() override {}
 
+    // What a routine told, printed the same way, in order.
+    void print(const Messages& messages)
+    {
+        for (const Message& message : messages)
+            msgBox(message.Text, message.ButtonSet, message.Symbol, message.Title);
+    }
+    template <class T> T printed(Reported<T> result)
+    {
+        print(result.Told);
+        return std::move(result.Value);
+    }
+
     bool failed() const { return m_failed; }
 
 private:
@@ -365,7 +377,7 @@ int analyse(const AnalyseRequest& request, const char* argv0)
     state->SettingsFile = homes.SettingsFile;
     state->HelpPath = homes.HelpFolder;
     refuseOutputsOverInputs(request, settingsFilePath(*state));
-    ReadSettings(*state);
+    dialogs.print(ReadSettings(*state));
     if (dialogs.failed())
         return BadInput;
 
@@ -376,7 +388,7 @@ int analyse(const AnalyseRequest& request, const char* argv0)
     if (state->DataPath.empty() || state->DataPath.back() != '/')
         state->DataPath += '/';
     state->QuoteFileName = quoteFile.filename().string();
-    if (ReadQuoteFile(*state) == 0)
+    if (dialogs.printed(ReadQuoteFile(*state)) == 0)
         return BadInput;
 
     if ((!request.from.empty() || !request.to.empty()) && !cutWorkingRange(*state, request))
@@ -384,7 +396,7 @@ int analyse(const AnalyseRequest& request, const char* argv0)
 
     PanelTexts panel;
     if (!request.paramsFile.empty()) {
-        if (ReadParameterFile(*state, request.paramsFile) == 0) {
+        if (dialogs.printed(ReadParameterFile(*state, request.paramsFile)) == 0) {
             if (!dialogs.failed())
                 printError(request.paramsFile + ": Invalid cycle parameters file (*.dat)");
             return BadInput;
@@ -403,7 +415,7 @@ int analyse(const AnalyseRequest& request, const char* argv0)
     const std::array<Surface*, 4> nowhere = {&none[0], &none[1], &none[2], &none[3]};
     if (request.automate != 0) {
         refresh(nowhere);
-        AutomateMainPanels(*state, panel, request.automate, none[0]);
+        dialogs.print(AutomateMainPanels(*state, panel, request.automate, none[0]));
     }
 
     // The panels: picture boxes when a PNG is asked for, otherwise nothing at all.

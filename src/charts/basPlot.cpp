@@ -1,6 +1,7 @@
 #include "charts/basPlot.h"
 
 #include "charts/FittedScale.h"
+#include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 

@@ -8,7 +8,7 @@
 // The Forecast command checks the working range first and opens the window modally:
 //     std::string message;
 //     if (!forecastPossible(state, message)) {
-//         ShowWarning(message);
+//         ShowMessages(WarningMessage(message));
 //         return;
 //     }
 //     frmForecast dialog(state, this);

@@ -10,6 +10,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/Dialogs.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/Twips.h"

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "charts/basScanChart.h"
+#include "platform/Dialogs.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/PrintJob.h"
@@ -161,7 +162,7 @@ void frmScan::cmdUse_Click()
     trapped([this] {
         const std::vector<ScanPeak> picked = pickedPeaks();
         if (picked.empty()) {
-            ShowWarning(ScanNoPickMessage);
+            ShowMessages(WarningMessage(ScanNoPickMessage));
             return;
         }
         m_usedPeaks = picked;

@@ -8,7 +8,7 @@
 // The Parameters > Automate > Cycle Scan command scans first and opens the window only when the
 // scan found a peak:
 //     const CycleScan scan = ScanCycles(state);
-//     if (scan.Peaks.empty()) { ShowWarning(scan.Message); return; }
+//     if (scan.Peaks.empty()) { ShowMessages(WarningMessage(scan.Message)); return; }
 //     frmScan dialog(state, scan, this);
 //     showModal(dialog);
 //     if (dialog.used()) { UseScanPeaks(state, panel, dialog.usedPeaks()); Form_Activate(); }

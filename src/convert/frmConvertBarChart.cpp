@@ -7,6 +7,7 @@
 
 #include "help/basHelp.h"
 #include "help/frmHelp.h"
+#include "platform/Dialogs.h"
 #include "platform/qt/Twips.h"
 
 namespace {

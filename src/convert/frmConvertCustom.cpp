@@ -12,6 +12,7 @@
 
 #include "help/basHelp.h"
 #include "help/frmHelp.h"
+#include "platform/Dialogs.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/Twips.h"
 

@@ -320,7 +320,7 @@ void QuoteEditor::Save()
 {
     if (!ValidateQuotes())
         return;
-    if (!ConfirmReplacingLoadedFile(m_state, m_state.QuoteFileName))
+    if (!Confirmed(AskBeforeReplacingLoadedFile(m_state, m_state.QuoteFileName)))
         return;
     if (SaveEditData(m_state.QuoteFileName))
         NoteQuoteFileSaved(m_state, m_state.QuoteFileName);
@@ -338,7 +338,7 @@ void QuoteEditor::SaveAs()
     }
     if (!ValidateQuotes())
         return;
-    if (!ConfirmReplacingLoadedFile(m_state, name))
+    if (!Confirmed(AskBeforeReplacingLoadedFile(m_state, name)))
         return;
     if (!SaveEditData(name))
         return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/QuoteListing.h"
+#include "platform/Dialogs.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"

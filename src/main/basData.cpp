@@ -94,10 +94,10 @@ CycleParameters panelParameters(const ParameterPanel& panel)
     return rows;
 }
 
-void ShowFittedCycles(ParameterPanel& panel, const FittedCycles& fitted)
+Messages ShowFittedCycles(ParameterPanel& panel, const FittedCycles& fitted)
 {
     if (!fitted.Ran)
-        return;
+        return {};
     ClearParameterPanel(panel);
     for (int k = 1; k <= fitted.Count; ++k) {
         const FittedRow& row = fitted.Rows[slot(k)];
@@ -108,7 +108,8 @@ void ShowFittedCycles(ParameterPanel& panel, const FittedCycles& fitted)
     }
     // The rows already written stay; the failed row and the ones after it keep their 0.
     if (fitted.Failure != FitFailure::None)
-        ShowWarning(fitFailureMessage(fitted.FailedCycle, fitted.Failure));
+        return WarningMessage(fitFailureMessage(fitted.FailedCycle, fitted.Failure));
+    return {};
 }
 
 void UseScanPeaks(ProgramState& state, ParameterPanel& panel, const std::vector<ScanPeak>& picked)

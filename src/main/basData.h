@@ -57,8 +57,8 @@ CycleParameters panelParameters(const ParameterPanel& panel);
 // Shows what the automatic fitting found: nothing when it did not run; otherwise every editable
 // cell shows "0" (ClearParameterPanel), row k of the fitted rows fills column k (Weight, Period,
 // Shift through "##0", Decay "0"), and a fit that could not be completed is then reported in one
-// warning (ShowWarning) naming the cycle and the reason.
-void ShowFittedCycles(ParameterPanel& panel, const FittedCycles& fitted);
+// warning (WarningMessage), told, naming the cycle and the reason.
+Messages ShowFittedCycles(ParameterPanel& panel, const FittedCycles& fitted);
 
 // Use of the cycle scan: clears the cycle table and the panel and writes the picked peaks (at
 // most ten) into rows 1.. of the panel: the weight of scanWeights, the period, the shift and

@@ -26,7 +26,8 @@ void DrawMainPanels(const ProgramState& state, const ChartSeries& series, Surfac
         DrawDayTicks(state, *panel);
 }
 
-void AutomateMainPanels(ProgramState& state, ParameterPanel& parameters, int count, Surface& pic1)
+Messages AutomateMainPanels(ProgramState& state, ParameterPanel& parameters, int count,
+                            Surface& pic1)
 {
     // Two and three cycles fit a freshly computed moving average; one cycle fits the one the
     // last refresh left.
@@ -39,5 +40,5 @@ void AutomateMainPanels(ProgramState& state, ParameterPanel& parameters, int cou
         state.MovingAverage = series.MovingAverage;
         DrawMovingAverage(state, series, pic1);
     }
-    ShowFittedCycles(parameters, AutomateCycles(state, count));
+    return ShowFittedCycles(parameters, AutomateCycles(state, count));
 }

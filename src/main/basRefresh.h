@@ -22,5 +22,7 @@ void DrawMainPanels(const ProgramState& state, const ChartSeries& series, Surfac
 // The Automate commands once a quote file is loaded: for two and three cycles the price chart
 // is drawn on pic1 from a fresh analysis and the moving average computed anew and drawn (one
 // cycle fits the moving average the last refresh left); then AutomateCycles with the count and
-// its rows shown in the parameter panel (ShowFittedCycles). The caller refreshes afterwards.
-void AutomateMainPanels(ProgramState& state, ParameterPanel& parameters, int count, Surface& pic1);
+// its rows shown in the parameter panel (ShowFittedCycles), whose warning is told. The caller
+// refreshes afterwards.
+Messages AutomateMainPanels(ProgramState& state, ParameterPanel& parameters, int count,
+                            Surface& pic1);

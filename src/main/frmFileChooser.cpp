@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/qt/Forms.h"
 
@@ -16,7 +17,7 @@ bool frmFileChooser::load()
     CenterForm(this);
     const std::vector<std::string> names = listMatchingFiles(folder(), m_files.pattern);
     if (names.empty()) {
-        ShowWarning(m_files.noFilesMessage);
+        ShowMessages(WarningMessage(m_files.noFilesMessage));
         return false;
     }
     setNames(names);

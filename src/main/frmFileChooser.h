@@ -10,7 +10,7 @@
 
 struct FileChooserFiles {
     const char* pattern;        // "*.Txt": letter case ignored, plain files only
-    const char* noFilesMessage; // the warning (ShowWarning) when no file matches
+    const char* noFilesMessage; // the warning (WarningMessage) shown when no file matches
 };
 
 class frmFileChooser : public ChooserDialog {

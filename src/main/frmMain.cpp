@@ -348,7 +348,7 @@ bool frmMain::Form_Load()
     return RunTrapped([this] {
         CenterForm(this);
         ClearParameterPanel(*this);
-        ReadSettings(m_state);
+        ShowMessages(ReadSettings(m_state));
     });
 }
 
@@ -486,7 +486,7 @@ void frmMain::mnuFileSaveAs_Click()
     // Without a loaded file there is nothing to save; writing the empty working range would
     // create an empty file and then take it for the loaded data set.
     if (m_state.QuoteFileName.empty()) {
-        ShowLoadQuotesNotice();
+        ShowMessages(LoadQuotesNotice());
         return;
     }
     const std::string answer(trimmedOf(
@@ -496,9 +496,9 @@ void frmMain::mnuFileSaveAs_Click()
         return;
     }
     // Over the file the quotes were read from, a save that would lose some of it asks first.
-    if (!ConfirmReplacingLoadedFile(m_state, answer))
+    if (!Confirmed(AskBeforeReplacingLoadedFile(m_state, answer)))
         return;
-    if (!WriteQuoteFile(m_state, answer))
+    if (!Shown(WriteQuoteFile(m_state, answer)))
         return;
     m_state.QuoteFileName = answer;
     Form_Activate();
@@ -549,7 +549,7 @@ std::string frmMain::proposedExportPath(const std::string& ending) const
 void frmMain::mnuFileExportChart_Click()
 {
     if (m_state.QuoteFileName.empty()) {
-        ShowLoadQuotesNotice();
+        ShowMessages(LoadQuotesNotice());
         return;
     }
     const std::string path =
@@ -558,7 +558,7 @@ void frmMain::mnuFileExportChart_Click()
     if (path.empty())
         return;
     if (chartPictureKind(path) == ChartPictureKind::None) {
-        ShowWarning(ChartFileNameMessage);
+        ShowMessages(WarningMessage(ChartFileNameMessage));
         return;
     }
     exportChart(path);
@@ -583,7 +583,7 @@ void frmMain::exportChart(const std::string& path)
 void frmMain::mnuFileExportData_Click()
 {
     if (m_state.QuoteFileName.empty()) {
-        ShowLoadQuotesNotice();
+        ShowMessages(LoadQuotesNotice());
         return;
     }
     const std::string path =
@@ -646,7 +646,7 @@ void frmMain::mnuParametersSave_Click()
         return;
     }
     if (sumOfWeights(*this) == 0) {
-        ShowWarning("Insufficient cycle parameters data to save");
+        ShowMessages(WarningMessage("Insufficient cycle parameters data to save"));
         return;
     }
     WriteParameterFile(m_state.ParamFileName, panelParameters(*this));
@@ -655,7 +655,7 @@ void frmMain::mnuParametersSave_Click()
 void frmMain::mnuParametersSaveAs_Click()
 {
     if (sumOfWeights(*this) == 0) {
-        ShowWarning("Insufficient cycle parameters data to save");
+        ShowMessages(WarningMessage("Insufficient cycle parameters data to save"));
         return;
     }
     for (;;) {
@@ -664,7 +664,7 @@ void frmMain::mnuParametersSaveAs_Click()
         if (answer.empty())
             return;
         if (!hasExtension(answer, ".DAT")) {
-            ShowWarning("Invalid cycle parameters file (*.dat)");
+            ShowMessages(WarningMessage("Invalid cycle parameters file (*.dat)"));
             continue;
         }
         // A bare name goes into the program's folder, where Parameters Open lists it.
@@ -696,17 +696,17 @@ void frmMain::mnuParametersAutomate3_Click()
 void frmMain::mnuParametersAutomateScan_Click()
 {
     if (m_state.QuoteFileName.empty()) {
-        ShowLoadQuotesNotice();
+        ShowMessages(LoadQuotesNotice());
         return;
     }
     std::string message;
     if (!forecastPossible(m_state, message)) {
-        ShowWarning(message);
+        ShowMessages(WarningMessage(message));
         return;
     }
     const CycleScan scan = ScanCycles(m_state);
     if (scan.Peaks.empty()) {
-        ShowWarning(scan.Message);
+        ShowMessages(WarningMessage(scan.Message));
         return;
     }
     frmScan window(m_state, scan, this);
@@ -720,10 +720,10 @@ void frmMain::mnuParametersAutomateScan_Click()
 void frmMain::automate(int count)
 {
     if (m_state.QuoteFileName.empty()) {
-        ShowLoadQuotesNotice();
+        ShowMessages(LoadQuotesNotice());
         return;
     }
-    AutomateMainPanels(m_state, *this, count, *picture(1));
+    ShowMessages(AutomateMainPanels(m_state, *this, count, *picture(1)));
     Form_Activate();
 }
 
@@ -748,16 +748,17 @@ void frmMain::mnuRefresh_Click()
 void frmMain::mnuForecast_Click()
 {
     if (m_state.QuoteFileName.empty()) {
-        ShowLoadQuotesNotice();
+        ShowMessages(LoadQuotesNotice());
         return;
     }
     if (sumOfWeights(*this) == 0) {
-        ShowWarning("Insufficient cycle parameters data to create forecast values");
+        ShowMessages(
+            WarningMessage("Insufficient cycle parameters data to create forecast values"));
         return;
     }
     std::string message;
     if (!forecastPossible(m_state, message)) {
-        ShowWarning(message);
+        ShowMessages(WarningMessage(message));
         return;
     }
     frmForecast forecast(m_state, this);
@@ -767,7 +768,7 @@ void frmMain::mnuForecast_Click()
 void frmMain::mnuCorrelation_Click()
 {
     if (m_state.QuoteFileName.empty()) {
-        ShowLoadQuotesNotice();
+        ShowMessages(LoadQuotesNotice());
         return;
     }
     // The series as the last refresh left them.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "model/basDisk.h"
+#include "platform/Dialogs.h"
 
 namespace {
 const ChooserLayout ParameterLayout = {
@@ -44,7 +45,7 @@ void frmParameter::cmdOK_Click()
     RunTrapped([&] {
         const std::string name = selectedName();
         m_state.ParamFileName = parameterFolder(m_state) + name;
-        ReadParameterFile(m_state, m_state.ParamFileName);
+        Shown(ReadParameterFile(m_state, m_state.ParamFileName));
         // The folder is no parameter file: leaving its path as the current file would send a
         // later Parameters Save to it.
         if (name.empty())

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "model/basQuotes.h"
+#include "platform/Dialogs.h"
 
 namespace {
 const ChooserLayout QuotesLayout = {
@@ -37,7 +38,7 @@ void frmQuotes::cmdOK_Click()
 {
     RunTrapped([&] {
         m_state.QuoteFileName = selectedName();
-        m_state.NumQuotes = ReadQuoteFile(m_state);
+        m_state.NumQuotes = Shown(ReadQuoteFile(m_state));
     });
     accept();
 }

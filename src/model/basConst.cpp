@@ -1,28 +1,17 @@
 #include "model/basConst.h"
 
-#include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
-void ShowWarning(const std::string& text)
+Message WarningMessage(const std::string& text)
 {
-    MsgBox(text, Buttons::OK, Icon::Warning, "Ondara");
+    return {text, Buttons::OK, Icon::Warning, "Ondara"};
 }
 
-void ShowLoadQuotesNotice()
+Message LoadQuotesNotice()
 {
-    MsgBox("Please use File Open option to load a quote data file", Buttons::OK, Icon::Information,
-           "ONX");
-}
-
-void ShowErrorDescription(const std::string& description)
-{
-    MsgBox(description, Buttons::OK, Icon::None, "ONX");
-}
-
-void ShowErrorDescription(const std::exception& failure)
-{
-    ShowErrorDescription(std::string(failure.what()));
+    return {"Please use File Open option to load a quote data file", Buttons::OK, Icon::Information,
+            "ONX"};
 }
 
 int IntQuotient(int a, int b)
@@ -52,12 +41,8 @@ bool IsActiveCycle(const CycleRecord& cycle)
 
 bool HasActiveCycle(const ProgramState& state)
 {
-    try {
-        for (int row = 1; row <= MaxCycles; ++row)
-            if (IsActiveCycle(state.Cycles[slot(row)]))
-                return true;
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
+    for (int row = 1; row <= MaxCycles; ++row)
+        if (IsActiveCycle(state.Cycles[slot(row)]))
+            return true;
     return false;
 }

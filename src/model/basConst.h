@@ -6,6 +6,8 @@
 #include <exception>
 #include <string>
 
+#include "platform/Messages.h"
+
 constexpr int MaxQuotes = 500;
 constexpr int MinQuotes = 25;
 constexpr int MaxCycles = 10;
@@ -108,29 +110,13 @@ inline int WorkingQuoteCount(const ProgramState& state)
 // An active row has Weight and Period both nonzero; only active rows enter any computation.
 bool IsActiveCycle(const CycleRecord& cycle);
 
-// True when a cycle row 1 to 10 is active. A failure is shown and the answer is false.
+// True when a cycle row 1 to 10 is active.
 bool HasActiveCycle(const ProgramState& state);
 
 // Warning box: exclamation icon, OK, title "Ondara".
-void ShowWarning(const std::string& text);
+Message WarningMessage(const std::string& text);
 // "Please use File Open option to load a quote data file", information icon, title "ONX".
-void ShowLoadQuotesNotice();
-// The failure's description in a plain box (OK, no icon, title "ONX").
-void ShowErrorDescription(const std::string& description);
-void ShowErrorDescription(const std::exception& failure);
-
-// The error trap of a handler: runs body, and a failure it throws ends it and has its description
-// shown (ShowErrorDescription). False after a failure.
-template <class Body> bool RunTrapped(Body&& body)
-{
-    try {
-        body();
-        return true;
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-        return false;
-    }
-}
+Message LoadQuotesNotice();
 
 // (a - 0.5) / b in double precision, rounded to the nearest 16-bit integer with halves to the
 // even one. Throws "Division by zero" when b is 0 and "Overflow" beyond 16 bits.

@@ -33,13 +33,12 @@ int parseParameterText(ProgramState& state, std::string_view text)
     return count;
 }
 
-int ReadParameterFile(ProgramState& state, const std::string& path)
+Reported<int> ReadParameterFile(ProgramState& state, const std::string& path)
 {
     try {
-        return parseParameterText(state, readTextFile(path));
+        return {parseParameterText(state, readTextFile(path)), {}};
     } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-        return 0;
+        return {0, ErrorDescription(failure)};
     }
 }
 

@@ -9,9 +9,9 @@
 using CycleParameters = std::array<std::array<double, 4>, MaxCycles + 1>; // rows 1..10 used
 
 // Stores the file's records into Cycles rows 1, 2, ... in file order; rows after the last record
-// keep their values. Returns the number of records read, 0 after a failure (description shown,
-// rows already stored stay).
-int ReadParameterFile(ProgramState& state, const std::string& path);
+// keep their values. Returns the number of records read, 0 after a failure (its description
+// told, rows already stored stay).
+Reported<int> ReadParameterFile(ProgramState& state, const std::string& path);
 
 // The same over a file's text; throws RuntimeError on a failure after storing what it could.
 int parseParameterText(ProgramState& state, std::string_view text);

@@ -24,8 +24,9 @@ std::string settingsFilePath(const ProgramState& state)
     return homesBesideProgram(state.AppPath, state.AppName).SettingsFile;
 }
 
-void ReadSettings(ProgramState& state)
+Messages ReadSettings(ProgramState& state)
 {
+    Messages told;
     const std::string path = settingsFilePath(state);
     // The file is read once. One that is refused (a named pipe, a device, a file far too large
     // for a settings file) is reported, and the program goes on with the defaults, as it does
@@ -34,7 +35,7 @@ void ReadSettings(ProgramState& state)
     try {
         text = profileFileText(path).value_or(std::string());
     } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
+        told.add(ErrorDescription(failure));
     }
     try {
         const std::string programFolder = state.AppPath + "/";
@@ -57,11 +58,12 @@ void ReadSettings(ProgramState& state)
         state.CurrencyFormat = profileString(text, SettingsSection, "CurrencyFormat",
                                              DefaultCurrencyFormat, SettingsBufferSize);
     } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
+        told.add(ErrorDescription(failure));
     }
+    return told;
 }
 
-void WriteSettings(ProgramState& state)
+Messages WriteSettings(ProgramState& state)
 {
     const std::string path = settingsFilePath(state);
     try {
@@ -82,9 +84,10 @@ void WriteSettings(ProgramState& state)
         // A settings file that could not be written is reported: the user asked to save.
         // The values stay changed in memory for this run either way.
         writeFileAtomically(path, text);
+        return {};
     } catch (const std::exception& failure) {
         // A folder that cannot be used is named: it is the user's to mend.
-        ShowErrorDescription(saveFailureDescription(
+        return ErrorDescription(saveFailureDescription(
             failure.what(), std::filesystem::path(path).parent_path().string()));
     }
 }

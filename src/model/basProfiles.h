@@ -16,8 +16,9 @@ inline constexpr const char* DefaultCurrencyFormat = "####0.00";
 std::string settingsFilePath(const ProgramState& state);
 
 // Fills the five settings from the file, defaults for what is missing; DataPath gets a final
-// "/" when it lacks one. Runs under an error trap: a failure is shown and ends the routine.
-void ReadSettings(ProgramState& state);
+// "/" when it lacks one. Runs under an error trap: a failure is told and ends the routine.
+Messages ReadSettings(ProgramState& state);
 
-// Stores the five settings in the file, creating it, the section or keys as needed.
-void WriteSettings(ProgramState& state);
+// Stores the five settings in the file, creating it, the section or keys as needed. A failure is
+// told, naming the folder.
+Messages WriteSettings(ProgramState& state);

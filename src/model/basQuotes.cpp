@@ -11,7 +11,6 @@
 
 #include "platform/Conversions.h"
 #include "platform/Dates.h"
-#include "platform/Dialogs.h"
 #include "platform/FieldGroups.h"
 #include "platform/Fields.h"
 #include "platform/Files.h"
@@ -144,7 +143,7 @@ std::string moreThanMaxQuotesMessage(const std::string& firstDate, const std::st
            "Keep only the latest 500 quotes\" checked.";
 }
 
-int ReadQuoteFile(ProgramState& state)
+Reported<int> ReadQuoteFile(ProgramState& state)
 {
     int count = 0;
     QuoteTextSummary summary;
@@ -153,17 +152,15 @@ int ReadQuoteFile(ProgramState& state)
         const std::string text = readTextFile(state.DataPath + state.QuoteFileName);
         count = parseQuoteText(text, state.CurrencyFormat, state.AllQuotes, &summary);
     } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
         unloadQuoteFile(state);
-        return 0;
+        return {0, ErrorDescription(failure)};
     }
     std::copy_n(state.AllQuotes.begin() + 1, count, state.Quotes.begin() + 1);
 
     if (count < MinQuotes) {
-        MsgBox("A minimum of 25 daily quotes is required to perform cyclical analysis", Buttons::OK,
-               Icon::Information, "ONX Requirements");
         unloadQuoteFile(state);
-        return 0;
+        return {0, Message{"A minimum of 25 daily quotes is required to perform cyclical analysis",
+                           Buttons::OK, Icon::Information, "ONX Requirements"}};
     }
     state.StartDate = state.AllQuotes[1].Date;
     state.EndDate = state.AllQuotes[slot(count)].Date;
@@ -176,10 +173,11 @@ int ReadQuoteFile(ProgramState& state)
     state.LoadedFrom.LoadedQuotes = count;
     // Reading keeps the first records of the file; the user is told which ones, since a
     // trader would expect the latest.
+    Reported<int> read{count, {}};
     if (summary.UsableRecords > count)
-        MsgBox(moreThanMaxQuotesMessage(state.StartDate, state.EndDate), Buttons::OK,
-               Icon::Information, "ONX");
-    return count;
+        read.Told.add(moreThanMaxQuotesMessage(state.StartDate, state.EndDate), Buttons::OK,
+                      Icon::Information, "ONX");
+    return read;
 }
 
 std::string quoteLine(const QuoteRecord& quote, const std::string& currencyFormat)
@@ -220,11 +218,12 @@ std::string replaceLoadedFileQuestion(const ProgramState& state, const std::stri
     return question + " Save anyway?";
 }
 
-bool ConfirmReplacingLoadedFile(const ProgramState& state, const std::string& fileName)
+Messages AskBeforeReplacingLoadedFile(const ProgramState& state, const std::string& fileName)
 {
     const std::string question = replaceLoadedFileQuestion(state, fileName);
-    return question.empty() ||
-           MsgBox(question, Buttons::YesNo, Icon::Warning, "Ondara") == Answer::Yes;
+    if (question.empty())
+        return {};
+    return Message{question, Buttons::YesNo, Icon::Warning, "Ondara"};
 }
 
 void NoteQuoteFileSaved(ProgramState& state, const std::string& fileName)
@@ -233,7 +232,7 @@ void NoteQuoteFileSaved(ProgramState& state, const std::string& fileName)
         state.LoadedFrom = {};
 }
 
-bool WriteQuoteFile(ProgramState& state, const std::string& fileName)
+Reported<bool> WriteQuoteFile(ProgramState& state, const std::string& fileName)
 {
     const int count = WorkingQuoteCount(state);
     std::string text;
@@ -245,8 +244,7 @@ bool WriteQuoteFile(ProgramState& state, const std::string& fileName)
     try {
         writeFileAtomically(state.DataPath + fileName, text);
     } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-        return false;
+        return {false, ErrorDescription(failure)};
     }
 
     NoteQuoteFileSaved(state, fileName);
@@ -256,5 +254,5 @@ bool WriteQuoteFile(ProgramState& state, const std::string& fileName)
     state.EndDate = count > 0 ? state.AllQuotes[slot(count)].Date : std::string();
     state.TotalQuotes = count;
     state.NumQuotes = count;
-    return true;
+    return {true, {}};
 }

@@ -10,11 +10,11 @@
 #include "platform/Dates.h"
 
 // Reads DataPath + QuoteFileName into both quote tables. Returns the number of records taken,
-// 0 when the file was refused (fewer than 25 records: message shown) or the read failed
-// (description shown). After either, no quote file stays loaded: QuoteFileName is empty and
-// both counts are 0. A file with more than 500 usable records gives the first 500 and one
+// 0 when the file was refused (fewer than 25 records: message told) or the read failed
+// (description told). After either, no quote file stays loaded: QuoteFileName is empty and
+// both counts are 0. A file with more than 500 usable records gives the first 500 and tells one
 // information box (title "ONX", moreThanMaxQuotesMessage) naming the first and last date loaded.
-int ReadQuoteFile(ProgramState& state);
+Reported<int> ReadQuoteFile(ProgramState& state);
 
 // The notice of a file that holds more daily quotes than the program takes.
 std::string moreThanMaxQuotesMessage(const std::string& firstDate, const std::string& lastDate);
@@ -63,9 +63,10 @@ std::string quoteLine(const QuoteRecord& quote, const std::string& currencyForma
 // read rounded its values to the number format or left some of its quotes out.
 std::string replaceLoadedFileQuestion(const ProgramState& state, const std::string& fileName);
 
-// Asks replaceLoadedFileQuestion (warning icon, Yes and No, title "Ondara") when there is one.
-// True when the save may go on: nothing to ask, or Yes.
-bool ConfirmReplacingLoadedFile(const ProgramState& state, const std::string& fileName);
+// What must be asked before a save: replaceLoadedFileQuestion (warning icon, Yes and No, title
+// "Ondara") when there is one, else nothing. The save may go on when nothing is asked or the
+// answer is Yes (Confirmed, platform/Dialogs.h).
+Messages AskBeforeReplacingLoadedFile(const ProgramState& state, const std::string& fileName);
 
 // After a save to DataPath + fileName: when it replaced the file the quotes were read from,
 // that file now holds what was saved, and later saves over it have nothing more to ask.
@@ -73,6 +74,6 @@ void NoteQuoteFileSaved(ProgramState& state, const std::string& fileName);
 
 // Writes Quotes 1..NumQuotes to DataPath + name, replacing any file of that name only when the
 // whole file was written; the working range then becomes the whole data set. Returns false
-// after a failure (description shown), with the old file, AllQuotes, the counts and the dates
+// after a failure (description told), with the old file, AllQuotes, the counts and the dates
 // unchanged.
-bool WriteQuoteFile(ProgramState& state, const std::string& fileName);
+Reported<bool> WriteQuoteFile(ProgramState& state, const std::string& fileName);

@@ -48,3 +48,21 @@ std::string GetSaveFileName(const std::string& title, const std::string& initial
                ? g_dialogs->getSaveFileName(title, initialFolder, proposedName, filters)
                : std::string();
 }
+
+Answer ShowMessages(const Messages& messages)
+{
+    Answer answer = Answer::OK;
+    for (const Message& message : messages)
+        answer = MsgBox(message.Text, message.ButtonSet, message.Symbol, message.Title);
+    return answer;
+}
+
+bool Confirmed(const Messages& question)
+{
+    return question.empty() || ShowMessages(question) == Answer::Yes;
+}
+
+void ShowErrorDescription(const std::exception& failure)
+{
+    ShowMessages(ErrorDescription(failure));
+}

@@ -6,9 +6,7 @@
 #include <utility>
 #include <vector>
 
-enum class Buttons { OK, OKCancel, YesNo, YesNoCancel };
-enum class Icon { None, Information, Warning, Question, Critical };
-enum class Answer { OK, Cancel, Yes, No };
+#include "platform/Messages.h"
 
 // The filter list of an Open-file dialog: (description, pattern) pairs such as
 // ("Text Files (*.txt)", "*.txt"), the first one chosen when the dialog opens.
@@ -51,9 +49,6 @@ public:
 // Installs the implementation the free functions below use; returns the previous one.
 Dialogs* installDialogs(Dialogs* dialogs);
 
-// The application's title: the title of every box that has none of its own.
-inline constexpr const char* ApplicationTitle = "ONX";
-
 // A box or input box whose title is empty is titled ApplicationTitle.
 // With nothing installed, MsgBox answers OK (or Cancel where offered), InputBox and
 // GetOpenFileName and GetSaveFileName give "" and DoEvents does nothing.
@@ -65,3 +60,31 @@ std::string GetOpenFileName(const std::string& title, const std::string& initial
                             const std::string& initialName, const FileFilters& filters);
 std::string GetSaveFileName(const std::string& title, const std::string& initialFolder,
                             const std::string& proposedName, const FileFilters& filters);
+
+// A routine's messages shown in their order, each in its own box; the answer of the last one
+// (OK when there are none).
+Answer ShowMessages(const Messages& messages);
+// A result's answer, after its messages have been shown.
+template <class T> T Shown(Reported<T> result)
+{
+    ShowMessages(result.Told);
+    return std::move(result.Value);
+}
+// Asks what must be asked (nothing, or one question with Yes and No): true when nothing was
+// asked or the answer is Yes.
+bool Confirmed(const Messages& question);
+// The description of a failure in a plain box (OK, no icon, title "ONX").
+void ShowErrorDescription(const std::exception& failure);
+
+// The error trap of a handler: runs body, and a failure it throws ends it and has its description
+// shown. False after a failure.
+template <class Body> bool RunTrapped(Body&& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception& failure) {
+        ShowErrorDescription(failure);
+        return false;
+    }
+}

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/Dialogs.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/Twips.h"
 #include "properties/QuoteStatistics.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/basProfiles.h"
+#include "platform/Dialogs.h"
 #include "platform/qt/FileNames.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/Twips.h"
@@ -277,7 +278,7 @@ void frmPreferences::mnuFileSave_Click()
 {
     RunTrapped([this] {
         copyFieldsToSettings();
-        WriteSettings(m_state);
+        ShowMessages(WriteSettings(m_state));
     });
 }
 

@@ -6,6 +6,7 @@
 #include "main/basData.h"
 #include "model/basDisk.h"
 #include "model/basQuotes.h"
+#include "platform/Dialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TablePanel.h"
 
@@ -55,8 +56,8 @@ std::unique_ptr<ProgramState> shippedDataSet(const std::string& quotes, const st
     state->MovingAverageIndex = movingAverage;
     state->CurrencyFormat = "####0.00";
     state->QuoteFileName = quotes;
-    EXPECT_GT(ReadQuoteFile(*state), 0);
-    EXPECT_GT(ReadParameterFile(*state, std::string(ONDARA_SHIPPED_DATA) + "/" + params), 0);
+    EXPECT_GT(Shown(ReadQuoteFile(*state)), 0);
+    EXPECT_GT(Shown(ReadParameterFile(*state, std::string(ONDARA_SHIPPED_DATA) + "/" + params)), 0);
     TablePanel panel;
     ShowCyclesInPanel(*state, panel);
     ApplyParameterPanel(*state, panel);

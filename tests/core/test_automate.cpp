@@ -7,6 +7,7 @@
 #include "main/basRefresh.h"
 #include "model/basProfiles.h"
 #include "model/basQuotes.h"
+#include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
 #include "settings/QuoteRange.h"
 #include "support/RecordingSurface.h"
@@ -200,7 +201,7 @@ std::optional<double> correlationAfterAutomate(ProgramState& state, int count,
 {
     RecordingSurface pic1(9000, 1500), pic2(9000, 1500), pic3(9000, 1500), pic4(9000, 1500);
     RefreshMainPanels(state, parameters, pic1, pic2, pic3, pic4);
-    AutomateMainPanels(state, parameters, count, pic1);
+    ShowMessages(AutomateMainPanels(state, parameters, count, pic1));
     RefreshMainPanels(state, parameters, pic1, pic2, pic3, pic4);
     return correlationCoefficient(StoredSeries(state));
 }
@@ -250,7 +251,7 @@ TEST(FitOneCycle, FindsTheFrequencyAndPhaseOfASingleWave)
     ScriptedDialogs dialogs;
     auto state = stateWithAverage(200, exampleWave);
     TablePanel panel;
-    ShowFittedCycles(panel, AutomateCycles(*state, 1));
+    ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, 1)));
 
     // FitSeries holds the moving average less its mean.
     for (std::size_t i = 1; i <= 200; ++i)
@@ -331,7 +332,7 @@ TEST(AutomateCycles, OneCycleWritesTheFittedRowAndTheRefreshMakesItsWeight100)
     ScriptedDialogs dialogs;
     auto state = stateWithAverage(200, exampleWave);
     TablePanel panel;
-    ShowFittedCycles(panel, AutomateCycles(*state, 1));
+    ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, 1)));
 
     EXPECT_TRUE(dialogs.boxes().empty());
     // Phase 0.3: 2pi / 21 = 0.2992 is the nearest phase the panel can draw.
@@ -385,7 +386,7 @@ TEST(AutomateCycles, EachFurtherCycleIsFittedAfterRemovingTheLeastSquaresCurve)
         ScriptedDialogs dialogs;
         auto state = stateWithAverage(500, threeWaves);
         TablePanel panel;
-        ShowFittedCycles(panel, AutomateCycles(*state, c.count));
+        ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, c.count)));
         EXPECT_TRUE(dialogs.boxes().empty());
         for (int k = 1; k <= c.count; ++k)
             EXPECT_EQ(panelRow(panel, k), expected[static_cast<std::size_t>(k - 1)]) << "row " << k;
@@ -414,7 +415,7 @@ TEST(AutomateCycles, ReplacesTheWholeModelWhateverThePanelAndTableHeld)
         }
         TablePanel panel;
         fillPanel(panel, "77");
-        ShowFittedCycles(panel, AutomateCycles(*state, count));
+        ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, count)));
 
         EXPECT_TRUE(dialogs.boxes().empty());
         for (int k = 1; k <= count; ++k)
@@ -436,7 +437,7 @@ TEST(AutomateCycles, WithoutQuotesOrWithAnImpossibleQuoteCountNothingChanges)
         TablePanel panel;
         fillPanel(panel, "77");
         if (numQuotes == 0)
-            ShowFittedCycles(panel, AutomateCycles(*state, 2));
+            ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, 2)));
         else
             EXPECT_THROW(AutomateCycles(*state, 2), RuntimeError);
         EXPECT_EQ(panelRow(panel, 1), (Row{"77", "77", "77", "77"}));
@@ -517,7 +518,7 @@ TEST(AutomateCycles, AFitThatCannotBeCompletedStopsWithOneWarningAndKeepsEarlier
         auto state = stateWithAverage(c.n, c.value);
         TablePanel panel;
         fillPanel(panel, "77");
-        ShowFittedCycles(panel, AutomateCycles(*state, c.count));
+        ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, c.count)));
 
         ASSERT_EQ(dialogs.boxes().size(), 1u);
         EXPECT_EQ(dialogs.boxes()[0].text, c.message);
@@ -643,7 +644,7 @@ TEST(AutomateCycles, ThePanelDrawsEachCycleAsCloseToItsFittedSineAsAWholeShiftAl
         ScriptedDialogs dialogs;
         auto state = stateWithAverage(c.n, c.average);
         TablePanel panel;
-        ShowFittedCycles(panel, AutomateCycles(*state, c.count));
+        ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, c.count)));
         EXPECT_TRUE(dialogs.boxes().empty());
         for (std::size_t k = 1; k <= c.rows.size(); ++k)
             EXPECT_EQ(panelRow(panel, static_cast<int>(k)), c.rows[k - 1]) << "row " << k;
@@ -695,7 +696,7 @@ TEST(AutomateCycles, OneFittedCycleNeverCorrelatesNegativelyWithItsMovingAverage
         defaultSettings(*state);
         state->DataPath = std::string(ONDARA_SHIPPED_DATA) + "/";
         state->QuoteFileName = sample.file;
-        ASSERT_NE(ReadQuoteFile(*state), 0);
+        ASSERT_NE(Shown(ReadQuoteFile(*state)), 0);
         if (!sample.from.empty()) {
             QuoteRangeFields fields = workingRangeFields(*state);
             fields.StartText = sample.from;

@@ -11,6 +11,7 @@
 #include "editor/QuoteEditor.h"
 #include "model/basQuotes.h"
 #include "platform/Dates.h"
+#include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
 #include "support/FixedToday.h"
 #include "support/ScriptedDialogs.h"
@@ -217,7 +218,7 @@ TEST_F(EditorTest, SavingRightAfterOpeningRewritesTheSameQuotes)
     std::filesystem::copy_file(std::filesystem::path(ONDARA_SHIPPED_DATA) / "CornDec02.Txt",
                                folder.path() / "CornDec02.Txt");
     state->QuoteFileName = "CornDec02.Txt";
-    const int count = ReadQuoteFile(*state);
+    const int count = Shown(ReadQuoteFile(*state));
     ASSERT_GT(count, 25);
     const auto loaded = state->AllQuotes;
 
@@ -230,7 +231,7 @@ TEST_F(EditorTest, SavingRightAfterOpeningRewritesTheSameQuotes)
     reread->DataPath = state->DataPath;
     reread->CurrencyFormat = state->CurrencyFormat;
     reread->QuoteFileName = "CornDec02.Txt";
-    ASSERT_EQ(ReadQuoteFile(*reread), count);
+    ASSERT_EQ(Shown(ReadQuoteFile(*reread)), count);
     for (int i = 1; i <= count; ++i) {
         SCOPED_TRACE(i);
         const QuoteRecord& a = loaded[static_cast<std::size_t>(i)];

@@ -7,6 +7,7 @@
 #include "model/basDisk.h"
 #include "model/basQuotes.h"
 #include "platform/Dates.h"
+#include "platform/Dialogs.h"
 #include "support/States.h"
 #include "support/TablePanel.h"
 #include "support/TempDir.h"
@@ -65,8 +66,8 @@ std::unique_ptr<ProgramState> goldWithThreeCycles()
     state->MovingAverageIndex = "3";
     state->CurrencyFormat = "####0.00";
     state->QuoteFileName = "Gold.Txt";
-    EXPECT_GT(ReadQuoteFile(*state), 0);
-    EXPECT_GT(ReadParameterFile(*state, std::string(ONDARA_SHIPPED_DATA) + "/Gold3.dat"), 0);
+    EXPECT_GT(Shown(ReadQuoteFile(*state)), 0);
+    EXPECT_GT(Shown(ReadParameterFile(*state, std::string(ONDARA_SHIPPED_DATA) + "/Gold3.dat")), 0);
     TablePanel panel;
     ShowCyclesInPanel(*state, panel);
     ApplyParameterPanel(*state, panel);

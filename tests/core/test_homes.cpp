@@ -16,6 +16,7 @@
 #include "help/basHelp.h"
 #include "model/basDisk.h"
 #include "model/basProfiles.h"
+#include "platform/Dialogs.h"
 #include "platform/Homes.h"
 #include "support/ChildRun.h"
 #include "support/ScriptedDialogs.h"
@@ -358,10 +359,10 @@ TEST_F(FirstStartTest, SettingsAndHelpOfAnInstalledCopyGoWhereTheHomesSay)
     state.SettingsFile = homes.SettingsFile;
     state.HelpPath = homes.HelpFolder;
 
-    ReadSettings(state);
+    ShowMessages(ReadSettings(state));
     EXPECT_EQ(state.DataPath, data().string() + "/");
     state.ChartType = "Line Chart";
-    WriteSettings(state);
+    ShowMessages(WriteSettings(state));
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_NE(
         readFile(home.path() / ".config" / "ondara" / "ondara.INI").find("ChartType=Line Chart"),
@@ -441,7 +442,7 @@ TEST(UserFolders, AFolderThatCannotBeUsedIsNamedInTheSaveFailure)
                 state->AppPath = homes.ProgramFolder;
                 state->SettingsFile = homes.SettingsFile;
                 state->DataPath = homes.ProgramFolder + "/";
-                WriteSettings(*state);
+                ShowMessages(WriteSettings(*state));
                 std::vector<std::string> lines = dialogs.texts();
                 try {
                     WriteParameterFile(homes.ProgramFolder + "/Mine.dat", CycleParameters{});

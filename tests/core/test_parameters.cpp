@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/basDisk.h"
+#include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -89,7 +90,7 @@ TEST(ReadParameterFile, StoresRecordsInFileOrderAndKeepsTheRowsAfterThem)
         auto state = stateWithTenCycles();
         ScriptedDialogs dialogs;
 
-        EXPECT_EQ(ReadParameterFile(*state, dir.write("p.dat", row.text)), row.count);
+        EXPECT_EQ(Shown(ReadParameterFile(*state, dir.write("p.dat", row.text))), row.count);
         EXPECT_TRUE(dialogs.boxes().empty());
         for (std::size_t i = 1; i <= 10; ++i) {
             SCOPED_TRACE("row " + std::to_string(i));
@@ -121,7 +122,7 @@ TEST(ReadParameterFile, AFailureIsShownAndKeepsTheRowsAlreadyStored)
         auto state = stateWithTenCycles();
         ScriptedDialogs dialogs;
 
-        EXPECT_EQ(ReadParameterFile(*state, path), 0);
+        EXPECT_EQ(Shown(ReadParameterFile(*state, path)), 0);
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{row.description});
         EXPECT_EQ(dialogs.boxes()[0].title, "ONX");
         EXPECT_EQ(dialogs.boxes()[0].icon, Icon::None);

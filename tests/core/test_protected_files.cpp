@@ -10,6 +10,7 @@
 #include "model/basDisk.h"
 #include "model/basProfiles.h"
 #include "model/basQuotes.h"
+#include "platform/Dialogs.h"
 #include "platform/Profile.h"
 #include "platform/RuntimeError.h"
 #include "support/ScriptedDialogs.h"
@@ -34,7 +35,7 @@ TEST(ProtectedFiles, EveryWriterRefusesAReadOnlyFileWithPermissionDenied)
              state.Quotes[1].Open = state.Quotes[1].High = state.Quotes[1].Low =
                  state.Quotes[1].Close = 1;
              ScriptedDialogs dialogs;
-             EXPECT_FALSE(WriteQuoteFile(state, "Q.Txt"));
+             EXPECT_FALSE(Shown(WriteQuoteFile(state, "Q.Txt")));
              return dialogs.texts().empty() ? std::string() : dialogs.texts()[0];
          }},
         {"a cycle parameter file", "P.dat",
@@ -49,7 +50,7 @@ TEST(ProtectedFiles, EveryWriterRefusesAReadOnlyFileWithPermissionDenied)
         {"the settings file", "ondara.INI",
          [](ProgramState& state, const std::string&) {
              ScriptedDialogs dialogs;
-             WriteSettings(state);
+             ShowMessages(WriteSettings(state));
              return dialogs.texts().empty() ? std::string() : dialogs.texts()[0];
          }},
         {"a private profile entry", "any.ini",

@@ -88,7 +88,7 @@ TEST(ReadQuoteFile, RefusesFewerThanTwentyFiveRecords)
         pretendLoaded(*state);
         ScriptedDialogs dialogs;
 
-        EXPECT_EQ(ReadQuoteFile(*state), row.expected);
+        EXPECT_EQ(Shown(ReadQuoteFile(*state)), row.expected);
         EXPECT_EQ(state->TotalQuotes, row.expected);
         EXPECT_EQ(state->NumQuotes, row.expected);
         if (row.expected == 0) {
@@ -114,11 +114,11 @@ TEST(ReadQuoteFile, TakesTheFirstFiveHundredRecordsAndSaysWhichOnes)
     dir.write("full.Txt", quoteText(500));
     auto state = stateFor(dir, "full.Txt");
     ScriptedDialogs dialogs;
-    EXPECT_EQ(ReadQuoteFile(*state), 500);
+    EXPECT_EQ(Shown(ReadQuoteFile(*state)), 500);
     EXPECT_TRUE(dialogs.boxes().empty()) << "a file of exactly 500 records is read whole";
 
     state->QuoteFileName = "big.Txt";
-    EXPECT_EQ(ReadQuoteFile(*state), 500);
+    EXPECT_EQ(Shown(ReadQuoteFile(*state)), 500);
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].text, moreThanMaxQuotesMessage("01/02/02", dayDate(500)));
     EXPECT_NE(dialogs.boxes()[0].text.find("more than 500 daily quotes"), std::string::npos);
@@ -159,7 +159,7 @@ TEST(ReadQuoteFile, AFailedReadLeavesNoQuoteFileLoaded)
         pretendLoaded(*state);
         ScriptedDialogs dialogs;
 
-        EXPECT_EQ(ReadQuoteFile(*state), 0);
+        EXPECT_EQ(Shown(ReadQuoteFile(*state)), 0);
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{row.description});
         EXPECT_EQ(dialogs.boxes()[0].title, "ONX");
         EXPECT_EQ(dialogs.boxes()[0].icon, Icon::None);
@@ -179,7 +179,7 @@ TEST(ReadQuoteFile, TrailingEmptyLinesAreAccepted)
         dir.write("t.Txt", quoteText(25) + tail);
         auto state = stateFor(dir, "t.Txt");
         ScriptedDialogs dialogs;
-        EXPECT_EQ(ReadQuoteFile(*state), 25);
+        EXPECT_EQ(Shown(ReadQuoteFile(*state)), 25);
         EXPECT_TRUE(dialogs.boxes().empty());
         EXPECT_EQ(state->EndDate, dayDate(25));
     }
@@ -320,7 +320,7 @@ std::unique_ptr<ProgramState> stateWithWorkingRange(const TempDir& dir)
     dir.write("all.Txt", quoteText(300));
     auto state = stateFor(dir, "all.Txt");
     ScriptedDialogs dialogs;
-    EXPECT_EQ(ReadQuoteFile(*state), 300);
+    EXPECT_EQ(Shown(ReadQuoteFile(*state)), 300);
     for (int i = 1; i <= 40; ++i)
         state->Quotes[static_cast<std::size_t>(i)] =
             state->AllQuotes[static_cast<std::size_t>(100 + i)];
@@ -337,7 +337,7 @@ TEST(WriteQuoteFile, WritesTheWorkingRangeAndMakesItTheWholeDataSet)
     auto state = stateWithWorkingRange(dir);
     ScriptedDialogs dialogs;
 
-    ASSERT_TRUE(WriteQuoteFile(*state, "range.Txt"));
+    ASSERT_TRUE(Shown(WriteQuoteFile(*state, "range.Txt")));
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_EQ(state->TotalQuotes, 40);
     EXPECT_EQ(state->NumQuotes, 40);
@@ -355,7 +355,7 @@ TEST(WriteQuoteFile, WritesTheWorkingRangeAndMakesItTheWholeDataSet)
     // Reading the file back gives the same forty records.
     const std::vector<QuoteRecord> written(state->Quotes.begin() + 1, state->Quotes.begin() + 41);
     state->QuoteFileName = "range.Txt";
-    EXPECT_EQ(ReadQuoteFile(*state), 40);
+    EXPECT_EQ(Shown(ReadQuoteFile(*state)), 40);
     for (int i = 1; i <= 40; ++i)
         EXPECT_TRUE(sameRecord(state->AllQuotes[static_cast<std::size_t>(i)],
                                written[static_cast<std::size_t>(i - 1)]))
@@ -385,7 +385,7 @@ TEST(WriteQuoteFile, AFailureChangesNothing)
         state->DataPath = dir.withSlash() + row.dataFolder;
         ScriptedDialogs dialogs;
 
-        EXPECT_FALSE(WriteQuoteFile(*state, row.fileName));
+        EXPECT_FALSE(Shown(WriteQuoteFile(*state, row.fileName)));
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{row.description});
         EXPECT_EQ(dialogs.boxes()[0].title, "ONX");
         EXPECT_TRUE(sameRecord(state->AllQuotes[1], firstBefore));
@@ -413,7 +413,7 @@ TEST(WriteQuoteFile, AFileThatCannotBeWrittenWholeKeepsTheOldOne)
     bool written = true;
     {
         ScriptedDialogs dialogs;
-        written = WriteQuoteFile(*state, "all.Txt");
+        written = Shown(WriteQuoteFile(*state, "all.Txt"));
         ::setrlimit(RLIMIT_FSIZE, &previous);
         ::signal(SIGXFSZ, previousHandler);
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Disk full"});
@@ -481,7 +481,7 @@ TEST(ReadQuoteFile, RecordsWhatTheLoadedQuotesDoNotHoldOfTheFile)
         auto state = stateFor(dir, "c.Txt");
         state->CurrencyFormat = row.format;
         ScriptedDialogs dialogs;
-        ASSERT_EQ(ReadQuoteFile(*state), row.loaded);
+        ASSERT_EQ(Shown(ReadQuoteFile(*state)), row.loaded);
         EXPECT_EQ(state->LoadedFrom.Path, dir.withSlash() + "c.Txt");
         EXPECT_EQ(state->LoadedFrom.Name, "c.Txt");
         EXPECT_EQ(state->LoadedFrom.RoundedFormat, row.roundedFormat);
@@ -499,9 +499,9 @@ TEST(ReadQuoteFile, ARefusedOrFailedReadForgetsTheFileReadBefore)
         dir.write("short.Txt", quoteText(24));
         auto state = stateFor(dir, "big.Txt");
         ScriptedDialogs dialogs;
-        ASSERT_EQ(ReadQuoteFile(*state), 500);
+        ASSERT_EQ(Shown(ReadQuoteFile(*state)), 500);
         state->QuoteFileName = name;
-        EXPECT_EQ(ReadQuoteFile(*state), 0);
+        EXPECT_EQ(Shown(ReadQuoteFile(*state)), 0);
         EXPECT_EQ(state->LoadedFrom.Path, "");
         EXPECT_EQ(replaceLoadedFileQuestion(*state, "big.Txt"), "");
     }
@@ -551,20 +551,20 @@ TEST(ReplaceLoadedFileQuestion, AsksOnlyWhenTheSaveReplacesTheFileReadAndLosesSo
         auto state = stateFor(dir, row.fileName);
         state->CurrencyFormat = row.format;
         ScriptedDialogs dialogs;
-        ASSERT_GT(ReadQuoteFile(*state), 0);
+        ASSERT_GT(Shown(ReadQuoteFile(*state)), 0);
         dialogs.clear();
         EXPECT_EQ(replaceLoadedFileQuestion(*state, row.saveName), row.question);
 
         // The question as a box: a warning titled "Ondara" with Yes and No; No stops the save.
         if (row.question.empty()) {
-            EXPECT_TRUE(ConfirmReplacingLoadedFile(*state, row.saveName));
+            EXPECT_TRUE(Confirmed(AskBeforeReplacingLoadedFile(*state, row.saveName)));
             EXPECT_TRUE(dialogs.boxes().empty());
             continue;
         }
         dialogs.queueAnswer(Answer::No);
-        EXPECT_FALSE(ConfirmReplacingLoadedFile(*state, row.saveName));
+        EXPECT_FALSE(Confirmed(AskBeforeReplacingLoadedFile(*state, row.saveName)));
         dialogs.queueAnswer(Answer::Yes);
-        EXPECT_TRUE(ConfirmReplacingLoadedFile(*state, row.saveName));
+        EXPECT_TRUE(Confirmed(AskBeforeReplacingLoadedFile(*state, row.saveName)));
         ASSERT_EQ(dialogs.boxes().size(), 2U);
         EXPECT_EQ(dialogs.boxes()[0].text, row.question);
         EXPECT_EQ(dialogs.boxes()[0].title, "Ondara");
@@ -580,16 +580,16 @@ TEST(ReplaceLoadedFileQuestion, IsAskedUntilASaveHasReplacedTheFileRead)
     auto state = stateFor(dir, "SP500.Txt");
     state->CurrencyFormat = "####0";
     ScriptedDialogs dialogs;
-    ASSERT_EQ(ReadQuoteFile(*state), 500);
+    ASSERT_EQ(Shown(ReadQuoteFile(*state)), 500);
     dialogs.clear(); // the notice of the quotes left out
 
     // A copy elsewhere leaves the file read as it was: saving over it still loses its quotes.
-    ASSERT_TRUE(WriteQuoteFile(*state, "copy.Txt"));
+    ASSERT_TRUE(Shown(WriteQuoteFile(*state, "copy.Txt")));
     EXPECT_NE(replaceLoadedFileQuestion(*state, "SP500.Txt"), "");
     EXPECT_EQ(replaceLoadedFileQuestion(*state, "copy.Txt"), "");
 
     // Once it has been replaced it holds what was saved, and nothing more is lost.
-    ASSERT_TRUE(WriteQuoteFile(*state, "SP500.Txt"));
+    ASSERT_TRUE(Shown(WriteQuoteFile(*state, "SP500.Txt")));
     EXPECT_EQ(replaceLoadedFileQuestion(*state, "SP500.Txt"), "");
     EXPECT_TRUE(dialogs.boxes().empty());
 }

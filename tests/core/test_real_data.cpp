@@ -14,6 +14,7 @@
 #include "convert/basConvertCustom.h"
 #include "convert/basConvertSubs.h"
 #include "model/basQuotes.h"
+#include "platform/Dialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -151,7 +152,7 @@ TEST(RealData, OpeningTheWholeConversionSaysWhichQuotesWereLoaded)
     state->CurrencyFormat = "####0.00";
     state->QuoteFileName = "Out.Txt";
     ScriptedDialogs dialogs;
-    EXPECT_EQ(ReadQuoteFile(*state), 500);
+    EXPECT_EQ(Shown(ReadQuoteFile(*state)), 500);
     EXPECT_EQ(state->StartDate, "01/02/85");
     EXPECT_EQ(state->EndDate, "12/02/86");
     ASSERT_EQ(dialogs.boxes().size(), 1u);

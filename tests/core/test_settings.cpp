@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "model/basProfiles.h"
+#include "platform/Dialogs.h"
 #include "platform/Profile.h"
 #include "support/ChildRun.h"
 #include "support/ScriptedDialogs.h"
@@ -59,7 +60,7 @@ TEST_F(SettingsTest, TheFileIsTheProgramFolderAndNameWithIniExtension)
 
 TEST_F(SettingsTest, WithoutAFileTheDefaultsAreUsedAndNoFileIsCreated)
 {
-    ReadSettings(state);
+    ShowMessages(ReadSettings(state));
     expectSettings(state, {appFolder(), "Daily Bar Chart", "Close Only", "3", "####0.00"});
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -118,7 +119,7 @@ TEST_F(SettingsTest, ReadingTakesWhatTheFileHoldsAndDefaultsForTheRest)
         fresh.AppPath = state.AppPath;
         fresh.AppName = state.AppName;
         dir.write(iniName(), c.ini);
-        ReadSettings(fresh);
+        ShowMessages(ReadSettings(fresh));
         Settings expected = c.expected;
         if (expected.DataPath == "<app>")
             expected.DataPath = appFolder();
@@ -132,7 +133,7 @@ TEST_F(SettingsTest, ReadingTakesWhatTheFileHoldsAndDefaultsForTheRest)
 TEST_F(SettingsTest, AFolderInPlaceOfTheFileReadsAsDefaults)
 {
     std::filesystem::create_directory(dir.path() / iniName());
-    ReadSettings(state);
+    ShowMessages(ReadSettings(state));
     expectSettings(state, {appFolder(), "Daily Bar Chart", "Close Only", "3", "####0.00"});
     EXPECT_TRUE(dialogs.boxes().empty());
 }
@@ -180,7 +181,7 @@ TEST_F(SettingsTest, APipeADeviceOrAHugeFileAtTheSettingsPlaceIsRefused)
                 ProgramState fresh;
                 fresh.AppPath = state.AppPath;
                 fresh.AppName = state.AppName;
-                ReadSettings(fresh);
+                ShowMessages(ReadSettings(fresh));
                 std::vector<std::string> lines = inChild.texts();
                 for (const std::string* value :
                      {&fresh.DataPath, &fresh.ChartType, &fresh.DataSource,
@@ -188,7 +189,7 @@ TEST_F(SettingsTest, APipeADeviceOrAHugeFileAtTheSettingsPlaceIsRefused)
                     lines.push_back(*value);
                 inChild.clear();
                 fresh.ChartType = "Candlestick Chart";
-                WriteSettings(fresh);
+                ShowMessages(WriteSettings(fresh));
                 for (const std::string& text : inChild.texts())
                     lines.push_back("save: " + text);
                 lines.push_back(WritePrivateProfileString("Globals", "K", "v", path) ? "written"
@@ -221,7 +222,7 @@ TEST_F(SettingsTest, SaveSettingsCreatesTheFileWithTheFiveKeysInOrder)
     state.DataSource = "High-Low Average";
     state.MovingAverageIndex = "5";
     state.CurrencyFormat = "####0.000";
-    WriteSettings(state);
+    ShowMessages(WriteSettings(state));
     EXPECT_EQ(dir.read(iniName()), "[Globals]\r\n"
                                    "DataPath=/home/trader/Quotes/\r\n"
                                    "ChartType=Candlestick Chart\r\n"
@@ -233,7 +234,7 @@ TEST_F(SettingsTest, SaveSettingsCreatesTheFileWithTheFiveKeysInOrder)
     ProgramState again;
     again.AppPath = state.AppPath;
     again.AppName = state.AppName;
-    ReadSettings(again);
+    ShowMessages(ReadSettings(again));
     expectSettings(
         again, {"/home/trader/Quotes/", "Candlestick Chart", "High-Low Average", "5", "####0.000"});
 }
@@ -257,7 +258,7 @@ TEST_F(SettingsTest, SaveSettingsReplacesValuesWhereTheyStandAndKeepsEverythingE
     state.DataSource = "OHLC Average";
     state.MovingAverageIndex = "7";
     state.CurrencyFormat = "####0.0";
-    WriteSettings(state);
+    ShowMessages(WriteSettings(state));
     EXPECT_EQ(dir.read(iniName()), "; Ondara settings\r\n"
                                    "[Window]\r\n"
                                    "DataPath=/not/this/one/\r\n"
@@ -284,7 +285,7 @@ TEST_F(SettingsTest, SaveSettingsAddsTheSectionAfterTheFileOwnContent)
     state.DataSource = "Close Only";
     state.MovingAverageIndex = "3";
     state.CurrencyFormat = "####0.00";
-    WriteSettings(state);
+    ShowMessages(WriteSettings(state));
     EXPECT_EQ(dir.read(iniName()), "[Window]\r\nLeft=10\r\n"
                                    "\r\n"
                                    "[Globals]\r\n"
@@ -303,7 +304,7 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsReported)
     // The program's folder is gone.
     ProgramState moved = state;
     moved.AppPath = (dir.path() / "gone").string();
-    WriteSettings(moved);
+    ShowMessages(WriteSettings(moved));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "gone"));
     ASSERT_EQ(dialogs.boxes().size(), 1U);
     // The folder at fault is named.
@@ -313,7 +314,7 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsReported)
 
     // A folder stands where the file would be.
     std::filesystem::create_directory(dir.path() / iniName());
-    WriteSettings(state);
+    ShowMessages(WriteSettings(state));
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / iniName()));
     ASSERT_EQ(dialogs.boxes().size(), 1U);
     EXPECT_EQ(dialogs.boxes()[0].title, "ONX");
@@ -329,7 +330,7 @@ TEST(SettingsDefaults, AProgramFolderLongerThanTheValueLimitIsTheDataFolderWhole
     ProgramState state;
     state.AppPath = "/opt/" + std::string(200, 'd');
     state.AppName = "ondara";
-    ReadSettings(state);
+    ShowMessages(ReadSettings(state));
     EXPECT_EQ(state.DataPath, state.AppPath + "/");
     EXPECT_TRUE(dialogs.boxes().empty());
 }

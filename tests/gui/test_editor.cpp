@@ -25,6 +25,7 @@
 #include "editor/frmEdit.h"
 #include "model/basQuotes.h"
 #include "platform/Dates.h"
+#include "platform/Dialogs.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/SpreadGrid.h"
 #include "platform/qt/Twips.h"
@@ -506,7 +507,7 @@ TEST_F(EditorWindowTest, SavingOverTheFileReadAsksFirstWhenTheReadLostSomething)
         folder.write("Crude.txt", cents);
         state->CurrencyFormat = "####0";
         state->QuoteFileName = "Crude.txt";
-        ASSERT_EQ(ReadQuoteFile(*state), 30);
+        ASSERT_EQ(Shown(ReadQuoteFile(*state)), 30);
         window = std::make_unique<frmEdit>(*state);
         window->show();
         QApplication::processEvents();
@@ -670,7 +671,7 @@ TEST_F(EditorWindowTest, TheShippedCornSampleInTheEditor)
     std::filesystem::copy_file(std::filesystem::path(ONDARA_SHIPPED_DATA) / "CornDec02.Txt",
                                folder.path() / "CornDec02.Txt");
     state->QuoteFileName = "CornDec02.Txt";
-    const int count = ReadQuoteFile(*state);
+    const int count = Shown(ReadQuoteFile(*state));
     ASSERT_GT(count, 25);
     window = std::make_unique<frmEdit>(*state);
     window->show();

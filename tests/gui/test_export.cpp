@@ -29,6 +29,7 @@
 #include "main/frmMain.h"
 #include "model/basDisk.h"
 #include "model/basQuotes.h"
+#include "platform/Dialogs.h"
 #include "platform/qt/ChartPicture.h"
 #include "platform/qt/PictureBox.h"
 #include "support/Process.h"
@@ -70,8 +71,8 @@ protected:
         EXPECT_TRUE(window->Form_Load());
         state->DataPath = folder.withSlash();
         state->QuoteFileName = "Gold.Txt";
-        EXPECT_GT(ReadQuoteFile(*state), 0);
-        EXPECT_GT(ReadParameterFile(*state, Shipped + "/Gold3.dat"), 0);
+        EXPECT_GT(Shown(ReadQuoteFile(*state)), 0);
+        EXPECT_GT(Shown(ReadParameterFile(*state, Shipped + "/Gold3.dat")), 0);
         ShowCyclesInPanel(*state, *window);
         window->resize(900, 700);
         window->show();
@@ -251,7 +252,7 @@ TEST(ExportAndCommandLine, WriteTheSameFilesFromTheSameAnalysis)
     ASSERT_TRUE(window.Form_Load());
     state->DataPath = Shipped + "/";
     state->QuoteFileName = "SP500.Txt";
-    ASSERT_GT(ReadQuoteFile(*state), 0);
+    ASSERT_GT(Shown(ReadQuoteFile(*state)), 0);
     // The sample holds more than 500 quotes: reading it says so once.
     ASSERT_EQ(dialogs.texts().size(), 1u);
     dialogs.clear();

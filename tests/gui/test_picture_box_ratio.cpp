@@ -22,6 +22,7 @@
 #include "charts/basScanChart.h"
 #include "main/frmMain.h"
 #include "model/basQuotes.h"
+#include "platform/Dialogs.h"
 #include "platform/qt/PictureBox.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -288,7 +289,7 @@ TEST_F(PictureBoxAtRatioTwo, TheMainWindowsGridStaysDashedInTheExportedChart)
     ASSERT_TRUE(window.Form_Load());
     state->DataPath = folder.withSlash();
     state->QuoteFileName = "SP500.Txt";
-    ASSERT_EQ(ReadQuoteFile(*state), 500);
+    ASSERT_EQ(Shown(ReadQuoteFile(*state)), 500);
     window.resize(900, 700);
     window.show();
     QApplication::processEvents();

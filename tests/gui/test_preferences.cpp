@@ -20,6 +20,7 @@
 #include "ModalDriver.h"
 #include "model/basProfiles.h"
 #include "platform/Dates.h"
+#include "platform/Dialogs.h"
 #include "platform/qt/Twips.h"
 #include "settings/QuoteRange.h"
 #include "settings/frmPreferences.h"
@@ -330,7 +331,7 @@ TEST_F(PreferencesTest, SaveSettingsWritesTheFieldsThatReadSettingsReadsBack)
     auto reread = std::make_unique<ProgramState>();
     reread->AppPath = state->AppPath;
     reread->AppName = state->AppName;
-    ReadSettings(*reread);
+    ShowMessages(ReadSettings(*reread));
     EXPECT_EQ(reread->DataPath, "C:\\Data/");
     EXPECT_EQ(reread->ChartType, "Candlestick Chart");
     EXPECT_EQ(reread->DataSource, "Typical Price");

@@ -9,6 +9,7 @@
 #include "ModalDriver.h"
 #include "main/frmMain.h"
 #include "model/basQuotes.h"
+#include "platform/Dialogs.h"
 #include "platform/qt/PictureBox.h"
 #include "support/ScriptedDialogs.h"
 
@@ -33,7 +34,7 @@ TEST(SampleViews, EachChartStyleDrawsTheSampleFile)
     window.resize(1200, 800);
     window.show();
     state->QuoteFileName = "CornDec02.Txt";
-    state->NumQuotes = ReadQuoteFile(*state);
+    state->NumQuotes = Shown(ReadQuoteFile(*state));
     ASSERT_GT(state->NumQuotes, 25);
 
     const char* cycles[3][3] = {{"50", "20", "5"}, {"30", "40", "0"}, {"20", "64", "4"}};
@@ -72,7 +73,7 @@ TEST(SampleViews, AutomateThreeCyclesFitsTheSampleAndCorrelationReportsOnIt)
     window.resize(1200, 800);
     window.show();
     state->QuoteFileName = "CornDec02.Txt";
-    state->NumQuotes = ReadQuoteFile(*state);
+    state->NumQuotes = Shown(ReadQuoteFile(*state));
 
     window.findChild<QAction*>("mnuParametersAutomate3")->trigger();
     EXPECT_TRUE(dialogs.boxes().empty());

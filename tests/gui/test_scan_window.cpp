@@ -19,6 +19,7 @@
 #include "charts/frmScan.h"
 #include "main/frmMain.h"
 #include "model/basQuotes.h"
+#include "platform/Dialogs.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/Printer.h"
 #include "support/ScriptedDialogs.h"
@@ -47,7 +48,7 @@ protected:
         window->show();
         state->DataPath = std::string(ONDARA_SHIPPED_DATA) + "/";
         state->QuoteFileName = "Gold.Txt";
-        state->NumQuotes = ReadQuoteFile(*state);
+        state->NumQuotes = Shown(ReadQuoteFile(*state));
         ASSERT_GT(state->NumQuotes, 100);
         // Something in the panel that Use must replace and Exit must keep.
         setCell(1, 5, "40");

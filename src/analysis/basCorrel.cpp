@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 
 namespace {
@@ -63,13 +62,11 @@ std::string correlationMessage(double r)
     return message;
 }
 
-void ShowCorrelation(const ChartSeries& series)
+Message CorrelationReport(const ChartSeries& series)
 {
     const std::optional<double> r = correlationCoefficient(series);
-    if (!r) {
-        MsgBox(InsufficientCorrelationDataMessage, Buttons::OK, Icon::Information,
-               InsufficientCorrelationDataTitle);
-        return;
-    }
-    MsgBox(correlationMessage(*r), Buttons::OK, Icon::Information, CorrelationTitle);
+    if (!r)
+        return {InsufficientCorrelationDataMessage, Buttons::OK, Icon::Information,
+                InsufficientCorrelationDataTitle};
+    return {correlationMessage(*r), Buttons::OK, Icon::Information, CorrelationTitle};
 }

@@ -24,7 +24,8 @@ std::optional<double> correlationCoefficient(const ChartSeries& series);
 // padded with blanks to 47 characters).
 std::string correlationMessage(double r);
 
-// Shows correlationMessage (information icon, OK, title "ONX - Coefficient of Correlation"), or
-// "Insufficient data to perform correlation" (information icon, OK, title "ONX - Correlation")
-// when the coefficient has no value. The series are those of the last redraw.
-void ShowCorrelation(const ChartSeries& series);
+// The box of the Correlation command: correlationMessage (information icon, OK, title "ONX -
+// Coefficient of Correlation"), or "Insufficient data to perform correlation" (information icon,
+// OK, title "ONX - Correlation") when the coefficient has no value. The series are those of the
+// last redraw.
+Message CorrelationReport(const ChartSeries& series);

@@ -772,7 +772,7 @@ void frmMain::mnuCorrelation_Click()
         return;
     }
     // The series as the last refresh left them.
-    ShowCorrelation(StoredSeries(m_state));
+    ShowMessages(CorrelationReport(StoredSeries(m_state)));
     Form_Activate();
 }
 

@@ -113,7 +113,7 @@ TEST(CorrelationCoefficient, HasNoValueWithoutDataOrWithoutSpread)
         EXPECT_FALSE(correlationCoefficient(StoredSeries(*state)).has_value());
 
         ScriptedDialogs dialogs;
-        ShowCorrelation(StoredSeries(*state));
+        ShowMessages(CorrelationReport(StoredSeries(*state)));
         ASSERT_EQ(dialogs.boxes().size(), 1u);
         EXPECT_EQ(dialogs.boxes()[0].text, "Insufficient data to perform correlation");
         EXPECT_EQ(dialogs.boxes()[0].title, "ONX - Correlation");
@@ -149,7 +149,7 @@ TEST(ShowCorrelation, ShowsTheWholeMessageInAnInformationBox)
     auto state = stateWithSeries(
         300, [](int i) { return 2 * market(i); }, market);
     ScriptedDialogs dialogs;
-    ShowCorrelation(StoredSeries(*state));
+    ShowMessages(CorrelationReport(StoredSeries(*state)));
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].text, "\r\n\r\n"
                                        "The coefficient of correlation between the     "
@@ -166,7 +166,7 @@ TEST(ShowCorrelation, ShowsTheWholeMessageInAnInformationBox)
     dialogs.clear();
     state = stateWithSeries(
         300, [](int i) { return 60 * std::sin(i / 6.0) + 20 * std::sin(i / 11.0); }, market);
-    ShowCorrelation(StoredSeries(*state));
+    ShowMessages(CorrelationReport(StoredSeries(*state)));
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].text,
               correlationMessage(*correlationCoefficient(StoredSeries(*state))));

@@ -2,8 +2,11 @@
 // model/ below analysis/ below charts/ below the other subsystems; a file of one of the four
 // lower layers includes nothing from a layer above its own, and no Qt header reaches the core
 // (every unit outside frm* and platform/qt/), neither directly nor through a header of the shell.
+// Nor does the core talk to the user: a core file includes the dialogs interface only to let
+// pending events run; its messages and questions are returned for a window or the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -72,6 +75,109 @@ std::vector<std::string> layerViolations(const fs::path& root)
         }
     }
     return violations;
+}
+
+// The core files under root that include the dialogs interface for more than letting pending
+// events run (or for nothing at all), one line each: "<file> talks to the user". The interface's
+// own implementation is no user of it.
+std::vector<std::string> dialogViolations(const fs::path& root)
+{
+    static const std::regex dialogsInclude(R"(^\s*#\s*include\s*"platform/Dialogs\.h")");
+    static const std::regex talking(R"(\b(MsgBox|InputBox|GetOpenFileName|GetSaveFileName|)"
+                                    R"(ShowMessages|Shown|Confirmed|ShowErrorDescription|)"
+                                    R"(RunTrapped|installDialogs|Dialogs)\b)");
+    static const std::regex pendingEvents(R"(\bDoEvents\s*\()");
+    std::vector<std::string> violations;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+            continue;
+        const std::string file = fs::relative(entry.path(), root).generic_string();
+        if (isShell(file) || file == "platform/Dialogs.cpp")
+            continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        bool includes = false;
+        bool talks = false;
+        bool letsEventsRun = false;
+        while (std::getline(in, line)) {
+            if (std::regex_search(line, dialogsInclude)) {
+                includes = true;
+                continue;
+            }
+            const std::string code = line.substr(0, line.find("//"));
+            talks = talks || std::regex_search(code, talking);
+            letsEventsRun = letsEventsRun || std::regex_search(code, pendingEvents);
+        }
+        if (includes && (talks || !letsEventsRun))
+            violations.push_back(file + " talks to the user");
+    }
+    std::sort(violations.begin(), violations.end());
+    return violations;
+}
+
+// The core files that still show their own boxes; each leaves this list once it returns its
+// messages instead.
+const std::vector<std::string> StillTalking = {
+    "about/SystemInfo.cpp talks to the user",
+    "charts/basPlot.cpp talks to the user",
+    "convert/basConvertBarChart.cpp talks to the user",
+    "convert/basConvertCustom.cpp talks to the user",
+    "convert/basConvertSubs.cpp talks to the user",
+    "editor/QuoteEditor.cpp talks to the user",
+    "help/basHelp.cpp talks to the user",
+};
+
+TEST(IncludeScan, NoCoreFileTalksToTheUser)
+{
+    EXPECT_EQ(dialogViolations(ONDARA_SOURCE_DIR "/src"), StillTalking);
+}
+
+TEST(IncludeScan, FindsACoreFileThatTalksToTheUser)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* body;
+        bool wrong;
+    };
+    const Case cases[] = {
+        {"a model routine showing a box", "model/basM.cpp",
+         "void f() { MsgBox(\"x\", Buttons::OK, Icon::None, \"ONX\"); }", true},
+        {"a routine of a top folder asking for a name", "editor/QuoteX.cpp",
+         "std::string f() { return InputBox(\"p\", \"t\", \"\"); }", true},
+        {"a drawing step showing a failure", "charts/basP.cpp",
+         "void f(const std::exception& e) { ShowErrorDescription(e); }", true},
+        {"a core file showing the messages it made", "analysis/basA.cpp",
+         "void f() { ShowMessages(Messages()); }", true},
+        {"a core file that lets events run and also asks", "main/basD.cpp",
+         "void f() { DoEvents(); Confirmed(Messages()); }", true},
+        {"an include that is not used at all", "analysis/basB.h", "", true},
+        {"a core file that only lets pending events run", "main/basE.cpp",
+         "void f() { DoEvents(); }", false},
+        {"a core file that only names a box in a comment", "main/basF.cpp",
+         "void f() { DoEvents(); } // MsgBox is the window's", false},
+        {"a window showing a box", "main/frmM.cpp",
+         "void f() { MsgBox(\"x\", Buttons::OK, Icon::None, \"ONX\"); }", false},
+        {"the command line printing what was told", "app/Cli.cpp",
+         "void f() { ShowMessages(Messages()); }", false},
+        {"the dialogs' own implementation", "platform/Dialogs.cpp",
+         "Answer MsgBox(const std::string&, Buttons, Icon, const std::string&);", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        const fs::path file = folder.path() / c.file;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "#include \"platform/Dialogs.h\"\n" << c.body << "\n";
+        EXPECT_EQ(dialogViolations(folder.path()).size(), c.wrong ? 1u : 0u);
+    }
+    // A core file that returns its messages and includes only their type is fine.
+    TempDir folder;
+    fs::create_directories(folder.path() / "model");
+    std::ofstream(folder.path() / "model/basQ.cpp")
+        << "#include \"platform/Messages.h\"\nMessages f() { return {}; }\n";
+    EXPECT_TRUE(dialogViolations(folder.path()).empty());
 }
 
 TEST(IncludeScan, NoFileIncludesAHigherFolderAndNoQtHeaderReachesTheCore)

@@ -160,7 +160,7 @@ QColor frmMain::panelBackground(int index, const QPalette& palette)
     }
 }
 
-QAction* frmMain::addCommand(QMenu* menu, const char* name, const char* caption,
+QAction* frmMain::addCommand(QWidget* menu, const char* name, const char* caption,
                              void (frmMain::*handler)())
 {
     auto* action = new QAction(QString::fromUtf8(caption), this);
@@ -170,14 +170,12 @@ QAction* frmMain::addCommand(QMenu* menu, const char* name, const char* caption,
     return action;
 }
 
-QAction* frmMain::addMenuBarCommand(const char* name, const char* caption,
-                                    void (frmMain::*handler)())
+bool frmMain::quoteFileLoaded(const Message& notice)
 {
-    auto* action = new QAction(QString::fromUtf8(caption), this);
-    action->setObjectName(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this, [this, handler] { runCommand(handler); });
-    menuBar()->addAction(action);
-    return action;
+    if (!m_state.QuoteFileName.empty())
+        return true;
+    ShowMessages(notice);
+    return false;
 }
 
 void frmMain::buildMenus()
@@ -241,11 +239,11 @@ void frmMain::buildMenus()
     parameters->addSeparator();
     addCommand(parameters, "mnuParametersPrint", "&Print", &frmMain::mnuParametersPrint_Click);
 
-    addMenuBarCommand("mnuRefresh", "&Refresh", &frmMain::mnuRefresh_Click);
-    addMenuBarCommand("mnuForecast", "F&orecast", &frmMain::mnuForecast_Click);
-    addMenuBarCommand("mnuCorrelation", "&Correlation", &frmMain::mnuCorrelation_Click);
-    addMenuBarCommand("mnuPreferences", "Pr&eferences", &frmMain::mnuPreferences_Click);
-    addMenuBarCommand("mnuLegend", "&Legend", &frmMain::mnuLegend_Click);
+    addCommand(menuBar(), "mnuRefresh", "&Refresh", &frmMain::mnuRefresh_Click);
+    addCommand(menuBar(), "mnuForecast", "F&orecast", &frmMain::mnuForecast_Click);
+    addCommand(menuBar(), "mnuCorrelation", "&Correlation", &frmMain::mnuCorrelation_Click);
+    addCommand(menuBar(), "mnuPreferences", "Pr&eferences", &frmMain::mnuPreferences_Click);
+    addCommand(menuBar(), "mnuLegend", "&Legend", &frmMain::mnuLegend_Click);
 
     QMenu* help = addMenu(this, "mnuHelp", "&Help");
     menuBar()->addMenu(help);
@@ -485,10 +483,8 @@ void frmMain::mnuFileSaveAs_Click()
 {
     // Without a loaded file there is nothing to save; writing the empty working range would
     // create an empty file and then take it for the loaded data set.
-    if (m_state.QuoteFileName.empty()) {
-        ShowMessages(LoadQuotesNotice());
+    if (!quoteFileLoaded())
         return;
-    }
     const std::string answer(trimmedOf(
         InputBox("Save " + m_state.QuoteFileName + " As...", "Save As...", m_state.QuoteFileName)));
     if (!hasExtension(answer, ".TXT")) {
@@ -524,11 +520,9 @@ void frmMain::mnuFileConvertCustom_Click()
 
 void frmMain::mnuFilePrint_Click()
 {
-    if (m_state.QuoteFileName.empty()) {
-        MsgBox("Please load a quote data file", Buttons::OK, Icon::Information,
-               "ONX - Print Chart");
+    if (!quoteFileLoaded(
+            {"Please load a quote data file", Buttons::OK, Icon::Information, "ONX - Print Chart"}))
         return;
-    }
     runPrintJob(
         printoutName(m_state.QuoteFileName, "chart"), m_state.DataPath, [this](Surface& printer) {
             PrintChart(m_state, AnalyseWorkingRange(m_state, AnalysisExtent::MainPanels), printer);
@@ -548,10 +542,8 @@ std::string frmMain::proposedExportPath(const std::string& ending) const
 
 void frmMain::mnuFileExportChart_Click()
 {
-    if (m_state.QuoteFileName.empty()) {
-        ShowMessages(LoadQuotesNotice());
+    if (!quoteFileLoaded())
         return;
-    }
     const std::string path =
         GetSaveFileName("Export Chart", m_state.DataPath, proposedExportPath(" chart.png"),
                         {{"PNG Images (*.png)", "*.png"}, {"SVG Images (*.svg)", "*.svg"}});
@@ -582,10 +574,8 @@ void frmMain::exportChart(const std::string& path)
 
 void frmMain::mnuFileExportData_Click()
 {
-    if (m_state.QuoteFileName.empty()) {
-        ShowMessages(LoadQuotesNotice());
+    if (!quoteFileLoaded())
         return;
-    }
     const std::string path =
         GetSaveFileName("Export Data", m_state.DataPath, proposedExportPath(" data.csv"),
                         {{"CSV Files (*.csv)", "*.csv"}});
@@ -596,10 +586,9 @@ void frmMain::mnuFileExportData_Click()
 
 void frmMain::mnuFileProperties_Click()
 {
-    if (m_state.QuoteFileName.empty()) {
-        MsgBox("Please load a quote data file", Buttons::OK, Icon::Information, "ONX - Properties");
+    if (!quoteFileLoaded(
+            {"Please load a quote data file", Buttons::OK, Icon::Information, "ONX - Properties"}))
         return;
-    }
     frmProperties properties(m_state, this);
     showModal(properties);
 }
@@ -695,10 +684,8 @@ void frmMain::mnuParametersAutomate3_Click()
 
 void frmMain::mnuParametersAutomateScan_Click()
 {
-    if (m_state.QuoteFileName.empty()) {
-        ShowMessages(LoadQuotesNotice());
+    if (!quoteFileLoaded())
         return;
-    }
     std::string message;
     if (!forecastPossible(m_state, message)) {
         ShowMessages(WarningMessage(message));
@@ -719,10 +706,8 @@ void frmMain::mnuParametersAutomateScan_Click()
 
 void frmMain::automate(int count)
 {
-    if (m_state.QuoteFileName.empty()) {
-        ShowMessages(LoadQuotesNotice());
+    if (!quoteFileLoaded())
         return;
-    }
     ShowMessages(AutomateMainPanels(m_state, *this, count, *picture(1)));
     Form_Activate();
 }
@@ -747,10 +732,8 @@ void frmMain::mnuRefresh_Click()
 
 void frmMain::mnuForecast_Click()
 {
-    if (m_state.QuoteFileName.empty()) {
-        ShowMessages(LoadQuotesNotice());
+    if (!quoteFileLoaded())
         return;
-    }
     if (sumOfWeights(*this) == 0) {
         ShowMessages(
             WarningMessage("Insufficient cycle parameters data to create forecast values"));
@@ -767,10 +750,8 @@ void frmMain::mnuForecast_Click()
 
 void frmMain::mnuCorrelation_Click()
 {
-    if (m_state.QuoteFileName.empty()) {
-        ShowMessages(LoadQuotesNotice());
+    if (!quoteFileLoaded())
         return;
-    }
     // The series as the last refresh left them.
     ShowMessages(CorrelationReport(StoredSeries(m_state)));
     Form_Activate();

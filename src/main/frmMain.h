@@ -93,9 +93,12 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildPanel();
-    QAction* addCommand(QMenu* menu, const char* name, const char* caption,
+    // A command of a menu or of the menu bar itself, run through runCommand.
+    QAction* addCommand(QWidget* menu, const char* name, const char* caption,
                         void (frmMain::*handler)());
-    QAction* addMenuBarCommand(const char* name, const char* caption, void (frmMain::*handler)());
+    // True while a quote file is loaded; otherwise the notice is shown (by default "Please use
+    // File Open option to load a quote data file") and the command has nothing to work on.
+    bool quoteFileLoaded(const Message& notice = LoadQuotesNotice());
     // Runs a handler with the failure trap every command has, then the activation refresh when
     // the handler opened a modal window.
     void runCommand(void (frmMain::*handler)());

@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "platform/Dialogs.h"
-
 std::string helpDocumentPath(const ProgramState& state)
 {
     return (state.HelpPath.empty() ? state.AppPath : state.HelpPath) + "/" + state.HelpFileName;
@@ -25,9 +23,9 @@ std::string userManualMessage(const ProgramState& state)
            "the following location:\r\n" + "\r\n" + "   " + userManualPath(state) + "\r\n";
 }
 
-void ShowUserManualNotice(const ProgramState& state)
+Message UserManualNotice(const ProgramState& state)
 {
-    MsgBox(userManualMessage(state), Buttons::OK, Icon::None, "ONX - Help");
+    return {userManualMessage(state), Buttons::OK, Icon::None, "ONX - Help"};
 }
 
 std::string helpLoadFailureMessage(const std::string& description, const std::string& path)

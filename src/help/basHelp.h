@@ -26,7 +26,7 @@ std::string userManualPath(const ProgramState& state);
 // and, three blanks in, the manual's full path.
 std::string userManualMessage(const ProgramState& state);
 // Help > User Manual: the notice in a box without an icon, titled "ONX - Help".
-void ShowUserManualNotice(const ProgramState& state);
+Message UserManualNotice(const ProgramState& state);
 
 // The text shown when the document cannot be loaded: the failure's description, "[", the
 // document's full path and "]".

@@ -6,7 +6,7 @@
 //
 // A help command sets HelpFileName and shows the viewer modally:
 //     ShowHelpDocument(m_state, this, IndexDocument, [this](QDialog& d) { return showModal(d); });
-// Help > User Manual opens no viewer: ShowUserManualNotice() (help/basHelp.h).
+// Help > User Manual opens no viewer: UserManualNotice (help/basHelp.h), shown.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -784,7 +784,7 @@ void frmMain::mnuHelpQuickStart_Click()
 
 void frmMain::mnuHelpUserManual_Click()
 {
-    ShowUserManualNotice(m_state);
+    ShowMessages(UserManualNotice(m_state));
 }
 
 void frmMain::mnuHelpIndex_Click()

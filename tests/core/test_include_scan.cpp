@@ -125,7 +125,6 @@ const std::vector<std::string> StillTalking = {
     "convert/basConvertCustom.cpp talks to the user",
     "convert/basConvertSubs.cpp talks to the user",
     "editor/QuoteEditor.cpp talks to the user",
-    "help/basHelp.cpp talks to the user",
 };
 
 TEST(IncludeScan, NoCoreFileTalksToTheUser)

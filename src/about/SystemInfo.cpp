@@ -7,8 +7,6 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/Dialogs.h"
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -185,8 +183,8 @@ bool GetKeyValue(const SystemRegistry& registry, RegistryRoot KeyRoot, const std
     return true;
 }
 
-void StartSysInfo(const SystemRegistry& registry,
-                  const std::function<bool(const std::string& path)>& start)
+Messages StartSysInfo(const SystemRegistry& registry,
+                      const std::function<bool(const std::string& path)>& start)
 {
     bool started = false;
     try {
@@ -203,5 +201,6 @@ void StartSysInfo(const SystemRegistry& registry,
         started = false;
     }
     if (!started)
-        MsgBox(SysInfoUnavailableMessage, Buttons::OK, Icon::None, "");
+        return Message{SysInfoUnavailableMessage, Buttons::OK, Icon::None, ""};
+    return {};
 }

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Messages.h"
+
 // The graphical system information programs of the usual Linux desktops, best first:
 // hardinfo2 and hardinfo (system profilers), kinfocenter (KDE Info Center), cpu-x (processor,
 // board, memory and system), lshw-gtk (hardware lister), then the GNOME and MATE system monitors,
@@ -99,7 +101,7 @@ bool GetKeyValue(const SystemRegistry& registry, RegistryRoot KeyRoot, const std
 // Starts the System Information tool: the path of the first key, or else the first of
 // SystemInformationPrograms that is a file in the folder of the second key. `start` gets the
 // tool's full path and answers whether it started. When there is no tool, or it cannot be
-// started, or anything on the way fails, shows "System Information Is Unavailable At This Time"
+// started, or anything on the way fails, tells "System Information Is Unavailable At This Time"
 // in a plain box without a title of its own.
-void StartSysInfo(const SystemRegistry& registry,
-                  const std::function<bool(const std::string& path)>& start);
+Messages StartSysInfo(const SystemRegistry& registry,
+                      const std::function<bool(const std::string& path)>& start);

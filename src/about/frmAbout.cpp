@@ -167,10 +167,10 @@ void frmAbout::setSearchFolders(std::vector<std::filesystem::path> folders)
 void frmAbout::StartSysInfo()
 {
     const SystemRegistry registry = systemInformationRegistry(m_searchFolders);
-    ::StartSysInfo(registry, [](const std::string& path) {
+    ShowMessages(::StartSysInfo(registry, [](const std::string& path) {
         // The path comes from the lookup's own list of programs; no shell, no arguments.
         return QProcess::startDetached(toQtPath(path), QStringList());
-    });
+    }));
 }
 
 bool frmAbout::GetKeyValue(RegistryRoot KeyRoot, const std::string& KeyName,

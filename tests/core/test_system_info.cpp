@@ -223,10 +223,10 @@ TEST(StartSysInfo, ChoosesTheToolFromTheFirstKeyOrElseTheLocationFolder)
                               textValue(*c.locationValue));
         ScriptedDialogs dialogs;
         std::vector<std::string> starts;
-        StartSysInfo(registry, [&](const std::string& path) {
+        ShowMessages(StartSysInfo(registry, [&](const std::string& path) {
             starts.push_back(path);
             return true;
-        });
+        }));
         if (c.started) {
             EXPECT_EQ(starts, std::vector<std::string>{*c.started});
             EXPECT_TRUE(dialogs.boxes().empty());
@@ -245,15 +245,15 @@ TEST(StartSysInfo, AToolThatCannotBeStartedIsReportedUnavailable)
     {
         SCOPED_TRACE("the start fails");
         ScriptedDialogs dialogs;
-        StartSysInfo(registry, [](const std::string&) { return false; });
+        ShowMessages(StartSysInfo(registry, [](const std::string&) { return false; }));
         expectUnavailableBox(dialogs);
     }
     {
         SCOPED_TRACE("the start throws");
         ScriptedDialogs dialogs;
-        StartSysInfo(registry, [](const std::string&) -> bool {
+        ShowMessages(StartSysInfo(registry, [](const std::string&) -> bool {
             throw std::runtime_error("no such program");
-        });
+        }));
         expectUnavailableBox(dialogs);
     }
 }
@@ -264,10 +264,11 @@ TEST(StartSysInfo, StartsTheProgramFoundOnTheSearchPath)
     const fs::path program = fakeProgram(tools, "hardinfo2");
     ScriptedDialogs dialogs;
     std::vector<std::string> starts;
-    StartSysInfo(systemInformationRegistry({tools.path()}), [&](const std::string& path) {
-        starts.push_back(path);
-        return true;
-    });
+    ShowMessages(
+        StartSysInfo(systemInformationRegistry({tools.path()}), [&](const std::string& path) {
+            starts.push_back(path);
+            return true;
+        }));
     EXPECT_EQ(starts, std::vector<std::string>{program.string()});
     EXPECT_TRUE(dialogs.boxes().empty());
 }

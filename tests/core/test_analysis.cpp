@@ -119,13 +119,6 @@ TEST(AnalyseWorkingRange, GivesTheSeriesThePanelsDrewFromTheShippedDataSets)
                          series->DayValues[slot(row)].data(), n + ForecastDays);
         }
         EXPECT_EQ(static_cast<std::size_t>(active), golden.at("Weight").size());
-
-        // The pass only reads the state; storing it puts the series where the program reads them.
-        EXPECT_EQ(state->MovingAverage[1], 0);
-        StoreSeries(*state, *series);
-        EXPECT_EQ(state->MovingAverage, series->MovingAverage);
-        EXPECT_EQ(state->Residual, series->Residual);
-        EXPECT_EQ(state->PriceScaleMax, series->PriceScaleMax);
     }
 }
 
@@ -180,9 +173,10 @@ TEST(AnalyseWorkingRange, RecordsEachStepsFailureAndKeepsWhatThatStepWouldHaveRe
         ScriptedDialogs dialogs;
         auto state = smallDataSet(30);
         c.change(*state);
-        state->MovingAverage.fill(-7);
-        state->ForecastValues.fill(-3);
-        const auto series = std::make_unique<ChartSeries>(AnalyseWorkingRange(*state));
+        auto previous = std::make_unique<ChartSeries>();
+        previous->MovingAverage.fill(-7);
+        previous->ForecastValues.fill(-3);
+        const auto series = std::make_unique<ChartSeries>(AnalyseWorkingRange(*state, *previous));
         EXPECT_TRUE(dialogs.boxes().empty()) << "the pass shows nothing";
         EXPECT_EQ(series->PriceScaleFailure, c.priceScale);
         EXPECT_EQ(series->MovingAverageFailure, c.movingAverage);
@@ -197,10 +191,11 @@ TEST(AnalyseWorkingRange, WithoutAQuoteFileKeepsTheScaleAndTheAverageButComputes
 {
     auto state = smallDataSet(30);
     state->QuoteFileName.clear();
-    state->PriceScaleMax = 7;
-    state->PriceScaleMin = 3;
-    state->MovingAverage[1] = 42;
-    const auto series = std::make_unique<ChartSeries>(AnalyseWorkingRange(*state));
+    auto previous = std::make_unique<ChartSeries>();
+    previous->PriceScaleMax = 7;
+    previous->PriceScaleMin = 3;
+    previous->MovingAverage[1] = 42;
+    const auto series = std::make_unique<ChartSeries>(AnalyseWorkingRange(*state, *previous));
     EXPECT_EQ(series->PriceScaleMax, 7);
     EXPECT_EQ(series->PriceScaleMin, 3);
     EXPECT_EQ(series->MovingAverage[1], 42);

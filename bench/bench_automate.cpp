@@ -29,17 +29,19 @@ std::unique_ptr<ProgramState> threeWaveState()
     }
     state->NumQuotes = MaxQuotes;
     state->TotalQuotes = MaxQuotes;
-    computeMovingAverage(*state);
     return state;
 }
 
 void runAutomate(benchmark::State& bench, int count)
 {
     auto state = threeWaveState();
+    auto series = std::make_unique<ChartSeries>();
+    computeMovingAverage(*state, *series);
     TablePanel panel;
     for (auto _ : bench) {
-        ShowFittedCycles(panel, AutomateCycles(*state, count));
-        benchmark::DoNotOptimize(state->FitSeries[MaxQuotes]);
+        const FittedCycles fitted = AutomateCycles(*state, series->MovingAverage, count);
+        ShowFittedCycles(panel, fitted);
+        benchmark::DoNotOptimize(fitted.FitSeries[MaxQuotes]);
     }
     // A fit that failed would make the figure meaningless.
     if (panel.cell(1, count) == "0")

@@ -46,10 +46,11 @@ std::unique_ptr<ProgramState> fullState()
 void BM_ForecastWithLists(benchmark::State& bench)
 {
     auto state = fullState();
+    std::array<double, ForecastDays + 1> values{};
     for (auto _ : bench) {
-        ComputeForecast(*state);
+        computeForecastValues(*state, values);
         std::vector<std::string> previous = previousClosesLines(*state);
-        std::vector<std::string> estimated = estimatedValuesLines(*state);
+        std::vector<std::string> estimated = estimatedValuesLines(*state, values);
         benchmark::DoNotOptimize(previous.data());
         benchmark::DoNotOptimize(estimated.data());
     }
@@ -63,9 +64,10 @@ BENCHMARK(BM_ForecastWithLists)
 void BM_ComputeForecast(benchmark::State& bench)
 {
     auto state = fullState();
+    std::array<double, ForecastDays + 1> values{};
     for (auto _ : bench) {
-        ComputeForecast(*state);
-        benchmark::DoNotOptimize(state->ForecastValues[ForecastDays]);
+        computeForecastValues(*state, values);
+        benchmark::DoNotOptimize(values[ForecastDays]);
     }
 }
 BENCHMARK(BM_ComputeForecast)

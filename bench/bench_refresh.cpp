@@ -48,13 +48,14 @@ std::unique_ptr<ProgramState> fullState(const std::string& chartType)
 void BM_ComputeSeries(benchmark::State& bench)
 {
     auto state = fullState("Line Chart");
-    state->PriceScaleMax = 260;
-    state->PriceScaleMin = 170;
+    auto series = std::make_unique<ChartSeries>();
+    series->PriceScaleMax = 260;
+    series->PriceScaleMin = 170;
     for (auto _ : bench) {
-        computeMovingAverage(*state);
-        computeComponentCycles(*state);
-        computeResidual(*state);
-        benchmark::DoNotOptimize(state->Residual[MaxQuotes]);
+        computeMovingAverage(*state, *series);
+        computeComponentCycles(*state, *series);
+        computeResidual(*state, *series);
+        benchmark::DoNotOptimize(series->Residual[MaxQuotes]);
     }
 }
 BENCHMARK(BM_ComputeSeries)

@@ -46,12 +46,22 @@ std::int16_t movingAverageInto(const ProgramState& state, QuoteSeries& into)
     return length;
 }
 
-// The day values of every active row through dayValuesOf(row) and their sum into composite.
-template <class DayValuesOf>
-void componentCyclesInto(const ProgramState& state, DayValuesOf dayValuesOf, CycleSeries& composite)
+// HasActiveCycle without its failure box, which the pass never needs: looking at the rows
+// cannot fail.
+bool anyActiveCycle(const ProgramState& state)
 {
-    if (!HasActiveCycle(state))
+    for (int row = 1; row <= MaxCycles; ++row)
+        if (IsActiveCycle(state.Cycles[slot(row)]))
+            return true;
+    return false;
+}
+
+// The day values of every active row and their sum into Composite.
+void componentCyclesInto(const ProgramState& state, ChartSeries& series)
+{
+    if (!anyActiveCycle(state))
         return;
+    CycleSeries& composite = series.Composite;
     const int count = WorkingQuoteCount(state);
     const int days = (count < 1 ? 100 : count) + ForecastDays;
     for (int d = 1; d <= days; ++d)
@@ -60,7 +70,7 @@ void componentCyclesInto(const ProgramState& state, DayValuesOf dayValuesOf, Cyc
         const CycleRecord& cycle = state.Cycles[slot(row)];
         if (!IsActiveCycle(cycle))
             continue;
-        CycleSeries& values = dayValuesOf(row);
+        CycleSeries& values = series.DayValues[slot(row)];
         const double omega = TwoPi / cycle.Period;
         const double phase = cycle.Shift == 0 ? 0 : TwoPi / cycle.Shift;
         for (int d = 1; d <= days; ++d) {
@@ -116,7 +126,7 @@ void analyseMovingAverage(const ProgramState& state, ChartSeries& series)
 void analyseResidual(const ProgramState& state, ChartSeries& series)
 {
     series.ResidualShown =
-        !state.QuoteFileName.empty() && HasActiveCycle(state) && state.NumQuotes != 0;
+        !state.QuoteFileName.empty() && anyActiveCycle(state) && state.NumQuotes != 0;
     if (!series.ResidualShown)
         return;
     try {
@@ -147,9 +157,7 @@ void analyseResidual(const ProgramState& state, ChartSeries& series)
 
 void analyseCycles(const ProgramState& state, ChartSeries& series)
 {
-    componentCyclesInto(
-        state, [&series](int row) -> CycleSeries& { return series.DayValues[slot(row)]; },
-        series.Composite);
+    componentCyclesInto(state, series);
 }
 
 void analyseForecast(const ProgramState& state, ChartSeries& series)
@@ -165,25 +173,18 @@ void analyseForecast(const ProgramState& state, ChartSeries& series)
     }
 }
 
-ChartSeries StoredSeries(const ProgramState& state)
+ChartSeries AnalyseWorkingRange(const ProgramState& state, const ChartSeries& previous,
+                                AnalysisExtent extent)
 {
     ChartSeries series;
     series.NumQuotes = state.NumQuotes;
-    series.PriceScaleMax = state.PriceScaleMax;
-    series.PriceScaleMin = state.PriceScaleMin;
-    series.MovingAverage = state.MovingAverage;
-    // Row 0 too, so that every table of the series holds a value.
-    for (int row = 0; row <= MaxCycles; ++row)
-        series.DayValues[slot(row)] = state.Cycles[slot(row)].DayValues;
-    series.Composite = state.Composite;
-    series.Residual = state.Residual;
-    series.ForecastValues = state.ForecastValues;
-    return series;
-}
-
-ChartSeries AnalyseWorkingRange(const ProgramState& state, AnalysisExtent extent)
-{
-    ChartSeries series = StoredSeries(state);
+    series.PriceScaleMax = previous.PriceScaleMax;
+    series.PriceScaleMin = previous.PriceScaleMin;
+    series.MovingAverage = previous.MovingAverage;
+    series.DayValues = previous.DayValues;
+    series.Composite = previous.Composite;
+    series.Residual = previous.Residual;
+    series.ForecastValues = previous.ForecastValues;
     analysePriceScale(state, series);
     if (!state.QuoteFileName.empty() && series.PriceScaleFailure.empty())
         analyseMovingAverage(state, series);
@@ -194,32 +195,23 @@ ChartSeries AnalyseWorkingRange(const ProgramState& state, AnalysisExtent extent
     return series;
 }
 
-void StoreSeries(ProgramState& state, const ChartSeries& series)
+ChartSeries AnalyseWorkingRange(const ProgramState& state, AnalysisExtent extent)
 {
-    state.PriceScaleMax = series.PriceScaleMax;
-    state.PriceScaleMin = series.PriceScaleMin;
-    state.MovingAverage = series.MovingAverage;
-    for (int row = 1; row <= MaxCycles; ++row)
-        state.Cycles[slot(row)].DayValues = series.DayValues[slot(row)];
-    state.Composite = series.Composite;
-    state.Residual = series.Residual;
-    state.ForecastValues = series.ForecastValues;
+    return AnalyseWorkingRange(state, ChartSeries{}, extent);
 }
 
-std::int16_t computeMovingAverage(ProgramState& state)
+std::int16_t computeMovingAverage(const ProgramState& state, ChartSeries& series)
 {
-    return movingAverageInto(state, state.MovingAverage);
+    return movingAverageInto(state, series.MovingAverage);
 }
 
-void computeComponentCycles(ProgramState& state)
+void computeComponentCycles(const ProgramState& state, ChartSeries& series)
 {
-    componentCyclesInto(
-        state, [&state](int row) -> CycleSeries& { return state.Cycles[slot(row)].DayValues; },
-        state.Composite);
+    componentCyclesInto(state, series);
 }
 
-void computeResidual(ProgramState& state)
+void computeResidual(const ProgramState& state, ChartSeries& series)
 {
-    residualInto(state, state.PriceScaleMax, state.PriceScaleMin, state.MovingAverage,
-                 state.Composite, state.Residual);
+    residualInto(state, series.PriceScaleMax, series.PriceScaleMin, series.MovingAverage,
+                 series.Composite, series.Residual);
 }

@@ -2,22 +2,27 @@
 // The analysis of the working range: every series the windows show, derived in one pass from the
 // quotes, the cycle table and the settings, before anything is drawn.
 //
-// The pass reads the state and changes nothing; StoreSeries puts its result into the state's
-// tables, where the correlation, the fitting and the other windows read it. A step that fails
-// keeps the series it would have replaced and records the description of its failure, which the
-// drawing step of that series reports at the point where the program has always reported it.
+// The result is the only home of these series: the state holds what the user gave, the main
+// window and the command line each hold their last result, and the correlation, the fitting,
+// the forecast lists, the exports and the scan read it. A step that fails keeps the series of
+// the previous result it is given and records the description of its failure, which the drawing
+// step of that series reports at the point where the program has always reported it.
+//
+// The pass reads only its arguments and shares nothing: any thread may analyse its own copy of
+// the inputs while others do the same.
 #include <array>
 #include <cstdint>
 #include <string>
 
 #include "model/basConst.h"
 
-using QuoteSeries = decltype(ProgramState::MovingAverage);
-using CycleSeries = decltype(ProgramState::Composite);
-using ForecastSeries = decltype(ProgramState::ForecastValues);
+// A value for each day of the working range, for each day and the 25 forecast days after it,
+// and for each forecast day; slot 0 is never used.
+using QuoteSeries = std::array<double, MaxQuotes + 1>;
+using CycleSeries = std::array<double, MaxQuotes + ForecastDays + 1>;
+using ForecastSeries = std::array<double, ForecastDays + 1>;
 
-// The tables are left uninitialised by a default-initialised ChartSeries (StoredSeries fills
-// them all); a value-initialised one, ChartSeries{}, has them 0.
+// Every table starts at 0, as before the first analysis.
 struct ChartSeries {
     int NumQuotes = 0; // the working range the series were computed over, as the state held it
 
@@ -33,19 +38,19 @@ struct ChartSeries {
     std::string PriceScaleFailure; // "Division by zero" for a range without height
 
     // The centred moving average of the closes and its window length (0 draws no line).
-    QuoteSeries MovingAverage;
+    QuoteSeries MovingAverage{};
     std::int16_t MovingAverageLength = 0;
     std::string MovingAverageFailure; // "Type mismatch" or "Overflow" for an unreadable length
 
     // The day values of every cycle row and their sum over the active rows; computed only while
     // a row is active, otherwise the previous ones stay.
-    std::array<CycleSeries, MaxCycles + 1> DayValues;
-    CycleSeries Composite;
+    std::array<CycleSeries, MaxCycles + 1> DayValues{};
+    CycleSeries Composite{};
 
     // The residual and the range of its bars. ResidualShown: a quote file, an active row and
     // quotes, so the residual panel is drawn. ResidualBars: its highest value is not 0.
     bool ResidualShown = false;
-    QuoteSeries Residual;
+    QuoteSeries Residual{};
     bool ResidualBars = false;
     double ResidualScaleMax = 0;
     double ResidualScaleMin = 0;
@@ -54,24 +59,26 @@ struct ChartSeries {
     // The 25-day forecast and the range of its chart: the last 25 highs and lows widened by 2%
     // and centred on the last close, and the largest daily range of the working range. Computed
     // only when the chart can be drawn; otherwise the previous estimates stay.
-    ForecastSeries ForecastValues;
+    ForecastSeries ForecastValues{};
     double ForecastTop = 0;
     double ForecastBottom = 0;
     double ForecastDailyRange = 0;
     std::string ForecastFailure; // too few quotes, "Subscript out of range" or "Division by zero"
 };
 
-// The series as the state holds them from the last pass, without any step's failure.
-ChartSeries StoredSeries(const ProgramState& state);
-
 // How far the pass goes: every series, or those of the main window's panels (the forecast then
 // keeps its stored values, as the refresh has no use for them).
 enum class AnalysisExtent { Everything, MainPanels };
 
-// The whole analysis of the working range: starts from StoredSeries and runs the steps below in
-// the order the main window draws them, then (for Everything) the forecast. The moving average is
-// computed where the price chart draws it: with a quote file loaded and a price scale of some
-// height. Throws nothing; a failure is recorded in its step's field.
+// The whole analysis of the working range: starts from the series of `previous` (without its
+// failures; its NumQuotes and extremes are found anew) and runs the steps below in the order the
+// main window draws them, then (for Everything) the forecast. A series whose step does not run
+// or fails is the previous one. The moving average is computed where the price chart draws it:
+// with a quote file loaded and a price scale of some height. Throws nothing and shows nothing;
+// a failure is recorded in its step's field.
+ChartSeries AnalyseWorkingRange(const ProgramState& state, const ChartSeries& previous,
+                                AnalysisExtent extent = AnalysisExtent::Everything);
+// The same after no earlier analysis: every previous series 0.
 ChartSeries AnalyseWorkingRange(const ProgramState& state,
                                 AnalysisExtent extent = AnalysisExtent::Everything);
 
@@ -89,23 +96,20 @@ void analyseResidual(const ProgramState& state, ChartSeries& series);
 // With 25 quotes and a chart range of some height: ForecastValues and the chart's range.
 void analyseForecast(const ProgramState& state, ChartSeries& series);
 
-// Writes the series into the state's tables and the price scale into PriceScaleMax/Min.
-void StoreSeries(ProgramState& state, const ChartSeries& series);
+// The steps alone, throwing their failure, for the routines and tests that need one of them.
 
-// The steps alone, on the state's own tables, for the routines and tests that need one of them.
-
-// Reads the window length L from MovingAverageIndex and fills MovingAverage 1..NumQuotes with
-// the centred mean of the closes (window 2 * IntQuotient(L, 2) + 1, shrinking symmetrically at
-// both ends); L below 2 copies the closes. Returns L. Throws "Type mismatch" or "Overflow" for
+// Reads the window length L from MovingAverageIndex and fills series.MovingAverage 1..NumQuotes
+// with the centred mean of the closes (window 2 * IntQuotient(L, 2) + 1, shrinking symmetrically
+// at both ends); L below 2 copies the closes. Returns L. Throws "Type mismatch" or "Overflow" for
 // a length that cannot be read, before anything is written.
-std::int16_t computeMovingAverage(ProgramState& state);
+std::int16_t computeMovingAverage(const ProgramState& state, ChartSeries& series);
 
 // With an active cycle: DayValues 1..D + 25 (D = NumQuotes, or 100 when below 1) of every
 // active row as Weight * sin(d * 2pi / Period + phase), phase 0 for Shift 0 else 2pi / Shift,
 // and Composite as their sum in row order. Without an active cycle nothing changes.
-void computeComponentCycles(ProgramState& state);
+void computeComponentCycles(const ProgramState& state, ChartSeries& series);
 
 // Residual 1..NumQuotes: the moving average brought to the cycles' scale (PriceScaleMin..Max
-// to -100..+100) minus Composite. Throws "Division by zero" when PriceScaleMax equals
-// PriceScaleMin.
-void computeResidual(ProgramState& state);
+// to -100..+100) minus Composite, all of the series. Throws "Division by zero" when
+// PriceScaleMax equals PriceScaleMin.
+void computeResidual(const ProgramState& state, ChartSeries& series);

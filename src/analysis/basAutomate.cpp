@@ -62,26 +62,26 @@ bool nearestQuotient(double divisor, int& result)
 }
 
 // NotANumber or Flat when the series to fit cannot carry a cycle, None otherwise.
-FitFailure seriesFailure(const ProgramState& state, int n)
+FitFailure seriesFailure(const QuoteSeries& fitSeries, const QuoteSeries& movingAverage, int n)
 {
     double level = 0;
     double largest = 0;
     for (int i = 1; i <= n; ++i) {
         const auto slot = static_cast<std::size_t>(i);
-        const double x = state.FitSeries[slot];
-        if (!std::isfinite(x) || !std::isfinite(state.MovingAverage[slot]))
+        const double x = fitSeries[slot];
+        if (!std::isfinite(x) || !std::isfinite(movingAverage[slot]))
             return FitFailure::NotANumber;
-        level = std::max(level, std::abs(state.MovingAverage[slot]));
+        level = std::max(level, std::abs(movingAverage[slot]));
         largest = std::max(largest, std::abs(x));
     }
     return largest <= FlatFraction * level ? FitFailure::Flat : FitFailure::None;
 }
 
 // Takes the least-squares curve of the last fit out of the series.
-void removeFittedCurve(ProgramState& state, int n, const FitResult& fit)
+void removeFittedCurve(QuoteSeries& fitSeries, int n, const FitResult& fit)
 {
     for (int i = 1; i <= n; ++i) {
-        double& x = state.FitSeries[static_cast<std::size_t>(i)];
+        double& x = fitSeries[static_cast<std::size_t>(i)];
         x = x - fit.CosCoef * std::cos(i * fit.Omega) - fit.SinCoef * std::sin(i * fit.Omega);
     }
 }
@@ -231,7 +231,7 @@ std::string fitFailureMessage(int cycle, FitFailure failure)
     return "Cycle " + std::to_string(cycle) + " could not be fitted: " + reason;
 }
 
-FittedCycles AutomateCycles(ProgramState& state, int count)
+FittedCycles AutomateCycles(ProgramState& state, const QuoteSeries& movingAverage, int count)
 {
     const int n = state.NumQuotes;
     if (n < 0 || n > MaxQuotes)
@@ -247,21 +247,22 @@ FittedCycles AutomateCycles(ProgramState& state, int count)
 
     ClearCycleTable(state);
 
+    QuoteSeries& fitSeries = fitted.FitSeries;
     double sum = 0;
     for (int i = 1; i <= n; ++i) {
-        state.FitSeries[slot(i)] = state.MovingAverage[slot(i)];
-        sum += state.FitSeries[slot(i)];
+        fitSeries[slot(i)] = movingAverage[slot(i)];
+        sum += fitSeries[slot(i)];
     }
     const double mean = sum / n;
     for (int i = 1; i <= n; ++i)
-        state.FitSeries[slot(i)] -= mean;
+        fitSeries[slot(i)] -= mean;
 
-    const std::span<const double> series(state.FitSeries);
+    const std::span<const double> series(fitSeries);
     FitResult fit;
     for (int k = 1; k <= count; ++k) {
         if (k > 1)
-            removeFittedCurve(state, n, fit);
-        FitFailure failure = seriesFailure(state, n);
+            removeFittedCurve(fitSeries, n, fit);
+        FitFailure failure = seriesFailure(fitSeries, movingAverage, n);
         if (failure == FitFailure::None)
             failure = fitOneCycleChecked(series, n, fit);
         // The row's phase is not the fit's Phase but that of the sine the panel draws, so a

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 
+#include "analysis/basAnalysis.h"
 #include "model/basConst.h"
 
 // The result of one fit.
@@ -85,10 +86,13 @@ struct FittedCycles {
     std::array<FittedRow, 4> Rows{};
     FitFailure Failure = FitFailure::None; // why row Count + 1 could not be fitted
     int FailedCycle = 0;                   // that row, or 0 when every asked row was fitted
+    // The series the fits were made on: the mean-removed moving average, less the curve of every
+    // fit but the last (0 when nothing ran).
+    QuoteSeries FitSeries{};
 };
 
-// Fits count cycles (1..3; other counts are taken as the nearest of these) to MovingAverage
-// 1..NumQuotes as it stands. With NumQuotes 0 nothing happens (Ran false). Otherwise: clears the
+// Fits count cycles (1..3; other counts are taken as the nearest of these) to movingAverage
+// 1..NumQuotes. With NumQuotes 0 nothing happens (Ran false). Otherwise: clears the
 // cycle table (ClearCycleTable), sets FitSeries to the mean-removed moving average and fits row
 // k (k = 1..count) with Weight 50, 34 or 16, Period = nearest(2pi / Omega) and
 // Shift = shiftForPhase(panelPhase of FitSeries at that Period), removing each fit's
@@ -103,4 +107,4 @@ struct FittedCycles {
 // after its own curve is removed is rounding noise, and a cycle fitted to it would mean nothing.
 // Throws RuntimeError("Subscript out of range") for a NumQuotes outside 0..MaxQuotes, before
 // anything is changed.
-FittedCycles AutomateCycles(ProgramState& state, int count);
+FittedCycles AutomateCycles(ProgramState& state, const QuoteSeries& movingAverage, int count);

@@ -85,11 +85,6 @@ std::string forecastCaption(const ProgramState& state)
     return "ONX Forecast - [" + state.QuoteFileName + "]";
 }
 
-void ComputeForecast(ProgramState& state)
-{
-    computeForecastValues(state, state.ForecastValues);
-}
-
 void computeForecastValues(const ProgramState& state, std::array<double, ForecastDays + 1>& values)
 {
     const int count = state.NumQuotes;
@@ -157,7 +152,8 @@ std::vector<std::string> previousClosesLines(const ProgramState& state)
     return lines;
 }
 
-std::vector<std::string> estimatedValuesLines(const ProgramState& state)
+std::vector<std::string> estimatedValuesLines(const ProgramState& state,
+                                              const std::array<double, ForecastDays + 1>& values)
 {
     requireForecastRange(state);
     const std::optional<Date> last = parseDate(state.Quotes[slot(state.NumQuotes)].Date);
@@ -167,6 +163,6 @@ std::vector<std::string> estimatedValuesLines(const ProgramState& state)
     std::vector<std::string> lines;
     lines.reserve(ForecastDays);
     for (int k = 1; k <= ForecastDays; ++k)
-        lines.push_back(forecastListLine(k, dates[slot(k - 1)], state.ForecastValues[slot(k)]));
+        lines.push_back(forecastListLine(k, dates[slot(k - 1)], values[slot(k)]));
     return lines;
 }

@@ -29,11 +29,9 @@ bool forecastPossible(const ProgramState& state, std::string& message);
 // The forecast window's caption: "ONX Forecast - [" QuoteFileName "]".
 std::string forecastCaption(const ProgramState& state);
 
-// Fills ForecastValues 1 to 25 from the active rows of Cycles and the last close. Throws
-// "Subscript out of range" when NumQuotes is outside 1..MaxQuotes, before anything is written.
-void ComputeForecast(ProgramState& state);
-
-// As ComputeForecast, into `values` (slots 1 to 25) instead of the state's table.
+// Fills `values` 1 to 25 (the estimates) from the active rows of Cycles and the last close.
+// Throws "Subscript out of range" when NumQuotes is outside 1..MaxQuotes, before anything is
+// written.
 void computeForecastValues(const ProgramState& state, std::array<double, ForecastDays + 1>& values);
 
 // The price range of the forecast chart and the height of its estimate bars.
@@ -60,7 +58,8 @@ std::string forecastListLine(int number, const Date& date, double value);
 // message below 25 quotes.
 std::vector<std::string> previousClosesLines(const ProgramState& state);
 
-// The lines of the "Estimated Values" list: ForecastValues 1 to 25 (as last computed) with the
+// The lines of the "Estimated Values" list: the estimates `values` 1 to 25 with the
 // forecast dates after the last quote. Throws the too-few-quotes message below 25 quotes and
 // "Type mismatch" when the last quote's date is no date.
-std::vector<std::string> estimatedValuesLines(const ProgramState& state);
+std::vector<std::string> estimatedValuesLines(const ProgramState& state,
+                                              const std::array<double, ForecastDays + 1>& values);

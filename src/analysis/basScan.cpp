@@ -193,7 +193,7 @@ CycleScan ScanCycles(const ProgramState& state)
     if (n < 1 || n > MaxQuotes)
         throw RuntimeError("Subscript out of range");
     // The moving average as the analysis pass derives it for the refresh.
-    ChartSeries analysed = StoredSeries(state);
+    ChartSeries analysed;
     analyseMovingAverage(state, analysed);
     if (!analysed.MovingAverageFailure.empty())
         throw RuntimeError(analysed.MovingAverageFailure);

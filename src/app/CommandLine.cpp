@@ -409,13 +409,15 @@ int analyse(const AnalyseRequest& request, const char* argv0)
     // Automate command and its refresh. Drawing computes nothing, so only the last refresh,
     // whose panels the chart picture shows, needs real panels.
     std::array<NoSurface, 4> none;
+    // The last analysis, as the window holds its own.
+    auto last = std::make_unique<ChartSeries>();
     const auto refresh = [&](std::array<Surface*, 4> panels) {
-        RefreshMainPanels(*state, panel, *panels[0], *panels[1], *panels[2], *panels[3]);
+        RefreshMainPanels(*state, *last, panel, *panels[0], *panels[1], *panels[2], *panels[3]);
     };
     const std::array<Surface*, 4> nowhere = {&none[0], &none[1], &none[2], &none[3]};
     if (request.automate != 0) {
         refresh(nowhere);
-        dialogs.print(AutomateMainPanels(*state, panel, request.automate, none[0]));
+        dialogs.print(AutomateMainPanels(*state, *last, panel, request.automate, none[0]));
     }
 
     // The panels: picture boxes when a PNG is asked for, otherwise nothing at all.
@@ -444,7 +446,7 @@ int analyse(const AnalyseRequest& request, const char* argv0)
 
     // What the printer and the exports of the window use: the analysis of the state as it now
     // stands.
-    const ChartSeries series = AnalyseWorkingRange(*state);
+    const ChartSeries series = AnalyseWorkingRange(*state, *last);
     std::vector<Output> outputs;
     if (!request.chart.empty()) {
         const std::vector<const PictureBox*> pictures = boxes->boxes();
@@ -474,7 +476,7 @@ int analyse(const AnalyseRequest& request, const char* argv0)
     writeOutputs(outputs);
 
     if (request.correlation) {
-        const std::optional<double> r = correlationCoefficient(StoredSeries(*state));
+        const std::optional<double> r = correlationCoefficient(*last);
         const std::string line =
             r ? correlationMessage(*r) : std::string(InsufficientCorrelationDataMessage);
         std::printf("%s\n", oneLine(line).c_str());

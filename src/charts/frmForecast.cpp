@@ -86,8 +86,8 @@ void fill(QListWidget* list, const std::vector<std::string>& lines)
 }
 } // namespace
 
-frmForecast::frmForecast(ProgramState& state, QWidget* parent)
-    : ActivatingDialog(parent), m_state(state)
+frmForecast::frmForecast(ProgramState& state, ChartSeries& last, QWidget* parent)
+    : ActivatingDialog(parent), m_state(state), m_last(last)
 {
     setObjectName(QStringLiteral("frmForecast"));
     buildMenu();
@@ -156,13 +156,13 @@ void frmForecast::Form_Load()
 
 void frmForecast::DrawForecast()
 {
-    const ChartSeries series = AnalyseWorkingRange(m_state);
+    const ChartSeries series = AnalyseWorkingRange(m_state, m_last);
     // The window computes the estimates anew on every activation; the rest stays as the main
     // window's last refresh left it.
-    m_state.ForecastValues = series.ForecastValues;
+    m_last.ForecastValues = series.ForecastValues;
     DrawForecastChart(m_state, series, *m_pic1);
     fill(m_list1, previousClosesLines(m_state));
-    fill(m_list2, estimatedValuesLines(m_state));
+    fill(m_list2, estimatedValuesLines(m_state, m_last.ForecastValues));
 }
 
 void frmForecast::Form_Activate()
@@ -180,7 +180,7 @@ void frmForecast::mnuFilePrint_Click()
 {
     trapped([this] {
         // The window as it shows: its caption, the chart drawn again on paper, the lists' lines.
-        const ChartSeries series = AnalyseWorkingRange(m_state);
+        const ChartSeries series = AnalyseWorkingRange(m_state, m_last);
         const std::string caption = windowTitle().toStdString();
         const std::vector<std::string> previous = listLines(m_list1);
         const std::vector<std::string> estimated = listLines(m_list2);
@@ -202,7 +202,7 @@ void frmForecast::mnuFileExport_Click()
         if (path.empty())
             return;
         // The estimates the window shows, as its last activation computed them.
-        writeCsvFile(path, forecastCsvText(m_state, m_state.ForecastValues));
+        writeCsvFile(path, forecastCsvText(m_state, m_last.ForecastValues));
     });
 }
 

@@ -14,6 +14,7 @@
 //     frmForecast dialog(state, this);
 //     showModal(dialog);
 
+#include "analysis/basAnalysis.h"
 #include "model/basConst.h"
 #include "platform/qt/ActivatingDialog.h"
 
@@ -27,7 +28,7 @@ class frmForecast final : public ActivatingDialog {
 public:
     // Builds the window and runs its load: centred on the screen, caption "ONX Forecast - [" the
     // quote file name "]".
-    explicit frmForecast(ProgramState& state, QWidget* parent = nullptr);
+    frmForecast(ProgramState& state, ChartSeries& last, QWidget* parent = nullptr);
 
     // The chart (DrawForecastChart) and both lists, redone from the current state. Failures
     // travel to the caller.
@@ -55,6 +56,8 @@ private:
     template <class Body> void trapped(Body body);
 
     ProgramState& m_state;
+    // The main window's last analysis: the window starts from it and leaves its estimates there.
+    ChartSeries& m_last;
     QWidget* m_client = nullptr;
     PictureBox* m_pic1 = nullptr;
     QLabel* m_label1 = nullptr;

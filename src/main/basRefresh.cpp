@@ -3,16 +3,15 @@
 #include "analysis/basAutomate.h"
 #include "charts/basPlot.h"
 
-void RefreshMainPanels(ProgramState& state, ParameterPanel& parameters, Surface& pic1,
-                       Surface& pic2, Surface& pic3, Surface& pic4)
+void RefreshMainPanels(ProgramState& state, ChartSeries& last, ParameterPanel& parameters,
+                       Surface& pic1, Surface& pic2, Surface& pic3, Surface& pic4)
 {
     Surface* const panels[] = {&pic1, &pic2, &pic3, &pic4};
     for (Surface* panel : panels)
         ClearChartPanel(state, *panel);
     ApplyParameterPanel(state, parameters);
-    const ChartSeries series = AnalyseWorkingRange(state, AnalysisExtent::MainPanels);
-    StoreSeries(state, series);
-    DrawMainPanels(state, series, pic1, pic2, pic3, pic4);
+    last = AnalyseWorkingRange(state, last, AnalysisExtent::MainPanels);
+    DrawMainPanels(state, last, pic1, pic2, pic3, pic4);
 }
 
 void DrawMainPanels(const ProgramState& state, const ChartSeries& series, Surface& pic1,
@@ -26,19 +25,17 @@ void DrawMainPanels(const ProgramState& state, const ChartSeries& series, Surfac
         DrawDayTicks(state, *panel);
 }
 
-Messages AutomateMainPanels(ProgramState& state, ParameterPanel& parameters, int count,
-                            Surface& pic1)
+Messages AutomateMainPanels(ProgramState& state, ChartSeries& last, ParameterPanel& parameters,
+                            int count, Surface& pic1)
 {
     // Two and three cycles fit a freshly computed moving average; one cycle fits the one the
     // last refresh left.
     if (count > 1) {
-        ChartSeries series = AnalyseWorkingRange(state);
-        StoreSeries(state, series);
-        DrawPriceChart(state, series, pic1);
+        last = AnalyseWorkingRange(state, last);
+        DrawPriceChart(state, last, pic1);
         // The fit needs the moving average even where the price chart has none to draw.
-        analyseMovingAverage(state, series);
-        state.MovingAverage = series.MovingAverage;
-        DrawMovingAverage(state, series, pic1);
+        analyseMovingAverage(state, last);
+        DrawMovingAverage(state, last, pic1);
     }
-    return ShowFittedCycles(parameters, AutomateCycles(state, count));
+    return ShowFittedCycles(parameters, AutomateCycles(state, last.MovingAverage, count));
 }

@@ -8,10 +8,10 @@
 
 // In order: ClearChartPanel on all four panels; the parameter panel normalised and copied into
 // Cycles (ApplyParameterPanel); the analysis of the working range (AnalyseWorkingRange, without the
-// forecast) stored into the state; DrawMainPanels. A failure of the untrapped steps (the
-// residual's) travels to the caller and skips the steps after it; the analysis is stored by then.
-void RefreshMainPanels(ProgramState& state, ParameterPanel& parameters, Surface& pic1,
-                       Surface& pic2, Surface& pic3, Surface& pic4);
+// forecast) from `last`, which it replaces; DrawMainPanels. A failure of the untrapped steps (the
+// residual's) travels to the caller and skips the steps after it; `last` is replaced by then.
+void RefreshMainPanels(ProgramState& state, ChartSeries& last, ParameterPanel& parameters,
+                       Surface& pic1, Surface& pic2, Surface& pic3, Surface& pic4);
 
 // The drawing steps of the redraw on cleared panels: DrawPriceChart(pic1),
 // DrawComponentCycles(pic2), DrawCompositeCycle(pic3), DrawResidual(pic4), then DrawDayTicks on
@@ -20,9 +20,9 @@ void DrawMainPanels(const ProgramState& state, const ChartSeries& series, Surfac
                     Surface& pic2, Surface& pic3, Surface& pic4);
 
 // The Automate commands once a quote file is loaded: for two and three cycles the price chart
-// is drawn on pic1 from a fresh analysis and the moving average computed anew and drawn (one
-// cycle fits the moving average the last refresh left); then AutomateCycles with the count and
-// its rows shown in the parameter panel (ShowFittedCycles), whose warning is told. The caller
-// refreshes afterwards.
-Messages AutomateMainPanels(ProgramState& state, ParameterPanel& parameters, int count,
-                            Surface& pic1);
+// is drawn on pic1 from a fresh analysis (from and into `last`) and the moving average computed
+// anew and drawn (one cycle fits the moving average of `last` as the last refresh left it); then
+// AutomateCycles with the count and its rows shown in the parameter panel (ShowFittedCycles),
+// whose warning is told. The caller refreshes afterwards.
+Messages AutomateMainPanels(ProgramState& state, ChartSeries& last, ParameterPanel& parameters,
+                            int count, Surface& pic1);

@@ -367,7 +367,8 @@ void frmMain::Form_Activate()
         setWindowTitle(QString::fromStdString(caption()));
         ScaleMainWindow(*this, pixelsToTwipsX(this, m_client->width()),
                         pixelsToTwipsY(this, m_client->height()) + NonClientHeight);
-        RefreshMainPanels(m_state, *this, *picture(1), *picture(2), *picture(3), *picture(4));
+        RefreshMainPanels(m_state, *m_last, *this, *picture(1), *picture(2), *picture(3),
+                          *picture(4));
     });
     m_refreshing = false;
 }
@@ -456,10 +457,9 @@ void frmMain::mnuFileOpen_Click()
 
 ChartSeries frmMain::drawPriceChart()
 {
-    ChartSeries series = AnalyseWorkingRange(m_state, AnalysisExtent::MainPanels);
-    StoreSeries(m_state, series);
-    DrawPriceChart(m_state, series, *picture(1));
-    return series;
+    *m_last = AnalyseWorkingRange(m_state, *m_last, AnalysisExtent::MainPanels);
+    DrawPriceChart(m_state, *m_last, *picture(1));
+    return *m_last;
 }
 
 void frmMain::mnuFileClose_Click()
@@ -525,7 +525,8 @@ void frmMain::mnuFilePrint_Click()
         return;
     runPrintJob(
         printoutName(m_state.QuoteFileName, "chart"), m_state.DataPath, [this](Surface& printer) {
-            PrintChart(m_state, AnalyseWorkingRange(m_state, AnalysisExtent::MainPanels), printer);
+            PrintChart(m_state, AnalyseWorkingRange(m_state, *m_last, AnalysisExtent::MainPanels),
+                       printer);
         });
 }
 
@@ -562,7 +563,7 @@ void frmMain::exportChart(const std::string& path)
     for (int i = 1; i <= 4; ++i)
         panels.push_back(picture(i));
     // The vectors come from the same analysis and drawing routines as the panels' images.
-    const ChartSeries series = AnalyseWorkingRange(m_state);
+    const ChartSeries series = AnalyseWorkingRange(m_state, *m_last);
     writeChartPicture(path, panels, m_client->palette().color(QPalette::Window),
                       [this, &series](const std::vector<Surface*>& surfaces) {
                           for (Surface* surface : surfaces)
@@ -581,7 +582,7 @@ void frmMain::mnuFileExportData_Click()
                         {{"CSV Files (*.csv)", "*.csv"}});
     if (path.empty())
         return;
-    writeCsvFile(path, analysisCsvText(m_state, AnalyseWorkingRange(m_state)));
+    writeCsvFile(path, analysisCsvText(m_state, AnalyseWorkingRange(m_state, *m_last)));
 }
 
 void frmMain::mnuFileProperties_Click()
@@ -708,7 +709,7 @@ void frmMain::automate(int count)
 {
     if (!quoteFileLoaded())
         return;
-    ShowMessages(AutomateMainPanels(m_state, *this, count, *picture(1)));
+    ShowMessages(AutomateMainPanels(m_state, *m_last, *this, count, *picture(1)));
     Form_Activate();
 }
 
@@ -744,7 +745,7 @@ void frmMain::mnuForecast_Click()
         ShowMessages(WarningMessage(message));
         return;
     }
-    frmForecast forecast(m_state, this);
+    frmForecast forecast(m_state, *m_last, this);
     showModal(forecast);
 }
 
@@ -753,7 +754,7 @@ void frmMain::mnuCorrelation_Click()
     if (!quoteFileLoaded())
         return;
     // The series as the last refresh left them.
-    ShowMessages(CorrelationReport(StoredSeries(m_state)));
+    ShowMessages(CorrelationReport(*m_last));
     Form_Activate();
 }
 

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "analysis/basAnalysis.h"
 #include "main/basData.h"
@@ -44,6 +45,8 @@ public:
 
     PictureBox* picture(int index) const { return m_pictures[static_cast<std::size_t>(index)]; }
     ProgramState& state() { return m_state; }
+    // The series of the last analysis the window ran: what its panels show.
+    const ChartSeries& lastAnalysis() const { return *m_last; }
 
     // Runs a modal window that a command opened; the activation refresh follows when the
     // command has finished.
@@ -109,12 +112,14 @@ private:
     void exportChart(const std::string& path);
     // The Automate commands with one, two or three cycles.
     void automate(int count);
-    // Analyses the working range, stores the series and draws them on the price panel.
+    // Analyses the working range into the last analysis and draws it on the price panel.
     ChartSeries drawPriceChart();
     // A Help command: the help viewer on one of the program's documents.
     void showHelp(const char* document);
 
     ProgramState& m_state;
+    // The window's last analysis; a step that fails keeps the series it held.
+    std::unique_ptr<ChartSeries> m_last = std::make_unique<ChartSeries>();
     QWidget* m_client = nullptr;
     QWidget* m_picIcon = nullptr;
     QFrame* m_frame1 = nullptr;

@@ -29,8 +29,6 @@ void ClearCycleTable(ProgramState& state)
         cycle.Period = 0;
         cycle.Shift = 0;
         cycle.Decay = 0;
-        for (int day = 1; day <= MaxQuotes + ForecastDays; ++day)
-            cycle.DayValues[static_cast<std::size_t>(day)] = 0;
     }
 }
 

@@ -37,13 +37,12 @@ struct QuoteRecord {
 };
 
 // One sine-wave cycle. An active row has Weight and Period both nonzero; Decay enters no
-// computation. DayValues hold the cycle on day 1 to NumQuotes + 25 of the working range.
+// computation.
 struct CycleRecord {
     double Weight = 0;
     double Period = 0;
     double Shift = 0;
     double Decay = 0;
-    std::array<double, MaxQuotes + ForecastDays + 1> DayValues{};
 };
 
 // The quote file the loaded quotes were read from, and what of it they do not hold, so that a
@@ -57,6 +56,8 @@ struct QuoteFileOrigin {
     int LoadedQuotes = 0;      // how many of them were loaded
 };
 
+// What the user gave: the quotes, the cycle rows, the settings and the names. Everything derived
+// from them is an analysis result (analysis/basAnalysis.h), held by whoever ran the analysis.
 // Every table is used from slot 1; slot 0 is never read or written.
 struct ProgramState {
     std::array<QuoteRecord, MaxQuotes + 1> AllQuotes{};
@@ -65,14 +66,6 @@ struct ProgramState {
     int NumQuotes = 0;
 
     std::array<CycleRecord, MaxCycles + 1> Cycles{};
-
-    std::array<double, MaxQuotes + 1> MovingAverage{};
-    std::array<double, MaxQuotes + ForecastDays + 1> Composite{};
-    std::array<double, MaxQuotes + 1> Residual{};
-    std::array<double, ForecastDays + 1> ForecastValues{};
-    std::array<double, MaxQuotes + 1> FitSeries{};
-    double PriceScaleMax = 0;
-    double PriceScaleMin = 0;
 
     std::string StartDate;
     std::string EndDate;
@@ -122,5 +115,5 @@ Message LoadQuotesNotice();
 // even one. Throws "Division by zero" when b is 0 and "Overflow" beyond 16 bits.
 int IntQuotient(int a, int b);
 
-// Rows 1 to 10: the four parameters and DayValues 1 to MaxQuotes + 25 become 0.
+// Rows 1 to 10: the four parameters become 0.
 void ClearCycleTable(ProgramState& state);

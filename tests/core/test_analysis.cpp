@@ -12,13 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -120,13 +125,6 @@ TEST(AnalyseWorkingRange, GivesTheSeriesThePanelsDrewFromTheShippedDataSets)
                          series->DayValues[slot(row)].data(), n + ForecastDays);
         }
         EXPECT_EQ(static_cast<std::size_t>(active), golden.at("Weight").size());
-
-        // The pass only reads the state; storing it puts the series where the program reads them.
-        EXPECT_EQ(state->MovingAverage[1], 0);
-        StoreSeries(*state, *series);
-        EXPECT_EQ(state->MovingAverage, series->MovingAverage);
-        EXPECT_EQ(state->Residual, series->Residual);
-        EXPECT_EQ(state->PriceScaleMax, series->PriceScaleMax);
     }
 }
 
@@ -181,9 +179,10 @@ TEST(AnalyseWorkingRange, RecordsEachStepsFailureAndKeepsWhatThatStepWouldHaveRe
         ScriptedDialogs dialogs;
         auto state = smallDataSet(30);
         c.change(*state);
-        state->MovingAverage.fill(-7);
-        state->ForecastValues.fill(-3);
-        const auto series = std::make_unique<ChartSeries>(AnalyseWorkingRange(*state));
+        auto previous = std::make_unique<ChartSeries>();
+        previous->MovingAverage.fill(-7);
+        previous->ForecastValues.fill(-3);
+        const auto series = std::make_unique<ChartSeries>(AnalyseWorkingRange(*state, *previous));
         EXPECT_TRUE(dialogs.boxes().empty()) << "the pass shows nothing";
         EXPECT_EQ(series->PriceScaleFailure, c.priceScale);
         EXPECT_EQ(series->MovingAverageFailure, c.movingAverage);
@@ -198,15 +197,133 @@ TEST(AnalyseWorkingRange, WithoutAQuoteFileKeepsTheScaleAndTheAverageButComputes
 {
     auto state = smallDataSet(30);
     state->QuoteFileName.clear();
-    state->PriceScaleMax = 7;
-    state->PriceScaleMin = 3;
-    state->MovingAverage[1] = 42;
-    const auto series = std::make_unique<ChartSeries>(AnalyseWorkingRange(*state));
+    auto previous = std::make_unique<ChartSeries>();
+    previous->PriceScaleMax = 7;
+    previous->PriceScaleMin = 3;
+    previous->MovingAverage[1] = 42;
+    const auto series = std::make_unique<ChartSeries>(AnalyseWorkingRange(*state, *previous));
     EXPECT_EQ(series->PriceScaleMax, 7);
     EXPECT_EQ(series->PriceScaleMin, 3);
     EXPECT_EQ(series->MovingAverage[1], 42);
     EXPECT_FALSE(series->ResidualShown);
     EXPECT_NEAR(series->Composite[5], 100, 1e-9) << "the crest of a 20-day cycle";
+}
+
+// Every field of two results the same, the doubles bit for bit.
+template <std::size_t N>
+bool sameBits(const std::array<double, N>& a, const std::array<double, N>& b)
+{
+    return std::memcmp(a.data(), b.data(), sizeof(double) * N) == 0;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool sameResult(const ChartSeries& a, const ChartSeries& b)
+{
+    bool same =
+        a.NumQuotes == b.NumQuotes && sameBits(a.HighestHigh, b.HighestHigh) &&
+        sameBits(a.LowestLow, b.LowestLow) && sameBits(a.PriceScaleMax, b.PriceScaleMax) &&
+        sameBits(a.PriceScaleMin, b.PriceScaleMin) && a.PriceScaleFailure == b.PriceScaleFailure &&
+        sameBits(a.MovingAverage, b.MovingAverage) &&
+        a.MovingAverageLength == b.MovingAverageLength &&
+        a.MovingAverageFailure == b.MovingAverageFailure && sameBits(a.Composite, b.Composite) &&
+        a.ResidualShown == b.ResidualShown && sameBits(a.Residual, b.Residual) &&
+        a.ResidualBars == b.ResidualBars && sameBits(a.ResidualScaleMax, b.ResidualScaleMax) &&
+        sameBits(a.ResidualScaleMin, b.ResidualScaleMin) &&
+        a.ResidualFailure == b.ResidualFailure && sameBits(a.ForecastValues, b.ForecastValues) &&
+        sameBits(a.ForecastTop, b.ForecastTop) && sameBits(a.ForecastBottom, b.ForecastBottom) &&
+        sameBits(a.ForecastDailyRange, b.ForecastDailyRange) &&
+        a.ForecastFailure == b.ForecastFailure;
+    for (int row = 0; row <= MaxCycles; ++row)
+        same = same && sameBits(a.DayValues[slot(row)], b.DayValues[slot(row)]);
+    return same;
+}
+
+// The working range cut to `count` quotes from quote `first` of the loaded ones.
+std::unique_ptr<ProgramState> subRange(const ProgramState& loaded, int first, int count)
+{
+    auto state = std::make_unique<ProgramState>(loaded);
+    for (int i = 1; i <= count; ++i)
+        state->Quotes[slot(i)] = loaded.Quotes[slot(first + i - 1)];
+    state->NumQuotes = count;
+    return state;
+}
+
+TEST(AnalyseWorkingRange, GivesTheSameResultOnCopiesAnalysedInManyThreadsAtOnce)
+{
+    ScriptedDialogs dialogs;
+    struct DataSet {
+        const char* quotes;
+        const char* params;
+        const char* movingAverage;
+    };
+    const DataSet dataSets[] = {
+        {"Gold.Txt", "Gold3.dat", "9"},
+        {"SP500.Txt", "Crude2.dat", "5"},
+        {"CornDec02.Txt", "Corn3.dat", "3"},
+        {"CrudeOil.Txt", "Crude2.dat", "abc"}, // the average fails and keeps the previous one
+    };
+    // Whole ranges, sub-ranges from a later start, one just long enough for the forecast and one
+    // too short for it.
+    struct Range {
+        int first;
+        int count; // 0: the whole working range
+    };
+    const Range ranges[] = {{1, 0}, {1, 100}, {40, 160}, {11, 25}, {3, 24}};
+
+    std::vector<std::unique_ptr<ProgramState>> inputs;
+    for (const DataSet& set : dataSets) {
+        const auto loaded = shippedDataSet(set.quotes, set.params, set.movingAverage);
+        for (const Range& range : ranges)
+            inputs.push_back(range.count == 0 ? std::make_unique<ProgramState>(*loaded)
+                                              : subRange(*loaded, range.first, range.count));
+    }
+    dialogs.clear();
+
+    // A previous result that is not all zeros, so that a failed step's kept series shows.
+    auto previous = std::make_unique<ChartSeries>(AnalyseWorkingRange(*inputs.front()));
+    std::vector<std::unique_ptr<ChartSeries>> expected;
+    for (const auto& input : inputs)
+        expected.push_back(std::make_unique<ChartSeries>(AnalyseWorkingRange(*input, *previous)));
+
+    constexpr int Threads = 8;
+    constexpr int Rounds = 3;
+    // mismatches[t][k]: how often thread t's result for input k differed from the expected one.
+    std::vector<std::vector<int>> mismatches(Threads, std::vector<int>(inputs.size(), 0));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([&, t] {
+            // Each thread its own copies, visited from a different start.
+            std::vector<std::unique_ptr<ProgramState>> copies;
+            for (const auto& input : inputs)
+                copies.push_back(std::make_unique<ProgramState>(*input));
+            const auto own = std::make_unique<ChartSeries>(*previous);
+            for (int round = 0; round < Rounds; ++round)
+                for (std::size_t i = 0; i < copies.size(); ++i) {
+                    const std::size_t k = (i + static_cast<std::size_t>(t) * 3) % copies.size();
+                    const auto result =
+                        std::make_unique<ChartSeries>(AnalyseWorkingRange(*copies[k], *own));
+                    if (!sameResult(*result, *expected[k]))
+                        ++mismatches[static_cast<std::size_t>(t)][k];
+                }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    for (int t = 0; t < Threads; ++t)
+        for (std::size_t k = 0; k < inputs.size(); ++k)
+            EXPECT_EQ(mismatches[static_cast<std::size_t>(t)][k], 0)
+                << "thread " << t << ", " << dataSets[k / std::size(ranges)].quotes << " range "
+                << k % std::size(ranges);
+    EXPECT_TRUE(dialogs.boxes().empty()) << "the analysis shows nothing";
+    // The cases reach the failures they are there for.
+    EXPECT_FALSE(expected[3 * std::size(ranges)]->MovingAverageFailure.empty());
+    EXPECT_FALSE(expected[4]->ForecastFailure.empty());
+    EXPECT_TRUE(expected[3]->ForecastFailure.empty());
 }
 
 } // namespace

@@ -35,14 +35,22 @@ constexpr int Weight = 1, Period = 2, Shift = 3, Decay = 4;
 
 using Row = std::array<std::string, 4>;
 
-std::unique_ptr<ProgramState> stateWithAverage(int n, const std::function<double(int)>& value)
+// A state of n quotes and the moving average its last refresh left.
+struct Averaged {
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    std::unique_ptr<QuoteSeries> average = std::make_unique<QuoteSeries>();
+    ProgramState* operator->() const { return state.get(); }
+    ProgramState& operator*() const { return *state; }
+};
+
+Averaged stateWithAverage(int n, const std::function<double(int)>& value)
 {
-    auto state = std::make_unique<ProgramState>();
+    Averaged state;
     state->QuoteFileName = "TEST.Txt";
     state->NumQuotes = n;
     state->TotalQuotes = n;
     for (int i = 1; i <= n; ++i)
-        state->MovingAverage[static_cast<std::size_t>(i)] = value(i);
+        (*state.average)[static_cast<std::size_t>(i)] = value(i);
     return state;
 }
 
@@ -72,7 +80,7 @@ void fillPanel(TablePanel& panel, const std::string& text)
             panel.setCell(row, k, text);
 }
 
-// Every parameter and day value of rows 1 to 10 is 0.
+// Every parameter of rows 1 to 10 is 0.
 void expectCycleTableCleared(const ProgramState& state)
 {
     for (std::size_t k = 1; k <= MaxCycles; ++k) {
@@ -81,8 +89,6 @@ void expectCycleTableCleared(const ProgramState& state)
         EXPECT_EQ(cycle.Period, 0) << "row " << k;
         EXPECT_EQ(cycle.Shift, 0) << "row " << k;
         EXPECT_EQ(cycle.Decay, 0) << "row " << k;
-        for (std::size_t d = 1; d <= MaxQuotes + ForecastDays; ++d)
-            ASSERT_EQ(cycle.DayValues[d], 0) << "row " << k << " day " << d;
     }
 }
 
@@ -200,10 +206,11 @@ std::optional<double> correlationAfterAutomate(ProgramState& state, int count,
                                                TablePanel& parameters)
 {
     RecordingSurface pic1(9000, 1500), pic2(9000, 1500), pic3(9000, 1500), pic4(9000, 1500);
-    RefreshMainPanels(state, parameters, pic1, pic2, pic3, pic4);
-    ShowMessages(AutomateMainPanels(state, parameters, count, pic1));
-    RefreshMainPanels(state, parameters, pic1, pic2, pic3, pic4);
-    return correlationCoefficient(StoredSeries(state));
+    auto last = std::make_unique<ChartSeries>();
+    RefreshMainPanels(state, *last, parameters, pic1, pic2, pic3, pic4);
+    ShowMessages(AutomateMainPanels(state, *last, parameters, count, pic1));
+    RefreshMainPanels(state, *last, parameters, pic1, pic2, pic3, pic4);
+    return correlationCoefficient(*last);
 }
 
 // The row the fit must write for a fit of `series`: its Period, and the Shift of the phase that
@@ -251,19 +258,20 @@ TEST(FitOneCycle, FindsTheFrequencyAndPhaseOfASingleWave)
     ScriptedDialogs dialogs;
     auto state = stateWithAverage(200, exampleWave);
     TablePanel panel;
-    ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, 1)));
+    const auto fitted = std::make_unique<FittedCycles>(AutomateCycles(*state, *state.average, 1));
+    ShowMessages(ShowFittedCycles(panel, *fitted));
 
     // FitSeries holds the moving average less its mean.
     for (std::size_t i = 1; i <= 200; ++i)
-        ASSERT_NEAR(state->FitSeries[i], exampleWave(static_cast<int>(i)) - 100, 1e-9) << i;
+        ASSERT_NEAR(fitted->FitSeries[i], exampleWave(static_cast<int>(i)) - 100, 1e-9) << i;
 
-    const FitResult fit = FitOneCycle(state->FitSeries, 200);
+    const FitResult fit = FitOneCycle(fitted->FitSeries, 200);
     EXPECT_NEAR(fit.Omega, 0.3141592653589, 1e-12);
     EXPECT_NEAR(fit.CosCoef, 2.9552, 1e-4);
     EXPECT_NEAR(fit.SinCoef, 9.5534, 1e-4);
     EXPECT_NEAR(fit.Phase, 1.2708, 1e-4);
     FitResult checked;
-    EXPECT_EQ(fitOneCycleChecked(state->FitSeries, 200, checked), FitFailure::None);
+    EXPECT_EQ(fitOneCycleChecked(fitted->FitSeries, 200, checked), FitFailure::None);
     EXPECT_EQ(checked.Phase, fit.Phase);
 }
 
@@ -332,7 +340,7 @@ TEST(AutomateCycles, OneCycleWritesTheFittedRowAndTheRefreshMakesItsWeight100)
     ScriptedDialogs dialogs;
     auto state = stateWithAverage(200, exampleWave);
     TablePanel panel;
-    ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, 1)));
+    ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, *state.average, 1)));
 
     EXPECT_TRUE(dialogs.boxes().empty());
     // Phase 0.3: 2pi / 21 = 0.2992 is the nearest phase the panel can draw.
@@ -357,10 +365,10 @@ TEST(AutomateCycles, EachFurtherCycleIsFittedAfterRemovingTheLeastSquaresCurve)
     auto reference = stateWithAverage(500, threeWaves);
     double sum = 0;
     for (std::size_t i = 1; i <= 500; ++i)
-        sum += reference->MovingAverage[i];
+        sum += (*reference.average)[i];
     std::array<double, MaxQuotes + 1> series{};
     for (std::size_t i = 1; i <= 500; ++i)
-        series[i] = reference->MovingAverage[i] - sum / 500;
+        series[i] = (*reference.average)[i] - sum / 500;
     const FitResult first = FitOneCycle(series, 500);
     const auto afterFirst = withoutCurve(series, 500, first);
     const FitResult second = FitOneCycle(afterFirst, 500);
@@ -386,12 +394,14 @@ TEST(AutomateCycles, EachFurtherCycleIsFittedAfterRemovingTheLeastSquaresCurve)
         ScriptedDialogs dialogs;
         auto state = stateWithAverage(500, threeWaves);
         TablePanel panel;
-        ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, c.count)));
+        const auto fitted =
+            std::make_unique<FittedCycles>(AutomateCycles(*state, *state.average, c.count));
+        ShowMessages(ShowFittedCycles(panel, *fitted));
         EXPECT_TRUE(dialogs.boxes().empty());
         for (int k = 1; k <= c.count; ++k)
             EXPECT_EQ(panelRow(panel, k), expected[static_cast<std::size_t>(k - 1)]) << "row " << k;
         for (std::size_t i = 1; i <= 500; ++i)
-            ASSERT_DOUBLE_EQ(state->FitSeries[i], (*c.fitSeries)[i]) << "day " << i;
+            ASSERT_DOUBLE_EQ(fitted->FitSeries[i], (*c.fitSeries)[i]) << "day " << i;
 
         ApplyParameterPanel(*state, panel);
         for (int k = 1; k <= c.count; ++k)
@@ -410,12 +420,11 @@ TEST(AutomateCycles, ReplacesTheWholeModelWhateverThePanelAndTableHeld)
         ScriptedDialogs dialogs;
         auto state = stateWithAverage(500, threeWaves);
         for (std::size_t k = 1; k <= MaxCycles; ++k) {
-            state->Cycles[k] = {30, 17, 3, 2, {}};
-            state->Cycles[k].DayValues.fill(7);
+            state->Cycles[k] = {30, 17, 3, 2};
         }
         TablePanel panel;
         fillPanel(panel, "77");
-        ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, count)));
+        ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, *state.average, count)));
 
         EXPECT_TRUE(dialogs.boxes().empty());
         for (int k = 1; k <= count; ++k)
@@ -433,16 +442,19 @@ TEST(AutomateCycles, WithoutQuotesOrWithAnImpossibleQuoteCountNothingChanges)
         SCOPED_TRACE("NumQuotes " + std::to_string(numQuotes));
         auto state = stateWithAverage(200, exampleWave);
         state->NumQuotes = numQuotes;
-        state->Cycles[1] = {30, 17, 3, 2, {}};
+        state->Cycles[1] = {30, 17, 3, 2};
         TablePanel panel;
         fillPanel(panel, "77");
-        if (numQuotes == 0)
-            ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, 2)));
-        else
-            EXPECT_THROW(AutomateCycles(*state, 2), RuntimeError);
+        auto fitted = std::make_unique<FittedCycles>();
+        if (numQuotes == 0) {
+            *fitted = AutomateCycles(*state, *state.average, 2);
+            ShowMessages(ShowFittedCycles(panel, *fitted));
+        } else {
+            EXPECT_THROW(AutomateCycles(*state, *state.average, 2), RuntimeError);
+        }
         EXPECT_EQ(panelRow(panel, 1), (Row{"77", "77", "77", "77"}));
         EXPECT_EQ(state->Cycles[1].Weight, 30);
-        EXPECT_EQ(state->FitSeries[1], 0);
+        EXPECT_EQ(fitted->FitSeries[1], 0);
     }
     EXPECT_TRUE(dialogs.boxes().empty());
 }
@@ -518,7 +530,7 @@ TEST(AutomateCycles, AFitThatCannotBeCompletedStopsWithOneWarningAndKeepsEarlier
         auto state = stateWithAverage(c.n, c.value);
         TablePanel panel;
         fillPanel(panel, "77");
-        ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, c.count)));
+        ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, *state.average, c.count)));
 
         ASSERT_EQ(dialogs.boxes().size(), 1u);
         EXPECT_EQ(dialogs.boxes()[0].text, c.message);
@@ -644,7 +656,7 @@ TEST(AutomateCycles, ThePanelDrawsEachCycleAsCloseToItsFittedSineAsAWholeShiftAl
         ScriptedDialogs dialogs;
         auto state = stateWithAverage(c.n, c.average);
         TablePanel panel;
-        ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, c.count)));
+        ShowMessages(ShowFittedCycles(panel, AutomateCycles(*state, *state.average, c.count)));
         EXPECT_TRUE(dialogs.boxes().empty());
         for (std::size_t k = 1; k <= c.rows.size(); ++k)
             EXPECT_EQ(panelRow(panel, static_cast<int>(k)), c.rows[k - 1]) << "row " << k;

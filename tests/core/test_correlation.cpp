@@ -15,18 +15,16 @@
 
 namespace {
 
-std::unique_ptr<ProgramState> stateWithSeries(int n, const std::function<double(int)>& composite,
-                                              const std::function<double(int)>& average)
+std::unique_ptr<ChartSeries> seriesWith(int n, const std::function<double(int)>& composite,
+                                        const std::function<double(int)>& average)
 {
-    auto state = std::make_unique<ProgramState>();
-    state->QuoteFileName = "TEST.Txt";
-    state->NumQuotes = n;
-    state->TotalQuotes = n;
+    auto series = std::make_unique<ChartSeries>();
+    series->NumQuotes = n;
     for (int i = 1; i <= n; ++i) {
-        state->Composite[static_cast<std::size_t>(i)] = composite(i);
-        state->MovingAverage[static_cast<std::size_t>(i)] = average(i);
+        series->Composite[static_cast<std::size_t>(i)] = composite(i);
+        series->MovingAverage[static_cast<std::size_t>(i)] = average(i);
     }
-    return state;
+    return series;
 }
 
 double market(int i)
@@ -35,7 +33,7 @@ double market(int i)
 }
 
 // Pearson's coefficient from the mean-removed series, a second way of working it out.
-double centredCoefficient(const ProgramState& state)
+double centredCoefficient(const ChartSeries& state)
 {
     const int n = state.NumQuotes;
     double mx = 0, my = 0;
@@ -73,18 +71,18 @@ TEST(CorrelationCoefficient, FollowsTheLinearRelationOfTheTwoSeries)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto state = stateWithSeries(300, c.composite, market);
-        const std::optional<double> r = correlationCoefficient(StoredSeries(*state));
+        auto series = seriesWith(300, c.composite, market);
+        const std::optional<double> r = correlationCoefficient(*series);
         ASSERT_TRUE(r.has_value());
         EXPECT_NEAR(*r, c.expected, 1e-9);
     }
 
     // A composite only partly like the market agrees with the centred computation.
-    auto state = stateWithSeries(
+    auto series = seriesWith(
         300, [](int i) { return 60 * std::sin(i / 6.0) + 20 * std::sin(i / 11.0); }, market);
-    const std::optional<double> r = correlationCoefficient(StoredSeries(*state));
+    const std::optional<double> r = correlationCoefficient(*series);
     ASSERT_TRUE(r.has_value());
-    EXPECT_NEAR(*r, centredCoefficient(*state), 1e-9);
+    EXPECT_NEAR(*r, centredCoefficient(*series), 1e-9);
     EXPECT_GT(*r, 0.3);
     EXPECT_LT(*r, 0.99);
 }
@@ -108,12 +106,12 @@ TEST(CorrelationCoefficient, HasNoValueWithoutDataOrWithoutSpread)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto state = stateWithSeries(std::min(c.n, MaxQuotes), c.composite, c.average);
-        state->NumQuotes = c.n;
-        EXPECT_FALSE(correlationCoefficient(StoredSeries(*state)).has_value());
+        auto series = seriesWith(std::min(c.n, MaxQuotes), c.composite, c.average);
+        series->NumQuotes = c.n;
+        EXPECT_FALSE(correlationCoefficient(*series).has_value());
 
         ScriptedDialogs dialogs;
-        ShowMessages(CorrelationReport(StoredSeries(*state)));
+        ShowMessages(CorrelationReport(*series));
         ASSERT_EQ(dialogs.boxes().size(), 1u);
         EXPECT_EQ(dialogs.boxes()[0].text, "Insufficient data to perform correlation");
         EXPECT_EQ(dialogs.boxes()[0].title, "ONX - Correlation");
@@ -146,10 +144,10 @@ TEST(CorrelationMessage, ShowsTheCoefficientAsAPercentage)
 
 TEST(ShowCorrelation, ShowsTheWholeMessageInAnInformationBox)
 {
-    auto state = stateWithSeries(
+    auto series = seriesWith(
         300, [](int i) { return 2 * market(i); }, market);
     ScriptedDialogs dialogs;
-    ShowMessages(CorrelationReport(StoredSeries(*state)));
+    ShowMessages(CorrelationReport(*series));
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].text, "\r\n\r\n"
                                        "The coefficient of correlation between the     "
@@ -164,11 +162,10 @@ TEST(ShowCorrelation, ShowsTheWholeMessageInAnInformationBox)
 
     // A partial correlation reads its two decimals.
     dialogs.clear();
-    state = stateWithSeries(
+    series = seriesWith(
         300, [](int i) { return 60 * std::sin(i / 6.0) + 20 * std::sin(i / 11.0); }, market);
-    ShowMessages(CorrelationReport(StoredSeries(*state)));
+    ShowMessages(CorrelationReport(*series));
     ASSERT_EQ(dialogs.boxes().size(), 1u);
-    EXPECT_EQ(dialogs.boxes()[0].text,
-              correlationMessage(*correlationCoefficient(StoredSeries(*state))));
+    EXPECT_EQ(dialogs.boxes()[0].text, correlationMessage(*correlationCoefficient(*series)));
     EXPECT_NE(dialogs.boxes()[0].text.find("of the daily closes is "), std::string::npos);
 }

@@ -103,7 +103,7 @@ TEST(ForecastCsv, WritesDatesAsIsoAndRefusesAShortWorkingRange)
     ProgramState state;
     state.NumQuotes = 24;
     try {
-        (void)forecastCsvText(state, state.ForecastValues);
+        (void)forecastCsvText(state, ForecastSeries{});
         FAIL() << "a table of 24 quotes was made";
     } catch (const std::exception& failure) {
         EXPECT_STREQ(failure.what(), ForecastTooFewQuotesMessage);

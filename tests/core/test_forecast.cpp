@@ -25,12 +25,21 @@ namespace {
 
 constexpr double tolerance = 1e-9;
 
+// A state and the main window's last analysis, which the forecast starts from and keeps its
+// estimates in.
+struct Forecasting {
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    std::unique_ptr<ChartSeries> last = std::make_unique<ChartSeries>();
+    ProgramState* operator->() const { return state.get(); }
+    ProgramState& operator*() const { return *state; }
+};
+
 // What the forecast window does on activation: the analysis, its estimates kept, the chart.
-void drawForecastChart(ProgramState& state, Surface& panel)
+void drawForecastChart(Forecasting& state, Surface& panel)
 {
-    const ChartSeries series = AnalyseWorkingRange(state);
-    state.ForecastValues = series.ForecastValues;
-    DrawForecastChart(state, series, panel);
+    const ChartSeries series = AnalyseWorkingRange(*state, *state.last);
+    state.last->ForecastValues = series.ForecastValues;
+    DrawForecastChart(*state, series, panel);
 }
 
 Date date(int year, unsigned month, unsigned day)
@@ -47,10 +56,9 @@ struct Cycle {
 
 // `count` quotes, each opening at 99.5 and closing at `close` with a high of 101 and a low of 99,
 // the last one dated `lastDate` and the others a weekday earlier each.
-std::unique_ptr<ProgramState> quotesState(int count, double close = 100,
-                                          const std::string& lastDate = "01/04/02")
+Forecasting quotesState(int count, double close = 100, const std::string& lastDate = "01/04/02")
 {
-    auto state = std::make_unique<ProgramState>();
+    Forecasting state;
     state->QuoteFileName = "Corn.Txt";
     state->CurrencyFormat = "####0.00";
     Date day = *parseDate(lastDate);
@@ -142,8 +150,8 @@ TEST(ComputeForecast, EachActiveCycleAddsFourTimesItsSineAtTheDaysAfterTheRange)
         SCOPED_TRACE(c.name);
         auto state = quotesState(200, 250.25);
         setCycles(*state, c.cycles);
-        ComputeForecast(*state);
-        EXPECT_NEAR(state->ForecastValues[static_cast<std::size_t>(c.day)], 250.25 + c.offset,
+        computeForecastValues(*state, state.last->ForecastValues);
+        EXPECT_NEAR(state.last->ForecastValues[static_cast<std::size_t>(c.day)], 250.25 + c.offset,
                     tolerance);
     }
 }
@@ -152,16 +160,16 @@ TEST(ComputeForecast, FillsAllTwentyFiveDaysAndForgetsWhatTheTableHeldBefore)
 {
     auto state = quotesState(60, 100);
     setCycles(*state, {{50, 13, 3}, {20, 7.5, 0}});
-    state->ForecastValues.fill(1e6);
-    ComputeForecast(*state);
+    state.last->ForecastValues.fill(1e6);
+    computeForecastValues(*state, state.last->ForecastValues);
     for (int k = 1; k <= ForecastDays; ++k) {
         SCOPED_TRACE(k);
         const double expected =
             100 + 4 * std::sin(3 * 12.56637061435916 / 60 + (60 + k) * 6.28318530717958 / 13) +
             4 * std::sin((60 + k) * 6.28318530717958 / 7.5);
-        EXPECT_NEAR(state->ForecastValues[static_cast<std::size_t>(k)], expected, tolerance);
+        EXPECT_NEAR(state.last->ForecastValues[static_cast<std::size_t>(k)], expected, tolerance);
     }
-    EXPECT_EQ(state->ForecastValues[0], 1e6) << "slot 0 is never used";
+    EXPECT_EQ(state.last->ForecastValues[0], 1e6) << "slot 0 is never used";
 }
 
 TEST(ComputeForecast, WithoutQuotesFailsBeforeWritingAnything)
@@ -169,9 +177,10 @@ TEST(ComputeForecast, WithoutQuotesFailsBeforeWritingAnything)
     auto state = quotesState(30);
     state->NumQuotes = 0;
     setCycles(*state, {{50, 20, 5}});
-    state->ForecastValues.fill(7);
-    EXPECT_EQ(failureOf([&] { ComputeForecast(*state); }), "Subscript out of range");
-    EXPECT_EQ(state->ForecastValues[1], 7);
+    state.last->ForecastValues.fill(7);
+    EXPECT_EQ(failureOf([&] { computeForecastValues(*state, state.last->ForecastValues); }),
+              "Subscript out of range");
+    EXPECT_EQ(state.last->ForecastValues[1], 7);
 }
 
 // ---- The forecast days ----
@@ -261,21 +270,22 @@ TEST(ForecastLists, EstimatedValuesAreDatedFromTheLastQuote)
 {
     auto state = quotesState(200, 250.25, "01/04/02");
     setCycles(*state, {{50, 20, 0}});
-    ComputeForecast(*state);
-    const std::vector<std::string> lines = estimatedValuesLines(*state);
+    computeForecastValues(*state, state.last->ForecastValues);
+    const std::vector<std::string> lines = estimatedValuesLines(*state, state.last->ForecastValues);
     ASSERT_EQ(lines.size(), 25u);
-    EXPECT_EQ(lines[0], " 1  01/07/02 " + formatNumber(state->ForecastValues[1], "###.####"));
+    EXPECT_EQ(lines[0], " 1  01/07/02 " + formatNumber(state.last->ForecastValues[1], "###.####"));
     EXPECT_EQ(lines[4], " 5  01/11/02 254.25");
-    EXPECT_EQ(lines[5], " 6  01/14/02 " + formatNumber(state->ForecastValues[6], "###.####"));
+    EXPECT_EQ(lines[5], " 6  01/14/02 " + formatNumber(state.last->ForecastValues[6], "###.####"));
     EXPECT_EQ(lines[14], "15  01/25/02 246.25");
-    EXPECT_EQ(lines[24], "25  02/08/02 " + formatNumber(state->ForecastValues[25], "###.####"));
+    EXPECT_EQ(lines[24],
+              "25  02/08/02 " + formatNumber(state.last->ForecastValues[25], "###.####"));
 }
 
 TEST(ForecastLists, EstimatedValuesFromALastQuoteOnASaturdayStartOnMonday)
 {
     auto state = quotesState(30, 0.5, "01/05/02");
-    ComputeForecast(*state);
-    const std::vector<std::string> lines = estimatedValuesLines(*state);
+    computeForecastValues(*state, state.last->ForecastValues);
+    const std::vector<std::string> lines = estimatedValuesLines(*state, state.last->ForecastValues);
     EXPECT_EQ(lines[0], " 1  01/07/02 .5");
     EXPECT_EQ(lines[5], " 6  01/14/02 .5");
 }
@@ -285,8 +295,8 @@ TEST(ForecastLists, EstimatedValuesAfterAQuoteOf2030AreDatedIn2030)
     const FixedToday today(2026);
     // 4 January 2030 is a Friday (4 January 1930 was a Saturday).
     auto state = quotesState(30, 0.5, "01/04/30");
-    ComputeForecast(*state);
-    const std::vector<std::string> lines = estimatedValuesLines(*state);
+    computeForecastValues(*state, state.last->ForecastValues);
+    const std::vector<std::string> lines = estimatedValuesLines(*state, state.last->ForecastValues);
     EXPECT_EQ(lines[0], " 1  01/07/30 .5");
     EXPECT_EQ(lines[1], " 2  01/08/30 .5");
 }
@@ -295,12 +305,14 @@ TEST(ForecastLists, FailWithoutTheQuotesTheyList)
 {
     auto state = quotesState(24);
     EXPECT_EQ(failureOf([&] { previousClosesLines(*state); }), ForecastTooFewQuotesMessage);
-    EXPECT_EQ(failureOf([&] { estimatedValuesLines(*state); }), ForecastTooFewQuotesMessage);
+    EXPECT_EQ(failureOf([&] { estimatedValuesLines(*state, state.last->ForecastValues); }),
+              ForecastTooFewQuotesMessage);
 
     auto badDate = quotesState(25);
     badDate->Quotes[25].Date = "Date";
-    ComputeForecast(*badDate);
-    EXPECT_EQ(failureOf([&] { estimatedValuesLines(*badDate); }), "Type mismatch");
+    computeForecastValues(*badDate, badDate.last->ForecastValues);
+    EXPECT_EQ(failureOf([&] { estimatedValuesLines(*badDate, badDate.last->ForecastValues); }),
+              "Type mismatch");
     EXPECT_EQ(previousClosesLines(*badDate).back(), "25  Date 100.");
 }
 
@@ -374,7 +386,7 @@ TEST(ForecastLabels, ArePrintedAtTheLeftEdgeInBoldArial)
 namespace {
 // The worked range: the last 25 days reach up to 104 and down to 96 and close at 100; an older
 // day outside them has the largest daily range, 7.
-std::unique_ptr<ProgramState> workedRange()
+Forecasting workedRange()
 {
     auto state = quotesState(40, 100);
     state->Quotes[20].High = 104;
@@ -416,7 +428,7 @@ TEST(DrawForecastChart, TheWorkedRangeIsWidenedAndCentredOnTheLastClose)
         state->Quotes[30].Low = c.low;
         ScriptedDialogs dialogs;
         RecordingSurface panel(6680, 6480);
-        drawForecastChart(*state, panel);
+        drawForecastChart(state, panel);
         EXPECT_EQ(panel.printedTexts(), c.labels);
         EXPECT_EQ(dialogs.doEventsCount(), 1) << "pending events run once";
     }
@@ -432,7 +444,7 @@ TEST(DrawForecastChart, DrawsTheLastQuotesInBlueAndTheEstimatesInRed)
     RecordingSurface panel(width, height);
     panel.setColor(Colors::Magenta);
     panel.forget();
-    drawForecastChart(*state, panel);
+    drawForecastChart(state, panel);
 
     const double top = 106.08;
     const double bottom = 93.92;
@@ -483,10 +495,10 @@ TEST(DrawForecastChart, DrawsTheLastQuotesInBlueAndTheEstimatesInRed)
     const struct {
         int day;
         double estimate;
-    } estimates[] = {{1, state->ForecastValues[1]}, {5, 104}, {10, 100}, {15, 96}, {25, 104}};
+    } estimates[] = {{1, state.last->ForecastValues[1]}, {5, 104}, {10, 100}, {15, 96}, {25, 104}};
     for (const auto& e : estimates) {
         SCOPED_TRACE(e.day);
-        EXPECT_NEAR(state->ForecastValues[static_cast<std::size_t>(e.day)], e.estimate, 1e-9);
+        EXPECT_NEAR(state.last->ForecastValues[static_cast<std::size_t>(e.day)], e.estimate, 1e-9);
         const double x = e.day * half / 25 + half;
         const std::size_t first = 75 + 2 * static_cast<std::size_t>(e.day - 1);
         expectRect(bars[first], x, y(e.estimate + 3.5), x + 15, y(e.estimate - 3.5));
@@ -499,7 +511,7 @@ TEST(DrawForecastChart, WithNoActiveCycleTheEstimatesSitAtTheLastClose)
     auto state = workedRange();
     ScriptedDialogs dialogs;
     RecordingSurface panel(6680, 6480);
-    drawForecastChart(*state, panel);
+    drawForecastChart(state, panel);
     const std::vector<RecordedOp> bars = panel.filledRectangles();
     ASSERT_EQ(bars.size(), 125u);
     const double tickTop = fittedY(100, 93.92, 106.08, 6480) + 15;
@@ -527,13 +539,13 @@ TEST(DrawForecastChart, FailsBeforeTouchingThePanel)
         if (c.price == 0)
             for (QuoteRecord& quote : state->Quotes)
                 quote.Open = quote.High = quote.Low = quote.Close = 0;
-        state->ForecastValues.fill(3);
+        state.last->ForecastValues.fill(3);
         ScriptedDialogs dialogs;
         RecordingSurface panel(6680, 6480);
-        EXPECT_EQ(failureOf([&] { drawForecastChart(*state, panel); }), c.failure);
+        EXPECT_EQ(failureOf([&] { drawForecastChart(state, panel); }), c.failure);
         EXPECT_TRUE(panel.ops.empty());
         EXPECT_EQ(dialogs.doEventsCount(), 0);
-        EXPECT_EQ(state->ForecastValues[1], 3);
+        EXPECT_EQ(state.last->ForecastValues[1], 3);
     }
 }
 
@@ -544,10 +556,11 @@ TEST(PrintForecast, ReproducesTheWindowWithBothListsWholeOnOnePage)
     namespace L = ForecastWindowLayout;
     auto state = workedRange();
     setCycles(*state, {{50, 20, 0}});
-    const ChartSeries series = AnalyseWorkingRange(*state);
-    state->ForecastValues = series.ForecastValues;
+    const ChartSeries series = AnalyseWorkingRange(*state, *state.last);
+    state.last->ForecastValues = series.ForecastValues;
     const std::vector<std::string> previous = previousClosesLines(*state);
-    const std::vector<std::string> estimated = estimatedValuesLines(*state);
+    const std::vector<std::string> estimated =
+        estimatedValuesLines(*state, state.last->ForecastValues);
     ASSERT_EQ(previous.size(), 25u);
 
     struct Page {

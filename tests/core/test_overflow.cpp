@@ -116,7 +116,8 @@ TEST(Overflow, TheMainPanelsReportItOnceAndStayClearedWithTheirGrid)
         RecordingSurface pic3(15000, 1500);
         RecordingSurface pic4(15000, 1500);
         TablePanel parameters; // a panel of zeros leaves the cycles as they are
-        RefreshMainPanels(*state, parameters, pic1, pic2, pic3, pic4);
+        ChartSeries last;
+        RefreshMainPanels(*state, last, parameters, pic1, pic2, pic3, pic4);
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Overflow"});
         for (const RecordingSurface* panel : {&pic1, &pic2, &pic3, &pic4})
             expectOnlyNumbers(*panel);

@@ -71,7 +71,7 @@ TEST(ParameterPanel, WithoutAUsableWeightTheCycleTableStaysAsItWas)
 {
     ScriptedDialogs dialogs;
     ProgramState state;
-    state.Cycles[2] = {50, 20, 5, 0, {}};
+    state.Cycles[2] = {50, 20, 5, 0};
     TablePanel panel;
     panel.setCell(Weight, 1, "-5");
     panel.setCell(Period, 1, "17.5");
@@ -104,8 +104,8 @@ TEST(ParameterPanel, AValueBeyondSixteenBitsStopsTheWriteBackWhereItStands)
 TEST(ParameterPanel, CyclesAreShownRoundedHalvesToEven)
 {
     ProgramState state;
-    state.Cycles[1] = {60.4, 20.5, 3.5, 0, {}};
-    state.Cycles[2] = {39.6, 40000, 0, 0, {}};
+    state.Cycles[1] = {60.4, 20.5, 3.5, 0};
+    state.Cycles[2] = {39.6, 40000, 0, 0};
     TablePanel panel;
     EXPECT_THROW(ShowCyclesInPanel(state, panel), std::exception);
     EXPECT_EQ(panel.cell(Weight, 1), "60");

@@ -25,7 +25,6 @@ std::unique_ptr<ProgramState> stateWithTenCycles()
         state->Cycles[i].Period = 10 * v;
         state->Cycles[i].Shift = 100 * v;
         state->Cycles[i].Decay = 1000 * v;
-        state->Cycles[i].DayValues[1] = -v;
     }
     return state;
 }
@@ -95,7 +94,6 @@ TEST(ReadParameterFile, StoresRecordsInFileOrderAndKeepsTheRowsAfterThem)
         for (std::size_t i = 1; i <= 10; ++i) {
             SCOPED_TRACE("row " + std::to_string(i));
             EXPECT_EQ(rowOf(*state, i), i <= row.rows.size() ? row.rows[i - 1] : oldRow(i));
-            EXPECT_EQ(state->Cycles[i].DayValues[1], -static_cast<double>(i));
         }
     }
 }

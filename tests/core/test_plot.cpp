@@ -21,9 +21,17 @@ constexpr double tolerance = 1e-9;
 
 using Day = PriceDay;
 
-std::unique_ptr<ProgramState> newState()
+// A state and the series of its last analysis, as the main window holds them.
+struct Analysed {
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    std::unique_ptr<ChartSeries> last = std::make_unique<ChartSeries>();
+    ProgramState* operator->() const { return state.get(); }
+    ProgramState& operator*() const { return *state; }
+};
+
+Analysed newState()
 {
-    auto state = std::make_unique<ProgramState>();
+    Analysed state;
     state->CurrencyFormat = "####0.00";
     state->MovingAverageIndex = "3";
     state->ChartType = "Line Chart";
@@ -67,13 +75,18 @@ std::size_t frameCount(ProgramState& state, double width, double height, OpKind 
     return frame.count(kind);
 }
 
-// The residual step alone on the series the state holds, stored as the refresh stores it.
-ChartSeries residualAnalysed(ProgramState& state)
+// The analysis of the working range from the last one, kept as the refresh keeps it.
+const ChartSeries& analysed(Analysed& state)
 {
-    ChartSeries series = StoredSeries(state);
-    analyseResidual(state, series);
-    StoreSeries(state, series);
-    return series;
+    *state.last = AnalyseWorkingRange(*state, *state.last);
+    return *state.last;
+}
+
+// The residual step alone on the last analysis, kept as the refresh keeps it.
+const ChartSeries& residualAnalysed(Analysed& state)
+{
+    analyseResidual(*state, *state.last);
+    return *state.last;
 }
 
 std::vector<RecordedOp> inColor(const std::vector<RecordedOp>& ops, Rgb color)
@@ -251,10 +264,10 @@ TEST(DrawPriceChart, WidensThePriceRangeAndLabelsIt)
     auto state = newState();
     loadDays(*state, {{90, 95, 85, 92}, {106, 110, 105, 108}, {89, 90, 88, 89}});
     RecordingSurface panel(4000, 2000);
-    DrawPriceChart(*state, analysed(*state), panel);
+    DrawPriceChart(*state, analysed(state), panel);
 
-    EXPECT_EQ(state->PriceScaleMax, 112.5);
-    EXPECT_EQ(state->PriceScaleMin, 82.25);
+    EXPECT_EQ(state.last->PriceScaleMax, 112.5);
+    EXPECT_EQ(state.last->PriceScaleMin, 82.25);
     EXPECT_EQ(panel.printedTexts(), (std::vector<std::string>{"112.50", "97.38", "82.25"}));
     EXPECT_TRUE(dialogs.boxes().empty());
 
@@ -294,7 +307,7 @@ TEST(DrawPriceChart, DrawsTheDaysInTheStyleNamedByTheExactChartType)
         state->MovingAverageIndex = "0";
         loadDays(*state, {{10, 12, 9, 11}, {11, 12, 9, 10}, {10.5, 12, 9, 10.5}});
         RecordingSurface panel(4000, 1000);
-        DrawPriceChart(*state, analysed(*state), panel);
+        DrawPriceChart(*state, analysed(state), panel);
 
         const std::size_t shapes =
             panel.count(OpKind::FilledRectangle) + panel.count(OpKind::Rectangle);
@@ -328,7 +341,7 @@ TEST(DrawPriceChart, DrawsAHighLowBarWithTheOpenTickLeftAndTheCloseTickRight)
     loadDays(*state, {{100, 110, 90, 105}, {104, 106, 95, 96}});
     const double height = 1500;
     RecordingSurface panel(3000, height);
-    DrawPriceChart(*state, analysed(*state), panel);
+    DrawPriceChart(*state, analysed(state), panel);
 
     const double hi = 110 + 2;
     const double lo = 90 - 2.2;
@@ -357,7 +370,7 @@ TEST(DrawPriceChart, DrawsCandlesWithShadowsToTheBodyAndHollowDownDays)
     loadDays(*state, {{10, 12, 9, 11}, {11, 12, 9, 10}, {10.5, 12, 9, 10.5}});
     const double height = 1000;
     RecordingSurface panel(4000, height);
-    DrawPriceChart(*state, analysed(*state), panel);
+    DrawPriceChart(*state, analysed(state), panel);
 
     const double hi = 12.3;
     const double lo = 9 - 0.33;
@@ -399,10 +412,10 @@ TEST(DrawPriceChart, DrawsTheMovingAverageInMagentaOverThePricesAndBeforeTheLabe
     loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}, {12, 12, 8, 8}});
     const double height = 1200;
     RecordingSurface panel(5000, height);
-    DrawPriceChart(*state, analysed(*state), panel);
+    DrawPriceChart(*state, analysed(state), panel);
 
-    const double hi = state->PriceScaleMax;
-    const double lo = state->PriceScaleMin;
+    const double hi = state.last->PriceScaleMax;
+    const double lo = state.last->PriceScaleMin;
     const auto y = [&](double v) { return fittedY(v, lo, hi, height); };
     const double step = 1000;
     const double average[] = {10, (10 + 13 + 12.5) / 3, (13 + 12.5 + 8) / 3, 8};
@@ -455,14 +468,14 @@ TEST(DrawPriceChart, AWindowLengthOfZeroDrawsNoMovingAverageButOneDrawsTheCloses
         state->MovingAverageIndex = c.index;
         loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}});
         RecordingSurface panel(4000, 1000);
-        DrawPriceChart(*state, analysed(*state), panel);
+        DrawPriceChart(*state, analysed(state), panel);
         std::size_t shapes = 0;
         for (const RecordedOp& op : inColor(panel.ops, Colors::Magenta))
             if (op.kind == OpKind::Point || op.kind == OpKind::LineTo)
                 ++shapes;
         EXPECT_EQ(shapes, c.magentaShapes);
         for (std::size_t i = 1; i <= 3; ++i)
-            EXPECT_EQ(state->MovingAverage[i], state->Quotes[i].Close);
+            EXPECT_EQ(state.last->MovingAverage[i], state->Quotes[i].Close);
     }
 }
 
@@ -472,14 +485,14 @@ TEST(DrawPriceChart, AnUnreadableWindowLengthIsReportedAndTheChartStillGetsItsLa
     auto state = newState();
     state->MovingAverageIndex = "abc";
     loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}});
-    state->MovingAverage[2] = 42;
+    state.last->MovingAverage[2] = 42;
     RecordingSurface panel(4000, 1000);
-    DrawPriceChart(*state, analysed(*state), panel);
+    DrawPriceChart(*state, analysed(state), panel);
 
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Type mismatch"});
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].title, "ONX");
-    EXPECT_EQ(state->MovingAverage[2], 42);
+    EXPECT_EQ(state.last->MovingAverage[2], 42);
     EXPECT_TRUE(inColor(panel.ops, Colors::Magenta).empty());
     EXPECT_EQ(panel.prints().size(), 3u);
 }
@@ -490,13 +503,13 @@ TEST(DrawPriceChart, WithoutAQuoteFileLeavesThePanelAndTheScaleAlone)
     auto state = newState();
     loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}});
     state->QuoteFileName.clear();
-    state->PriceScaleMax = 7;
-    state->PriceScaleMin = 3;
+    state.last->PriceScaleMax = 7;
+    state.last->PriceScaleMin = 3;
     RecordingSurface panel(4000, 1000);
-    DrawPriceChart(*state, analysed(*state), panel);
+    DrawPriceChart(*state, analysed(state), panel);
     EXPECT_TRUE(panel.ops.empty());
-    EXPECT_EQ(state->PriceScaleMax, 7);
-    EXPECT_EQ(state->PriceScaleMin, 3);
+    EXPECT_EQ(state.last->PriceScaleMax, 7);
+    EXPECT_EQ(state.last->PriceScaleMin, 3);
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
@@ -505,18 +518,18 @@ TEST(DrawPriceChart, AFlatPriceRangeReportsADivisionByZeroWithThePanelAsCleared)
     ScriptedDialogs dialogs;
     auto state = newState();
     loadDays(*state, {{100, 100, 100, 100}, {100, 100, 100, 100}, {100, 100, 100, 100}});
-    state->MovingAverage[1] = 42;
+    state.last->MovingAverage[1] = 42;
     RecordingSurface panel(4000, 1000);
     RecordingSurface cleared(4000, 1000);
     ClearChartPanel(*state, panel);
     ClearChartPanel(*state, cleared);
-    DrawPriceChart(*state, analysed(*state), panel);
+    DrawPriceChart(*state, analysed(state), panel);
 
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Division by zero"});
-    EXPECT_EQ(state->PriceScaleMax, 100);
-    EXPECT_EQ(state->PriceScaleMin, 100);
+    EXPECT_EQ(state.last->PriceScaleMax, 100);
+    EXPECT_EQ(state.last->PriceScaleMin, 100);
     EXPECT_EQ(panel.ops.size(), cleared.ops.size());
-    EXPECT_EQ(state->MovingAverage[1], 42); // the moving average did not run
+    EXPECT_EQ(state.last->MovingAverage[1], 42); // the moving average did not run
 }
 
 // ---- The cycle panels -------------------------------------------------------------------------
@@ -531,14 +544,14 @@ TEST(DrawComponentCycles, DrawsEachActiveRowOnTheScaleOf105InThePanelsColour)
     RecordingSurface panel(width, height);
     panel.setColor(Colors::Grey);
     panel.forget();
-    DrawComponentCycles(*state, analysed(*state), panel);
+    DrawComponentCycles(*state, analysed(state), panel);
 
     // Without quotes, 100 days at a step of W / 101 = 100.
     const std::vector<RecordedOp> points = panel.points();
     const std::vector<RecordedOp> segments = panel.lineTos();
     ASSERT_EQ(points.size(), 1u);
     ASSERT_EQ(segments.size(), 100u);
-    const auto& values = state->Cycles[2].DayValues;
+    const auto& values = state.last->DayValues[2];
     EXPECT_NEAR(points[0].x1, 100, tolerance);
     EXPECT_NEAR(points[0].y1, 1050 - values[1] * 10, tolerance);
     for (std::size_t d = 1; d <= 100; ++d) {
@@ -559,10 +572,10 @@ TEST(DrawCompositeCycle, DrawsTheCompositeInBlueOnTheScaleOf110)
     setCycle(*state, 1, 50, 20);
     setCycle(*state, 2, 34, 20);
     setCycle(*state, 3, 16, 20);
-    computeComponentCycles(*state);
+    computeComponentCycles(*state, *state.last);
     const double height = 2200;
     RecordingSurface panel(5000, height);
-    DrawCompositeCycle(*state, StoredSeries(*state), panel);
+    DrawCompositeCycle(*state, *state.last, panel);
 
     const std::vector<RecordedOp> points = panel.points();
     const std::vector<RecordedOp> segments = panel.lineTos();
@@ -572,7 +585,7 @@ TEST(DrawCompositeCycle, DrawsTheCompositeInBlueOnTheScaleOf110)
     EXPECT_NEAR(points[0].x1, 500, tolerance);
     for (std::size_t d = 1; d <= 9; ++d) {
         EXPECT_NEAR(segments[d - 1].x2, static_cast<double>(d) * 500, tolerance);
-        EXPECT_NEAR(segments[d - 1].y2, 1100 - state->Composite[d] * 10, tolerance);
+        EXPECT_NEAR(segments[d - 1].y2, 1100 - state.last->Composite[d] * 10, tolerance);
         EXPECT_EQ(segments[d - 1].color, Colors::Blue);
     }
     // The three weights add up to a crest of 100 at day 5: 100 of the 110 above the middle.
@@ -583,22 +596,22 @@ TEST(DrawCompositeCycle, WithoutQuotesIsASinglePointAtTheRightEdge)
 {
     auto state = newState();
     setCycle(*state, 1, 100, 20);
-    computeComponentCycles(*state);
+    computeComponentCycles(*state, *state.last);
     RecordingSurface panel(5000, 2200);
-    DrawCompositeCycle(*state, StoredSeries(*state), panel);
+    DrawCompositeCycle(*state, *state.last, panel);
     const std::vector<RecordedOp> points = panel.points();
     ASSERT_EQ(points.size(), 1u);
     EXPECT_EQ(points[0].x1, 5000);
-    EXPECT_NEAR(points[0].y1, 1100 - state->Composite[1] * 10, tolerance);
+    EXPECT_NEAR(points[0].y1, 1100 - state.last->Composite[1] * 10, tolerance);
     EXPECT_EQ(panel.count(OpKind::LineTo), 0u);
 }
 
 TEST(DrawCompositeCycle, DrawsNothingWithoutAnActiveRow)
 {
     auto state = newState();
-    state->Composite[1] = 50;
+    state.last->Composite[1] = 50;
     RecordingSurface panel(5000, 2200);
-    DrawCompositeCycle(*state, StoredSeries(*state), panel);
+    DrawCompositeCycle(*state, *state.last, panel);
     EXPECT_TRUE(panel.ops.empty());
 }
 
@@ -610,26 +623,26 @@ protected:
     {
         state = newState();
         state->QuoteFileName = "TEST.Txt";
-        state->PriceScaleMax = 100;
-        state->PriceScaleMin = -100;
+        state.last->PriceScaleMax = 100;
+        state.last->PriceScaleMin = -100;
         setCycle(*state, 1, 100, 20);
     }
     void setResiduals(const std::vector<double>& values)
     {
         state->NumQuotes = static_cast<int>(values.size());
         for (std::size_t d = 0; d < values.size(); ++d) {
-            state->MovingAverage[d + 1] = values[d];
-            state->Composite[d + 1] = 0;
+            state.last->MovingAverage[d + 1] = values[d];
+            state.last->Composite[d + 1] = 0;
         }
     }
-    std::unique_ptr<ProgramState> state;
+    Analysed state;
     RecordingSurface panel{5000, 2000};
 };
 
 TEST_F(ResidualPanel, DrawsRedBarsFromTheMiddleLineOverTheWidenedRange)
 {
     setResiduals({-20, 0, 40, 10});
-    DrawResidual(*state, residualAnalysed(*state), panel);
+    DrawResidual(*state, residualAnalysed(state), panel);
 
     EXPECT_EQ(panel.ops[0].kind, OpKind::Clear);
     const double hi = 46;
@@ -643,7 +656,7 @@ TEST_F(ResidualPanel, DrawsRedBarsFromTheMiddleLineOverTheWidenedRange)
         const double x = static_cast<double>(d) * 1000;
         expectRect(bars[d - 1], x, height / 2, x + 50, fittedY(values[d - 1], lo, hi, height));
         EXPECT_EQ(bars[d - 1].color, Colors::Red);
-        EXPECT_NEAR(state->Residual[d], values[d - 1], tolerance);
+        EXPECT_NEAR(state.last->Residual[d], values[d - 1], tolerance);
     }
     // The value 0 sits below the middle line, yet its bar starts there too.
     EXPECT_GT(bars[1].y2, height / 2);
@@ -652,7 +665,7 @@ TEST_F(ResidualPanel, DrawsRedBarsFromTheMiddleLineOverTheWidenedRange)
 TEST_F(ResidualPanel, AllZeroResidualsLeaveOnlyTheClearedFrame)
 {
     setResiduals({0, 0, 0});
-    DrawResidual(*state, residualAnalysed(*state), panel);
+    DrawResidual(*state, residualAnalysed(state), panel);
     EXPECT_EQ(panel.count(OpKind::Clear), 1u);
     EXPECT_EQ(panel.count(OpKind::FilledRectangle), 0u);
 }
@@ -661,7 +674,7 @@ TEST_F(ResidualPanel, ResidualsOfOneNonzeroValueFailWithADivisionByZero)
 {
     setResiduals({10, 10, 10});
     try {
-        DrawResidual(*state, residualAnalysed(*state), panel);
+        DrawResidual(*state, residualAnalysed(state), panel);
         ADD_FAILURE() << "no failure";
     } catch (const RuntimeError& failure) {
         EXPECT_STREQ(failure.what(), "Division by zero");
@@ -684,12 +697,12 @@ TEST_F(ResidualPanel, IsNotDrawnWithoutAQuoteFileAnActiveRowOrQuotes)
         SCOPED_TRACE(c.name);
         SetUp();
         setResiduals({-20, 40});
-        state->Residual[1] = 7;
+        state.last->Residual[1] = 7;
         c.change(*state);
         RecordingSurface fresh(5000, 2000);
-        DrawResidual(*state, residualAnalysed(*state), fresh);
+        DrawResidual(*state, residualAnalysed(state), fresh);
         EXPECT_TRUE(fresh.ops.empty());
-        EXPECT_EQ(state->Residual[1], 7);
+        EXPECT_EQ(state.last->Residual[1], 7);
     }
 }
 
@@ -703,7 +716,7 @@ TEST(RefreshMainPanels, ClearsDrawsAndTicksTheFourPanelsInOrder)
     setCycle(*state, 1, 100, 4);
     RecordingSurface pic1(5000, 1000), pic2(5000, 1000), pic3(5000, 1000), pic4(5000, 1000);
     TablePanel parameters;
-    RefreshMainPanels(*state, parameters, pic1, pic2, pic3, pic4);
+    RefreshMainPanels(*state, *state.last, parameters, pic1, pic2, pic3, pic4);
 
     EXPECT_TRUE(dialogs.boxes().empty());
     // The price chart and the residual clear their panels once more.
@@ -734,7 +747,7 @@ TEST(RefreshMainPanels, AFlatPriceRangeStopsTheRedrawAtTheResidual)
     RecordingSurface pic1(5000, 1000), pic2(5000, 1000), pic3(5000, 1000), pic4(5000, 1000);
     TablePanel parameters;
     try {
-        RefreshMainPanels(*state, parameters, pic1, pic2, pic3, pic4);
+        RefreshMainPanels(*state, *state.last, parameters, pic1, pic2, pic3, pic4);
         ADD_FAILURE() << "no failure";
     } catch (const RuntimeError& failure) {
         EXPECT_STREQ(failure.what(), "Division by zero");
@@ -755,13 +768,13 @@ TEST(RefreshMainPanels, AnUnreadableWindowLengthIsReportedOnceAndThePreviousAver
     state->MovingAverageIndex = "abc";
     loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}, {12, 12, 8, 8}});
     setCycle(*state, 1, 100, 4);
-    state->MovingAverage.fill(11);
+    state.last->MovingAverage.fill(11);
     RecordingSurface pic1(5000, 1000), pic2(5000, 1000), pic3(5000, 1000), pic4(5000, 1000);
     TablePanel parameters;
-    RefreshMainPanels(*state, parameters, pic1, pic2, pic3, pic4);
+    RefreshMainPanels(*state, *state.last, parameters, pic1, pic2, pic3, pic4);
 
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Type mismatch"});
-    EXPECT_EQ(state->MovingAverage[2], 11);
+    EXPECT_EQ(state.last->MovingAverage[2], 11);
     // The price chart still got its labels, and the residual its bars from the kept average.
     EXPECT_EQ(pic1.prints().size(), 3u);
     EXPECT_TRUE(inColor(pic1.ops, Colors::Magenta).empty());

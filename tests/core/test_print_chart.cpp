@@ -338,14 +338,15 @@ TEST_F(PrintChartTest, TheChartTypeIsComparedExactly)
 TEST_F(PrintChartTest, EndsTheDocumentOnceOnOnePageAndChangesNoState)
 {
     loadDays(*state, rangeOf110To90(60));
-    state->PriceScaleMax = 7;
-    state->PriceScaleMin = 3;
-    PrintChart(*state, AnalyseWorkingRange(*state), printer);
+    ChartSeries previous;
+    previous.PriceScaleMax = 7;
+    previous.PriceScaleMin = 3;
+    PrintChart(*state, AnalyseWorkingRange(*state, previous), printer);
     EXPECT_EQ(printer.count(OpKind::EndDoc), 1u);
     EXPECT_EQ(printer.ops.back().kind, OpKind::EndDoc);
     EXPECT_EQ(printer.count(OpKind::NewPage), 0u);
-    EXPECT_EQ(state->PriceScaleMax, 7);
-    EXPECT_EQ(state->PriceScaleMin, 3);
+    EXPECT_EQ(previous.PriceScaleMax, 7);
+    EXPECT_EQ(previous.PriceScaleMin, 3);
     for (const RecordedOp& op : printer.ops)
         EXPECT_EQ(op.color, Colors::Black);
 }

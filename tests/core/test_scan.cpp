@@ -224,10 +224,7 @@ TEST(CycleScan, AFlatOrStraightSeriesGivesNoPeakAndSaysWhy)
 TEST(CycleScan, NeverWritesFitSeriesAndRefusesAnEmptyRange)
 {
     auto state = stateWithCloses(120, waves(TwoSines, 3));
-    state->FitSeries.fill(-7);
     ScanCycles(*state);
-    for (double value : state->FitSeries)
-        EXPECT_EQ(value, -7);
     state->NumQuotes = 0;
     EXPECT_THROW(ScanCycles(*state), RuntimeError);
 }
@@ -250,10 +247,11 @@ TEST(CycleScan, TheShiftWrittenDrawsTheFittedSineWhereThePanelCanShowItsPhase)
         row.Weight = 50;
         row.Period = peak.Period;
         row.Shift = peak.Shift;
-        computeComponentCycles(*state);
+        auto series = std::make_unique<ChartSeries>();
+        computeComponentCycles(*state, *series);
         for (int d = 1; d <= 200; ++d) {
             const double fitted = std::sin(d * TwoPi / 20 + peak.Phase);
-            ASSERT_NEAR(row.DayValues[slot(d)] / row.Weight, fitted, 0.01) << "day " << d;
+            ASSERT_NEAR(series->DayValues[1][slot(d)] / row.Weight, fitted, 0.01) << "day " << d;
         }
         EXPECT_LT(std::abs(peak.OffBy), 0.02);
     }
@@ -319,11 +317,13 @@ TEST(CycleScan, UseWritesThePickedPeaksAndTheCompositeFollowsTheSignal)
         // The refresh copies the panel into the cycles and computes the composite; it must
         // follow the noiseless signal.
         ApplyParameterPanel(*state, panel);
-        computeComponentCycles(*state);
+        auto series = std::make_unique<ChartSeries>();
+        series->NumQuotes = state->NumQuotes;
+        computeComponentCycles(*state, *series);
         const auto signal = waves(c.parts);
         for (int i = 1; i <= state->NumQuotes; ++i)
-            state->MovingAverage[slot(i)] = signal(i);
-        const auto r = correlationCoefficient(StoredSeries(*state));
+            series->MovingAverage[slot(i)] = signal(i);
+        const auto r = correlationCoefficient(*series);
         ASSERT_TRUE(r.has_value());
         EXPECT_GE(*r, 0.95);
     }

@@ -17,29 +17,35 @@ namespace {
 
 constexpr double stale = -12345.0;
 
+// A state and the series its last analysis left, every series value stale.
+struct Closes {
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    std::unique_ptr<ChartSeries> series = std::make_unique<ChartSeries>();
+    ProgramState* operator->() const { return state.get(); }
+    ProgramState& operator*() const { return *state; }
+};
+
 // Nine closes whose means over different windows all differ.
-std::unique_ptr<ProgramState> stateWithCloses(int count)
+Closes stateWithCloses(int count)
 {
-    auto state = std::make_unique<ProgramState>();
+    Closes state;
     state->CurrencyFormat = "####0.00";
     state->QuoteFileName = "TEST.Txt";
     for (int i = 1; i <= count; ++i)
         state->Quotes[static_cast<std::size_t>(i)].Close = std::pow(2.0, i - 1);
     state->NumQuotes = count;
     state->TotalQuotes = count;
-    state->MovingAverage.fill(stale);
+    state.series->MovingAverage.fill(stale);
     return state;
 }
 
 // The mean of the closes of days from to to, summed in day order.
-// The moving-average step alone on the series the state holds, stored, as the Automate commands
-// run it before they draw the moving average.
-ChartSeries movingAverageAnalysed(ProgramState& state)
+// The moving-average step alone on the last analysis, as the Automate commands run it before
+// they draw the moving average.
+const ChartSeries& movingAverageAnalysed(Closes& state)
 {
-    ChartSeries series = StoredSeries(state);
-    analyseMovingAverage(state, series);
-    StoreSeries(state, series);
-    return series;
+    analyseMovingAverage(*state, *state.series);
+    return *state.series;
 }
 
 double meanOfCloses(const ProgramState& state, int from, int to)
@@ -87,15 +93,15 @@ TEST(ComputeMovingAverage, CentresAWindowThatShrinksSymmetricallyAtBothEnds)
         SCOPED_TRACE(c.name);
         auto state = stateWithCloses(9);
         state->MovingAverageIndex = c.index;
-        EXPECT_EQ(computeMovingAverage(*state), c.expectedLength);
+        EXPECT_EQ(computeMovingAverage(*state, *state.series), c.expectedLength);
         for (int day = 1; day <= 9; ++day) {
             const int w = c.halfWidths[static_cast<std::size_t>(day - 1)];
-            EXPECT_EQ(state->MovingAverage[static_cast<std::size_t>(day)],
+            EXPECT_EQ(state.series->MovingAverage[static_cast<std::size_t>(day)],
                       meanOfCloses(*state, day - w, day + w))
                 << "day " << day;
         }
-        EXPECT_EQ(state->MovingAverage[0], stale);
-        EXPECT_EQ(state->MovingAverage[10], stale);
+        EXPECT_EQ(state.series->MovingAverage[0], stale);
+        EXPECT_EQ(state.series->MovingAverage[10], stale);
     }
 }
 
@@ -103,11 +109,11 @@ TEST(ComputeMovingAverage, ThirtyDaysOfThreeDayMeans)
 {
     auto state = stateWithCloses(30);
     state->MovingAverageIndex = "3";
-    computeMovingAverage(*state);
-    EXPECT_EQ(state->MovingAverage[1], state->Quotes[1].Close);
-    EXPECT_EQ(state->MovingAverage[30], state->Quotes[30].Close);
+    computeMovingAverage(*state, *state.series);
+    EXPECT_EQ(state.series->MovingAverage[1], state->Quotes[1].Close);
+    EXPECT_EQ(state.series->MovingAverage[30], state->Quotes[30].Close);
     for (int day = 2; day <= 29; ++day)
-        EXPECT_EQ(state->MovingAverage[static_cast<std::size_t>(day)],
+        EXPECT_EQ(state.series->MovingAverage[static_cast<std::size_t>(day)],
                   meanOfCloses(*state, day - 1, day + 1))
             << "day " << day;
 }
@@ -130,13 +136,13 @@ TEST(ComputeMovingAverage, AnUnreadableLengthFailsBeforeAnythingIsWritten)
         auto state = stateWithCloses(9);
         state->MovingAverageIndex = c.index;
         try {
-            computeMovingAverage(*state);
+            computeMovingAverage(*state, *state.series);
             ADD_FAILURE() << "no failure";
         } catch (const RuntimeError& failure) {
             EXPECT_STREQ(failure.what(), c.description);
         }
-        EXPECT_EQ(state->MovingAverage[1], stale);
-        EXPECT_EQ(state->MovingAverage[5], stale);
+        EXPECT_EQ(state.series->MovingAverage[1], stale);
+        EXPECT_EQ(state.series->MovingAverage[5], stale);
     }
 }
 
@@ -144,11 +150,11 @@ TEST(DrawMovingAverage, ReportsAnUnreadableLengthAndKeepsThePreviousSeries)
 {
     ScriptedDialogs dialogs;
     auto state = stateWithCloses(9);
-    state->PriceScaleMax = 300;
-    state->PriceScaleMin = 0;
+    state.series->PriceScaleMax = 300;
+    state.series->PriceScaleMin = 0;
     state->MovingAverageIndex = "abc";
     RecordingSurface panel(5000, 1000);
-    DrawMovingAverage(*state, movingAverageAnalysed(*state), panel);
+    DrawMovingAverage(*state, movingAverageAnalysed(state), panel);
 
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].text, "Type mismatch");
@@ -156,21 +162,21 @@ TEST(DrawMovingAverage, ReportsAnUnreadableLengthAndKeepsThePreviousSeries)
     EXPECT_EQ(dialogs.boxes()[0].buttons, Buttons::OK);
     EXPECT_TRUE(panel.ops.empty());
     for (std::size_t day = 1; day <= 9; ++day)
-        EXPECT_EQ(state->MovingAverage[day], stale);
+        EXPECT_EQ(state.series->MovingAverage[day], stale);
 }
 
 TEST(DrawMovingAverage, APriceScaleWithoutHeightIsReportedAfterTheSeriesIsComputed)
 {
     ScriptedDialogs dialogs;
     auto state = stateWithCloses(9);
-    state->PriceScaleMax = 100;
-    state->PriceScaleMin = 100;
+    state.series->PriceScaleMax = 100;
+    state.series->PriceScaleMin = 100;
     state->MovingAverageIndex = "3";
     RecordingSurface panel(5000, 1000);
-    DrawMovingAverage(*state, movingAverageAnalysed(*state), panel);
+    DrawMovingAverage(*state, movingAverageAnalysed(state), panel);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Division by zero"});
     EXPECT_TRUE(panel.ops.empty());
-    EXPECT_EQ(state->MovingAverage[2], meanOfCloses(*state, 1, 3));
+    EXPECT_EQ(state.series->MovingAverage[2], meanOfCloses(*state, 1, 3));
 }
 
 // ---- Component and composite cycles -----------------------------------------------------------
@@ -202,36 +208,37 @@ TEST(ComputeComponentCycles, TurnsWeightPeriodAndShiftIntoASineWave)
         state->Cycles[1].Period = c.period;
         state->Cycles[1].Shift = c.shift;
         state->Cycles[1].Decay = 77; // takes no part
-        computeComponentCycles(*state);
+        computeComponentCycles(*state, *state.series);
         const auto day = static_cast<std::size_t>(c.day);
-        EXPECT_NEAR(state->Cycles[1].DayValues[day], c.expected, 1e-9);
-        EXPECT_NEAR(state->Composite[day], c.expected, 1e-9);
+        EXPECT_NEAR(state.series->DayValues[1][day], c.expected, 1e-9);
+        EXPECT_NEAR(state.series->Composite[day], c.expected, 1e-9);
     }
 }
 
 TEST(ComputeComponentCycles, AddsTheActiveRowsInRowOrder)
 {
     auto twoRows = stateWithCloses(30);
-    twoRows->Cycles[2] = {60, 20, 4, 0, {}};
-    twoRows->Cycles[7] = {40, 20, 4, 0, {}};
+    twoRows->Cycles[2] = {60, 20, 4, 0};
+    twoRows->Cycles[7] = {40, 20, 4, 0};
     // Inactive rows add nothing, whatever their day values hold.
     twoRows->Cycles[4].Weight = 25;
-    twoRows->Cycles[4].DayValues.fill(stale);
+    twoRows.series->DayValues[4].fill(stale);
     twoRows->Cycles[9].Period = 12;
-    twoRows->Cycles[9].DayValues.fill(stale);
-    computeComponentCycles(*twoRows);
+    twoRows.series->DayValues[9].fill(stale);
+    computeComponentCycles(*twoRows, *twoRows.series);
 
     auto oneRow = stateWithCloses(30);
-    oneRow->Cycles[1] = {100, 20, 4, 0, {}};
-    computeComponentCycles(*oneRow);
+    oneRow->Cycles[1] = {100, 20, 4, 0};
+    computeComponentCycles(*oneRow, *oneRow.series);
 
     for (std::size_t day = 1; day <= 55; ++day) {
-        EXPECT_NEAR(twoRows->Composite[day], oneRow->Composite[day], 1e-9) << "day " << day;
-        EXPECT_EQ(twoRows->Composite[day],
-                  twoRows->Cycles[2].DayValues[day] + twoRows->Cycles[7].DayValues[day]);
+        EXPECT_NEAR(twoRows.series->Composite[day], oneRow.series->Composite[day], 1e-9)
+            << "day " << day;
+        EXPECT_EQ(twoRows.series->Composite[day],
+                  twoRows.series->DayValues[2][day] + twoRows.series->DayValues[7][day]);
     }
-    EXPECT_EQ(twoRows->Cycles[4].DayValues[1], stale);
-    EXPECT_EQ(twoRows->Cycles[9].DayValues[1], stale);
+    EXPECT_EQ(twoRows.series->DayValues[4][1], stale);
+    EXPECT_EQ(twoRows.series->DayValues[9][1], stale);
 }
 
 TEST(ComputeComponentCycles, ComputesTwentyFiveDaysPastTheQuotesOr125WithoutAny)
@@ -250,17 +257,17 @@ TEST(ComputeComponentCycles, ComputesTwentyFiveDaysPastTheQuotesOr125WithoutAny)
         SCOPED_TRACE(c.name);
         auto state = stateWithCloses(0);
         state->NumQuotes = c.numQuotes;
-        state->Cycles[1] = {100, 20, 0, 0, {}};
-        state->Cycles[1].DayValues.fill(stale);
-        state->Composite.fill(stale);
-        computeComponentCycles(*state);
-        EXPECT_NEAR(state->Composite[c.lastDay],
+        state->Cycles[1] = {100, 20, 0, 0};
+        state.series->DayValues[1].fill(stale);
+        state.series->Composite.fill(stale);
+        computeComponentCycles(*state, *state.series);
+        EXPECT_NEAR(state.series->Composite[c.lastDay],
                     100 * std::sin(static_cast<double>(c.lastDay) * 6.28318530717958 / 20), 1e-9);
-        EXPECT_NE(state->Cycles[1].DayValues[c.lastDay], stale);
-        EXPECT_EQ(state->Cycles[1].DayValues[0], stale);
+        EXPECT_NE(state.series->DayValues[1][c.lastDay], stale);
+        EXPECT_EQ(state.series->DayValues[1][0], stale);
         if (c.lastDay < 525) {
-            EXPECT_EQ(state->Composite[c.lastDay + 1], stale);
-            EXPECT_EQ(state->Cycles[1].DayValues[c.lastDay + 1], stale);
+            EXPECT_EQ(state.series->Composite[c.lastDay + 1], stale);
+            EXPECT_EQ(state.series->DayValues[1][c.lastDay + 1], stale);
         }
     }
 }
@@ -268,12 +275,12 @@ TEST(ComputeComponentCycles, ComputesTwentyFiveDaysPastTheQuotesOr125WithoutAny)
 TEST(ComputeComponentCycles, WithoutAnActiveRowChangesNothing)
 {
     auto state = stateWithCloses(30);
-    state->Cycles[1] = {50, 0, 0, 0, {}};
-    state->Cycles[1].DayValues.fill(stale);
-    state->Composite.fill(stale);
-    computeComponentCycles(*state);
-    EXPECT_EQ(state->Composite[1], stale);
-    EXPECT_EQ(state->Cycles[1].DayValues[1], stale);
+    state->Cycles[1] = {50, 0, 0, 0};
+    state.series->DayValues[1].fill(stale);
+    state.series->Composite.fill(stale);
+    computeComponentCycles(*state, *state.series);
+    EXPECT_EQ(state.series->Composite[1], stale);
+    EXPECT_EQ(state.series->DayValues[1][1], stale);
 }
 
 // ---- Residual ---------------------------------------------------------------------------------
@@ -294,34 +301,34 @@ TEST(ComputeResidual, BringsTheMovingAverageToTheCyclesScaleLessTheComposite)
         {"a negative composite is added", 82.25, -25, -75},
     };
     auto state = stateWithCloses(5);
-    state->PriceScaleMax = 112.5;
-    state->PriceScaleMin = 82.25;
+    state.series->PriceScaleMax = 112.5;
+    state.series->PriceScaleMin = 82.25;
     for (std::size_t i = 0; i < 5; ++i) {
-        state->MovingAverage[i + 1] = cases[i].movingAverage;
-        state->Composite[i + 1] = cases[i].composite;
+        state.series->MovingAverage[i + 1] = cases[i].movingAverage;
+        state.series->Composite[i + 1] = cases[i].composite;
     }
-    state->Residual[6] = stale;
-    computeResidual(*state);
+    state.series->Residual[6] = stale;
+    computeResidual(*state, *state.series);
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(cases[i].name);
-        EXPECT_NEAR(state->Residual[i + 1], cases[i].expected, 1e-9);
+        EXPECT_NEAR(state.series->Residual[i + 1], cases[i].expected, 1e-9);
     }
-    EXPECT_EQ(state->Residual[6], stale);
+    EXPECT_EQ(state.series->Residual[6], stale);
 }
 
 TEST(ComputeResidual, APriceScaleWithoutHeightIsADivisionByZero)
 {
     auto state = stateWithCloses(5);
-    state->PriceScaleMax = 100;
-    state->PriceScaleMin = 100;
-    state->Residual[1] = stale;
+    state.series->PriceScaleMax = 100;
+    state.series->PriceScaleMin = 100;
+    state.series->Residual[1] = stale;
     try {
-        computeResidual(*state);
+        computeResidual(*state, *state.series);
         ADD_FAILURE() << "no failure";
     } catch (const RuntimeError& failure) {
         EXPECT_STREQ(failure.what(), "Division by zero");
     }
-    EXPECT_EQ(state->Residual[1], stale);
+    EXPECT_EQ(state.series->Residual[1], stale);
 }
 
 } // namespace

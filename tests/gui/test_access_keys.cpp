@@ -140,13 +140,14 @@ TEST(AccessKeys, EveryMenuOfEveryWindowHasOneWorkingLetterPerEntry)
     state->AppPath = folder.path().string();
     state->DataPath = folder.withSlash();
     state->CurrencyFormat = "####0.00";
+    auto last = std::make_unique<ChartSeries>();
     using Factory = std::function<std::unique_ptr<QWidget>()>;
     const std::pair<const char*, Factory> windows[] = {
         {"frmMain", [&] { return std::make_unique<frmMain>(*state); }},
         {"frmEdit", [&] { return std::make_unique<frmEdit>(*state); }},
         {"frmPreferences", [&] { return std::make_unique<frmPreferences>(*state); }},
         {"frmHelp", [&] { return std::make_unique<frmHelp>(*state); }},
-        {"frmForecast", [&] { return std::make_unique<frmForecast>(*state); }},
+        {"frmForecast", [&] { return std::make_unique<frmForecast>(*state, *last); }},
         {"frmConvertBarChart", [&] { return std::make_unique<frmConvertBarChart>(*state); }},
         {"frmConvertCSI", [&] { return std::make_unique<frmConvertCSI>(*state); }},
         {"frmConvertCustom", [&] { return std::make_unique<frmConvertCustom>(*state); }},

@@ -203,7 +203,7 @@ TEST_F(ExportTest, TheDataTableIsTheAnalysisThePanelsShow)
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].proposed, folder.withSlash() + "Gold data.csv");
     const std::string table = readFile(path);
-    EXPECT_EQ(table, analysisCsvText(*state, AnalyseWorkingRange(*state)));
+    EXPECT_EQ(table, analysisCsvText(*state, AnalyseWorkingRange(*state, window->lastAnalysis())));
 
     // The first day's composite is the value the composite panel was drawn from.
     std::istringstream rows(table);
@@ -215,7 +215,7 @@ TEST_F(ExportTest, TheDataTableIsTheAnalysisThePanelsShow)
     for (std::string field; std::getline(split, field, ',');)
         fields.push_back(field);
     ASSERT_GT(fields.size(), 8u);
-    EXPECT_EQ(std::strtod(fields[8].c_str(), nullptr), state->Composite[1]);
+    EXPECT_EQ(std::strtod(fields[8].c_str(), nullptr), window->lastAnalysis().Composite[1]);
 }
 
 TEST_F(ExportTest, CancelOrAnotherKindOfNameWritesNothing)
@@ -269,7 +269,8 @@ TEST(ExportAndCommandLine, WriteTheSameFilesFromTheSameAnalysis)
         window.findChild<QAction*>(QString::fromStdString(action))->trigger();
     }
     {
-        frmForecast forecastWindow(*state, &window);
+        auto last = std::make_unique<ChartSeries>(window.lastAnalysis());
+        frmForecast forecastWindow(*state, *last, &window);
         forecastWindow.show();
         QApplication::processEvents();
         dialogs.queueSaveFile(forecast.string());

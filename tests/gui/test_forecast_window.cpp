@@ -76,13 +76,15 @@ protected:
 
     ScriptedDialogs dialogs;
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    // The main window's last analysis, which the forecast window starts from.
+    std::unique_ptr<ChartSeries> last = std::make_unique<ChartSeries>();
 };
 
 } // namespace
 
 TEST_F(ForecastWindowTest, HasTheDesignedCaptionMenuAndControls)
 {
-    frmForecast window(*state);
+    frmForecast window(*state, *last);
     EXPECT_EQ(window.windowTitle().toStdString(), "ONX Forecast - [Corn.Txt]");
     EXPECT_EQ(window.objectName(), "frmForecast");
 
@@ -139,7 +141,7 @@ TEST_F(ForecastWindowTest, HasTheDesignedCaptionMenuAndControls)
 
 TEST_F(ForecastWindowTest, OpensWithChartAndListsFilledAndClosesWithExit)
 {
-    frmForecast window(*state);
+    frmForecast window(*state, *last);
     bool checked = false;
     ModalDriver driver;
     driver.then([&](QWidget* modal) {
@@ -168,12 +170,12 @@ TEST_F(ForecastWindowTest, OpensWithChartAndListsFilledAndClosesWithExit)
     EXPECT_TRUE(checked);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(dialogs.boxes().empty());
-    EXPECT_NEAR(state->ForecastValues[5], 254.25, 1e-9) << "the estimates stay after closing";
+    EXPECT_NEAR(last->ForecastValues[5], 254.25, 1e-9) << "the estimates stay after closing";
 }
 
 TEST_F(ForecastWindowTest, EveryActivationRedoesTheForecastFromTheCurrentState)
 {
-    frmForecast window(*state);
+    frmForecast window(*state, *last);
     window.show();
     QApplication::processEvents();
     ASSERT_EQ(lines(window, "List2").size(), 25u);
@@ -189,7 +191,7 @@ TEST_F(ForecastWindowTest, EveryActivationRedoesTheForecastFromTheCurrentState)
 TEST_F(ForecastWindowTest, AFailingDrawingIsShownOnce)
 {
     state->Quotes[40].Date = "Date";
-    frmForecast window(*state);
+    frmForecast window(*state, *last);
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Type mismatch"});
@@ -203,7 +205,7 @@ TEST_F(ForecastWindowTest, FilePrintDrawsTheChartAndBothWholeListsIntoThePdfFile
     TempDir folder;
     const std::string fileName = (folder.path() / "forecast.pdf").string();
     PdfPrinter printer(fileName);
-    frmForecast window(*state);
+    frmForecast window(*state, *last);
     window.show();
     QApplication::processEvents();
 
@@ -247,7 +249,7 @@ TEST_F(ForecastWindowTest, AFailedPrintIsShownAndRestoresThePointer)
 {
     TempDir folder;
     PdfPrinter printer((folder.path() / "missing" / "forecast.pdf").string());
-    frmForecast window(*state);
+    frmForecast window(*state, *last);
     window.show();
     QApplication::processEvents();
 
@@ -261,7 +263,7 @@ TEST_F(ForecastWindowTest, AFailedPrintIsShownAndRestoresThePointer)
 
 TEST_F(ForecastWindowTest, ComingBackFromAnotherWindowOfTheProgramRedraws)
 {
-    frmForecast window(*state);
+    frmForecast window(*state, *last);
     window.show();
     window.activateWindow();
     QApplication::processEvents();
@@ -288,7 +290,7 @@ TEST_F(ForecastWindowTest, TheBoxThatReportsAFailureDoesNotStartTheDrawingAgain)
     // report the same failure once more, and again.
     QtDialogs qtDialogs;
     Dialogs* const previous = installDialogs(&qtDialogs);
-    frmForecast window(*state);
+    frmForecast window(*state, *last);
     std::vector<std::string> reported;
     {
         ModalDriver driver;
@@ -328,7 +330,7 @@ TEST_F(ForecastWindowTest, FileExportWritesTheEstimatesTheWindowShows)
 {
     TempDir folder;
     const std::string fileName = (folder.path() / "estimates.csv").string();
-    frmForecast window(*state);
+    frmForecast window(*state, *last);
     window.show();
     QApplication::processEvents();
 
@@ -358,7 +360,7 @@ TEST_F(ForecastWindowTest, FileExportWritesTheEstimatesTheWindowShows)
         const std::string& row = rows[static_cast<std::size_t>(k)];
         // Full precision: the very double the list shows rounded.
         EXPECT_EQ(std::strtod(row.substr(row.rfind(',') + 1).c_str(), nullptr),
-                  state->ForecastValues[static_cast<std::size_t>(k)]);
+                  last->ForecastValues[static_cast<std::size_t>(k)]);
     }
     EXPECT_EQ(listed[4], " 5  01/11/02 254.25");
 

@@ -108,7 +108,7 @@ TEST_F(MainCommandsTest, OpeningAQuoteFileDrawsAllFourPanelsFromIt)
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_EQ(caption(), "Ondara - [" + folder.withSlash() + "Corn.Txt]");
     EXPECT_EQ(state->NumQuotes, 60);
-    EXPECT_GT(state->PriceScaleMax, state->PriceScaleMin);
+    EXPECT_GT(window->lastAnalysis().PriceScaleMax, window->lastAnalysis().PriceScaleMin);
     EXPECT_EQ(state->Cycles[1].Weight, 50);
     EXPECT_GT(countPixels(window->picture(1)->image(), QColor(255, 0, 255)), 50); // moving average
     EXPECT_GT(countPixels(window->picture(3)->image(), QColor(0, 0, 255)), 50);   // composite
@@ -150,7 +150,7 @@ TEST_F(MainCommandsTest, AnUnreadableWindowLengthIsReportedAtEachDrawingOfTheAve
     openQuotes("Corn.Txt");
     // File Open draws the price chart, then the refresh draws it again.
     EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Type mismatch", "Type mismatch"}));
-    EXPECT_EQ(state->MovingAverage[1], 0) << "no average was ever computed";
+    EXPECT_EQ(window->lastAnalysis().MovingAverage[1], 0) << "no average was ever computed";
 
     // Two Cycles draws the chart and the average, fits the average that stands (none: flat),
     // and refreshes.

@@ -60,9 +60,7 @@ void loadWeekdayQuotes(ProgramState& state, int count)
     state.QuoteFileName = "TEST.Txt";
 }
 
-ChartSeries analysed(ProgramState& state)
+ChartSeries analysed(const ProgramState& state)
 {
-    ChartSeries series = AnalyseWorkingRange(state);
-    StoreSeries(state, series);
-    return series;
+    return AnalyseWorkingRange(state);
 }

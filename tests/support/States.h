@@ -41,6 +41,6 @@ void loadDatedDays(ProgramState& state, const std::vector<DatedDay>& days, doubl
 // 5000 + i), loaded as a file "TEST.Txt" is: both tables, both counts, StartDate and EndDate.
 void loadWeekdayQuotes(ProgramState& state, int count);
 
-// Runs the analysis of the working range and stores it in the state, as the refresh does before
-// it draws; returns the series for the drawing routines.
-ChartSeries analysed(ProgramState& state);
+// The analysis of the working range after no earlier one, as the first refresh runs it before it
+// draws; the series for the drawing routines.
+ChartSeries analysed(const ProgramState& state);

@@ -25,19 +25,6 @@ int frameDays(const ProgramState& state)
     return count == 0 ? 100 : count;
 }
 
-// One dash of a day step's third at every step s while x stays within the width.
-void drawDashedLine(Surface& panel, double y, double step)
-{
-    const double width = panel.width();
-    for (double x = 0; x <= width; x += step) {
-        panel.point(x, y);
-        panel.lineTo(x + step / 3, y);
-        // A panel without width has no step to advance by: its one dash at x = 0 is all.
-        if (!(step > 0))
-            break;
-    }
-}
-
 void drawCandlesticks(const ProgramState& state, Surface& panel, const FittedScale& y, double step)
 {
     for (int i = 1; i <= WorkingQuoteCount(state); ++i) {
@@ -86,9 +73,9 @@ void ClearChartPanel(const ProgramState& state, Surface& panel)
     const double width = panel.width();
     const double height = panel.height();
     const double step = width / days;
-    drawDashedLine(panel, height / 4, step);
+    panel.dashedLine(height / 4, step);
     panel.line(0, height / 2, width, height / 2);
-    drawDashedLine(panel, 3 * height / 4, step);
+    panel.dashedLine(3 * height / 4, step);
 }
 
 void DrawDayTicks(const ProgramState& state, Surface& panel)

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double TwipsPerInch = 1440;
 // The chart panel: 1 inch from either side of the page, 4 inches high.
 constexpr double PanelLeft = 1440;
 constexpr double PanelMargin = 1440;

@@ -2,19 +2,15 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/Clipping.h"
+#include "platform/qt/SurfacePaint.h"
 
 namespace {
-constexpr double TwipsPerInch = 1440.0;
-
-QColor toQColor(Rgb color)
-{
-    return QColor(color.r, color.g, color.b);
-}
 
 // Positions are kept finite and within reach so that no device has to take a runaway value.
 double tame(double units)
@@ -126,6 +122,47 @@ void VectorSurface::lineTo(double x, double y)
     line(currentX(), currentY(), x, y);
 }
 
+void VectorSurface::dashedLine(double y, double step)
+{
+    // The point and the line of a dash lie on one row with flat ends: together they cover the
+    // stretch from the point to the farther of the two ends.
+    const QRectF box = bounds();
+    QPainterPath dashes;
+    const double right = width();
+    bool drawn = false;
+    double end = 0;
+    for (double x = 0; x <= right; x += step) {
+        drawn = true;
+        end = x + step / 3;
+        const QPointF at = unitsAt(x, y);
+        const bool dot = box.contains(at);
+        QPointF a = at;
+        QPointF b = unitsAt(end, y);
+        const bool dash = clipSegment(a, b, box);
+        if (dot) {
+            const double far = dash && a == at ? std::max(at.x() + 1, b.x()) : at.x() + 1;
+            dashes.moveTo(at);
+            dashes.lineTo(far, at.y());
+            if (dash && a != at) {
+                dashes.moveTo(a);
+                dashes.lineTo(b);
+            }
+        } else if (dash) {
+            dashes.moveTo(a);
+            dashes.lineTo(b);
+        }
+        if (!(step > 0))
+            break;
+    }
+    if (!dashes.isEmpty()) {
+        // The one-unit pen of lines, and no brush: a path would be filled too.
+        usePaint(Paint::Outline);
+        m_painter.drawPath(dashes);
+    }
+    if (drawn)
+        setCurrentPoint(end, y);
+}
+
 void VectorSurface::rectangle(double x1, double y1, double x2, double y2, bool filled)
 {
     const QPointF a = unitsAt(x1, y1);
@@ -151,10 +188,7 @@ void VectorSurface::rectangle(double x1, double y1, double x2, double y2, bool f
 
 void VectorSurface::setFont(const std::string& name, double points, bool bold)
 {
-    m_font.setFamily(QString::fromStdString(name));
-    if (points > 0 && std::isfinite(points))
-        m_font.setPointSizeF(points);
-    m_font.setBold(bold);
+    setSurfaceFont(m_font, name, points, bold);
 }
 
 void VectorSurface::print(const std::string& text, bool newLine)

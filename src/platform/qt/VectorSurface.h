@@ -31,6 +31,8 @@ public:
     void point(double x, double y) override;
     void lineTo(double x, double y) override;
     void line(double x1, double y1, double x2, double y2) override;
+    // One path of the dashes, each the unit of its point and its line.
+    void dashedLine(double y, double step) override;
     void rectangle(double x1, double y1, double x2, double y2, bool filled) override;
     // A size of zero or less keeps the previous size.
     void setFont(const std::string& name, double points, bool bold) override;

@@ -113,6 +113,8 @@ QByteArray panelsSvg(const std::vector<const PictureBox*>& panels, const QColor&
         drawn.push_back(surfaces.back().get());
     }
     draw(drawn);
+    for (const auto& surface : surfaces)
+        surface->finish();
     painter.end();
     return bytes;
 }

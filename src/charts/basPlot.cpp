@@ -1,6 +1,7 @@
 #include "charts/basPlot.h"
 
 #include "charts/FittedScale.h"
+#include "charts/PriceBars.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
@@ -11,10 +12,16 @@
 namespace {
 
 // Price chart constants, in twips.
-constexpr double CandleHalfWidth = 50;
-constexpr double BarTickLength = 50;
-constexpr double BarTickHalfThickness = 5;
-constexpr double ShadowOffset = 0.5;
+// The bars: a candle's body 100 wide, a daily bar's ticks 50 long and 10 thick, and the shadows
+// half a twip.
+constexpr PriceBarShape ScreenBars{.left = 0,
+                                   .shadowWidth = 0.5,
+                                   .bodyHalfWidth = 50,
+                                   .barHalfWidth = 0,
+                                   .tickReach = 50,
+                                   .openTickInner = 0.5,
+                                   .closeTickBeyond = 0.5,
+                                   .tickHalfThickness = 5};
 constexpr double ResidualBarWidth = 50;
 constexpr double TickWidth = 5;
 
@@ -23,37 +30,6 @@ int frameDays(const ProgramState& state)
 {
     const int count = WorkingQuoteCount(state);
     return count == 0 ? 100 : count;
-}
-
-void drawCandlesticks(const ProgramState& state, Surface& panel, const FittedScale& y, double step)
-{
-    for (int i = 1; i <= WorkingQuoteCount(state); ++i) {
-        const QuoteRecord& quote = state.Quotes[slot(i)];
-        const double x = i * step;
-        const bool down = quote.Open > quote.Close;
-        const double bodyTop = down ? quote.Open : quote.Close;
-        const double bodyBottom = down ? quote.Close : quote.Open;
-        panel.rectangle(x, y(quote.High), x + ShadowOffset, y(bodyTop), true);
-        panel.rectangle(x, y(quote.Low), x + ShadowOffset, y(bodyBottom), true);
-        // A down day has a hollow body; an up day and a day that closes where it opened a
-        // filled one.
-        panel.rectangle(x - CandleHalfWidth, y(quote.Open), x + CandleHalfWidth, y(quote.Close),
-                        !down);
-    }
-}
-
-void drawDailyBars(const ProgramState& state, Surface& panel, const FittedScale& y, double step)
-{
-    for (int i = 1; i <= WorkingQuoteCount(state); ++i) {
-        const QuoteRecord& quote = state.Quotes[slot(i)];
-        const double x = i * step;
-        // The high-low bar is a filled rectangle of no width, which shows as a vertical line.
-        panel.rectangle(x, y(quote.High), x, y(quote.Low), true);
-        panel.rectangle(x - BarTickLength, y(quote.Open) + BarTickHalfThickness, x + ShadowOffset,
-                        y(quote.Open) - BarTickHalfThickness, true);
-        panel.rectangle(x, y(quote.Close) + BarTickHalfThickness, x + BarTickLength + ShadowOffset,
-                        y(quote.Close) - BarTickHalfThickness, true);
-    }
 }
 
 void drawCloseLine(const ProgramState& state, Surface& panel, const FittedScale& y, double step)
@@ -129,10 +105,9 @@ void DrawPriceChart(const ProgramState& state, const ChartSeries& series, Surfac
 
         ClearChartPanel(state, panel);
         panel.setColor(Colors::Black);
-        if (state.ChartType == "Candlestick Chart")
-            drawCandlesticks(state, panel, y, step);
-        else if (state.ChartType == "Daily Bar Chart")
-            drawDailyBars(state, panel, y, step);
+        if (state.ChartType == "Candlestick Chart" || state.ChartType == "Daily Bar Chart")
+            DrawPriceBars(state, panel, WorkingQuoteCount(state), step, ScreenBars, y,
+                          state.ChartType == "Candlestick Chart");
         else
             drawCloseLine(state, panel, y, step);
         DrawMovingAverage(state, series, panel);

@@ -285,38 +285,35 @@ void PictureBox::playBack(const Target& target, std::size_t from) const
         playStep(target, m_steps[i], m_steps[i].first, m_steps[i].count);
 }
 
+void PictureBox::fillClipped(const Target& target, const QRect& pixels, QRgb color)
+{
+    for (int c = 0; c < target.clipCount; ++c) {
+        const QRect inside = overlap(pixels, target.clip[c]);
+        if (inside.isEmpty())
+            continue;
+        QRgb* row = target.bits + inside.top() * target.stride + inside.left();
+        for (int y = inside.top(); y <= inside.bottom(); ++y, row += target.stride)
+            std::fill_n(row, inside.width(), color);
+    }
+}
+
 void PictureBox::playStep(const Target& target, const Step& step, std::uint32_t firstLine,
                           std::uint32_t lineCount) const
 {
     // Text is drawn by the painter, in logical pixels; everything else goes into the pixels.
     QPainter& painter = *target.painter;
     switch (step.kind) {
-    case Step::Kind::Fill: {
-        const QRect pixels = step.pixels.translated(target.origin);
-        for (int c = 0; c < target.clipCount; ++c) {
-            const QRect inside = overlap(pixels, target.clip[c]);
-            if (inside.isEmpty())
-                continue;
-            QRgb* row = target.bits + inside.top() * target.stride + inside.left();
-            for (int y = inside.top(); y <= inside.bottom(); ++y, row += target.stride)
-                std::fill_n(row, inside.width(), step.color);
-        }
+    case Step::Kind::Fill:
+        fillClipped(target, step.pixels.translated(target.origin), step.color);
         break;
-    }
     case Step::Kind::Dashes: {
         const QRect rows = step.pixels.translated(target.origin);
         for (std::uint32_t k = firstLine; k < firstLine + lineCount; ++k) {
             const auto [from, to] = m_dashes[k];
-            const QRect dash(QPoint(target.origin.x() + from, rows.top()),
-                             QPoint(target.origin.x() + to, rows.bottom()));
-            for (int c = 0; c < target.clipCount; ++c) {
-                const QRect inside = overlap(dash, target.clip[c]);
-                if (inside.isEmpty())
-                    continue;
-                QRgb* row = target.bits + inside.top() * target.stride + inside.left();
-                for (int y = inside.top(); y <= inside.bottom(); ++y, row += target.stride)
-                    std::fill_n(row, inside.width(), step.color);
-            }
+            fillClipped(target,
+                        QRect(QPoint(target.origin.x() + from, rows.top()),
+                              QPoint(target.origin.x() + to, rows.bottom())),
+                        step.color);
         }
         break;
     }

@@ -157,6 +157,8 @@ private:
     void dropRecord();
     // Plays the steps from `from` on.
     void playBack(const Target& target, std::size_t from) const;
+    // Fills the pixels of the target (in its device pixels) that its rectangles let through.
+    static void fillClipped(const Target& target, const QRect& pixels, QRgb color);
     // Plays one step; of a run of lines, the lines from firstLine on.
     void playStep(const Target& target, const Step& step, std::uint32_t firstLine,
                   std::uint32_t lineCount) const;

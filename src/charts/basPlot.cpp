@@ -1,6 +1,7 @@
 #include "charts/basPlot.h"
 
 #include "charts/FittedScale.h"
+#include "charts/PriceBars.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
@@ -12,10 +13,16 @@
 namespace {
 
 // Price chart constants, in twips.
-constexpr double CandleHalfWidth = 50;
-constexpr double BarTickLength = 50;
-constexpr double BarTickHalfThickness = 5;
-constexpr double ShadowOffset = 0.5;
+// The bars: a candle's body 100 wide, a daily bar's ticks 50 long and 10 thick, and the shadows
+// half a twip.
+constexpr PriceBarShape ScreenBars{.left = 0,
+                                   .shadowWidth = 0.5,
+                                   .bodyHalfWidth = 50,
+                                   .barHalfWidth = 0,
+                                   .tickReach = 50,
+                                   .openTickInner = 0.5,
+                                   .closeTickBeyond = 0.5,
+                                   .tickHalfThickness = 5};
 constexpr double ResidualBarWidth = 50;
 constexpr double TickWidth = 5;
 
@@ -24,50 +31,6 @@ int frameDays(const ProgramState& state)
 {
     const int count = WorkingQuoteCount(state);
     return count == 0 ? 100 : count;
-}
-
-// One dash of a day step's third at every step s while x stays within the width.
-void drawDashedLine(Surface& panel, double y, double step)
-{
-    const double width = panel.width();
-    for (double x = 0; x <= width; x += step) {
-        panel.point(x, y);
-        panel.lineTo(x + step / 3, y);
-        // A panel without width has no step to advance by: its one dash at x = 0 is all.
-        if (!(step > 0))
-            break;
-    }
-}
-
-void drawCandlesticks(const ProgramState& state, Surface& panel, const FittedScale& y, double step)
-{
-    for (int i = 1; i <= WorkingQuoteCount(state); ++i) {
-        const QuoteRecord& quote = state.Quotes[slot(i)];
-        const double x = i * step;
-        const bool down = quote.Open > quote.Close;
-        const double bodyTop = down ? quote.Open : quote.Close;
-        const double bodyBottom = down ? quote.Close : quote.Open;
-        panel.rectangle(x, y(quote.High), x + ShadowOffset, y(bodyTop), true);
-        panel.rectangle(x, y(quote.Low), x + ShadowOffset, y(bodyBottom), true);
-        // A down day has a hollow body; an up day and a day that closes where it opened a
-        // filled one.
-        panel.rectangle(x - CandleHalfWidth, y(quote.Open), x + CandleHalfWidth, y(quote.Close),
-                        !down);
-    }
-}
-
-void drawDailyBars(const ProgramState& state, Surface& panel, const FittedScale& y, double step)
-{
-    for (int i = 1; i <= WorkingQuoteCount(state); ++i) {
-        const QuoteRecord& quote = state.Quotes[slot(i)];
-        const double x = i * step;
-        // The high-low bar is a filled rectangle of no width, which shows as a vertical line.
-        panel.rectangle(x, y(quote.High), x, y(quote.Low), true);
-        panel.rectangle(x - BarTickLength, y(quote.Open) + BarTickHalfThickness, x + ShadowOffset,
-                        y(quote.Open) - BarTickHalfThickness, true);
-        panel.rectangle(x, y(quote.Close) + BarTickHalfThickness, x + BarTickLength + ShadowOffset,
-                        y(quote.Close) - BarTickHalfThickness, true);
-    }
 }
 
 void drawCloseLine(const ProgramState& state, Surface& panel, const FittedScale& y, double step)
@@ -87,9 +50,9 @@ void ClearChartPanel(const ProgramState& state, Surface& panel)
     const double width = panel.width();
     const double height = panel.height();
     const double step = width / days;
-    drawDashedLine(panel, height / 4, step);
+    panel.dashedLine(height / 4, step);
     panel.line(0, height / 2, width, height / 2);
-    drawDashedLine(panel, 3 * height / 4, step);
+    panel.dashedLine(3 * height / 4, step);
 }
 
 void DrawDayTicks(const ProgramState& state, Surface& panel)
@@ -143,10 +106,9 @@ void DrawPriceChart(const ProgramState& state, const ChartSeries& series, Surfac
 
         ClearChartPanel(state, panel);
         panel.setColor(Colors::Black);
-        if (state.ChartType == "Candlestick Chart")
-            drawCandlesticks(state, panel, y, step);
-        else if (state.ChartType == "Daily Bar Chart")
-            drawDailyBars(state, panel, y, step);
+        if (state.ChartType == "Candlestick Chart" || state.ChartType == "Daily Bar Chart")
+            DrawPriceBars(state, panel, WorkingQuoteCount(state), step, ScreenBars, y,
+                          state.ChartType == "Candlestick Chart");
         else
             drawCloseLine(state, panel, y, step);
         DrawMovingAverage(state, series, panel);

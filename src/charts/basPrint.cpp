@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "charts/FittedScale.h"
+#include "charts/PriceBars.h"
 #include "platform/Dates.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
 namespace {
 
-constexpr double TwipsPerInch = 1440;
 // The chart panel: 1 inch from either side of the page, 4 inches high.
 constexpr double PanelLeft = 1440;
 constexpr double PanelMargin = 1440;
@@ -72,37 +72,6 @@ private:
     double m_y0;
     double m_perPrice = 0;
 };
-
-void printCandlesticks(const ProgramState& state, Surface& printer, int count, double step,
-                       const PriceScale& y)
-{
-    for (int i = 1; i <= count; ++i) {
-        const QuoteRecord& quote = state.Quotes[slot(i)];
-        const double x = PanelLeft + i * step;
-        printer.rectangle(x, y(quote.High), x + ShadowWidth, y(std::max(quote.Open, quote.Close)),
-                          true);
-        printer.rectangle(x, y(quote.Low), x + ShadowWidth, y(std::min(quote.Open, quote.Close)),
-                          true);
-        // A down day (open above close) has a hollow body; a day that closes at or above its
-        // open a filled one, of no height when it closes where it opened.
-        printer.rectangle(x - 0.38 * step, y(quote.Open), x + 0.38 * step, y(quote.Close),
-                          quote.Close >= quote.Open);
-    }
-}
-
-void printDailyBars(const ProgramState& state, Surface& printer, int count, double step,
-                    const PriceScale& y)
-{
-    for (int i = 1; i <= count; ++i) {
-        const QuoteRecord& quote = state.Quotes[slot(i)];
-        const double x = PanelLeft + i * step;
-        printer.rectangle(x - 0.1 * step, y(quote.High), x + 0.1 * step, y(quote.Low), true);
-        printer.rectangle(x - 0.38 * step, y(quote.Open) + 0.12 * step, x + 0.1 * step,
-                          y(quote.Open) - 0.12 * step, true);
-        printer.rectangle(x - 0.1 * step, y(quote.Close) + 0.12 * step, x + 0.38 * step,
-                          y(quote.Close) - 0.12 * step, true);
-    }
-}
 
 void printCloseLine(const ProgramState& state, Surface& printer, int count, double step,
                     const PriceScale& y)
@@ -182,11 +151,19 @@ void PrintChart(const ProgramState& state, const ChartSeries& series, Surface& p
     }
 
     printer.setColor(Colors::Black);
-    if (state.ChartType == "Candlestick Chart")
-        printCandlesticks(state, printer, count, step, y);
-    else if (state.ChartType == "Daily Bar Chart")
-        printDailyBars(state, printer, count, step, y);
-    else
+    if (state.ChartType == "Candlestick Chart" || state.ChartType == "Daily Bar Chart") {
+        // Measured by the day: a candle's body and a tick's reach 0.38 of a step, a bar 0.2
+        // wide and a tick 0.24 thick.
+        const PriceBarShape bars{.left = PanelLeft,
+                                 .shadowWidth = ShadowWidth,
+                                 .bodyHalfWidth = 0.38 * step,
+                                 .barHalfWidth = 0.1 * step,
+                                 .tickReach = 0.38 * step,
+                                 .openTickInner = 0.1 * step,
+                                 .closeTickBeyond = 0,
+                                 .tickHalfThickness = 0.12 * step};
+        DrawPriceBars(state, printer, count, step, bars, y, state.ChartType == "Candlestick Chart");
+    } else
         printCloseLine(state, printer, count, step, y);
 
     printer.endDoc();

@@ -1,4 +1,5 @@
 #include "charts/basScanChart.h"
+#include "platform/Surface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr double TwipsPerInch = 1440;
 constexpr Rgb GridGrey{160, 160, 160};
 constexpr Rgb CurveBlue = Colors::Blue;
 constexpr Rgb SignificantRed = Colors::Red;

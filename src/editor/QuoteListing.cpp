@@ -5,10 +5,10 @@
 
 #include "platform/Dates.h"
 #include "platform/Numbers.h"
+#include "platform/Surface.h"
 
 namespace {
 
-constexpr double TwipsPerInch = 1440;
 constexpr double FirstStopInches = 1.2;
 constexpr double StopDistanceInches = 0.85;
 // The page width the centred texts are centred on.

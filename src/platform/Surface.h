@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+// The twips of an inch.
+inline constexpr double TwipsPerInch = 1440.0;
+
 struct Rgb {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
@@ -51,6 +54,21 @@ public:
     virtual void lineTo(double x, double y) = 0;
     // A straight line between two points.
     virtual void line(double x1, double y1, double x2, double y2) = 0;
+    // A dashed line across the whole width at height y: a dash from x to x + step / 3 at x = 0,
+    // step, 2 step and on while x stays within the width (without a step to advance by, the one
+    // dash at x = 0). Each dash is a point at its start and a line on from it, and the current
+    // point ends where the last dash ends. A surface may draw the dashes in one go, with the
+    // same result.
+    virtual void dashedLine(double y, double step)
+    {
+        const double right = width();
+        for (double x = 0; x <= right; x += step) {
+            point(x, y);
+            lineTo(x + step / 3, y);
+            if (!(step > 0))
+                break;
+        }
+    }
     // An outline or filled rectangle given two opposite corners, in the drawing colour. A filled
     // rectangle of zero width or height still shows as a one-pixel line.
     virtual void rectangle(double x1, double y1, double x2, double y2, bool filled) = 0;

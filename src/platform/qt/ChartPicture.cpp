@@ -10,11 +10,11 @@
 
 #include "platform/Files.h"
 #include "platform/RuntimeError.h"
+#include "platform/Surface.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/VectorSurface.h"
 
 namespace {
-constexpr double TwipsPerInch = 1440.0;
 constexpr double MetresPerInch = 0.0254;
 
 bool endsWith(const std::string& path, const std::string& lowerEnding)
@@ -113,6 +113,8 @@ QByteArray panelsSvg(const std::vector<const PictureBox*>& panels, const QColor&
         drawn.push_back(surfaces.back().get());
     }
     draw(drawn);
+    for (const auto& surface : surfaces)
+        surface->finish();
     painter.end();
     return bytes;
 }

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/Clipping.h"
+#include "platform/qt/SurfacePaint.h"
 
 namespace {
-constexpr double TwipsPerInch = 1440.0;
 constexpr double MetresPerInch = 0.0254;
 // Pixel positions are kept within this distance of the image so that integer pixel arithmetic
 // cannot overflow; anything beyond it is far outside every image anyway.
@@ -74,11 +74,6 @@ bool clipToLimit(double& ax, double& ay, double& bx, double& by)
     bx = std::round(bx);
     by = std::round(by);
     return true;
-}
-
-QRgb toRgb(Rgb color)
-{
-    return qRgb(color.r, color.g, color.b);
 }
 
 // The overlap of two rectangles (empty when they do not overlap), without a library call: the
@@ -203,6 +198,7 @@ void PictureBox::dropRecord()
     m_pointStep = NoStep;
     m_steps.clear();
     m_lines.clear();
+    m_dashes.clear();
     m_texts.clear();
     m_baked = false;
     m_imageCurrent = false;
@@ -289,21 +285,35 @@ void PictureBox::playBack(const Target& target, std::size_t from) const
         playStep(target, m_steps[i], m_steps[i].first, m_steps[i].count);
 }
 
+void PictureBox::fillClipped(const Target& target, const QRect& pixels, QRgb color)
+{
+    for (int c = 0; c < target.clipCount; ++c) {
+        const QRect inside = overlap(pixels, target.clip[c]);
+        if (inside.isEmpty())
+            continue;
+        QRgb* row = target.bits + inside.top() * target.stride + inside.left();
+        for (int y = inside.top(); y <= inside.bottom(); ++y, row += target.stride)
+            std::fill_n(row, inside.width(), color);
+    }
+}
+
 void PictureBox::playStep(const Target& target, const Step& step, std::uint32_t firstLine,
                           std::uint32_t lineCount) const
 {
     // Text is drawn by the painter, in logical pixels; everything else goes into the pixels.
     QPainter& painter = *target.painter;
     switch (step.kind) {
-    case Step::Kind::Fill: {
-        const QRect pixels = step.pixels.translated(target.origin);
-        for (int c = 0; c < target.clipCount; ++c) {
-            const QRect inside = overlap(pixels, target.clip[c]);
-            if (inside.isEmpty())
-                continue;
-            QRgb* row = target.bits + inside.top() * target.stride + inside.left();
-            for (int y = inside.top(); y <= inside.bottom(); ++y, row += target.stride)
-                std::fill_n(row, inside.width(), step.color);
+    case Step::Kind::Fill:
+        fillClipped(target, step.pixels.translated(target.origin), step.color);
+        break;
+    case Step::Kind::Dashes: {
+        const QRect rows = step.pixels.translated(target.origin);
+        for (std::uint32_t k = firstLine; k < firstLine + lineCount; ++k) {
+            const auto [from, to] = m_dashes[k];
+            fillClipped(target,
+                        QRect(QPoint(target.origin.x() + from, rows.top()),
+                              QPoint(target.origin.x() + to, rows.bottom())),
+                        step.color);
         }
         break;
     }
@@ -402,6 +412,7 @@ void PictureBox::bakeLongRecord()
     renderImage();
     m_steps.clear();
     m_lines.clear();
+    m_dashes.clear();
     m_texts.clear();
     m_rendered = 0;
     m_baked = true;
@@ -645,6 +656,65 @@ void PictureBox::line(double x1, double y1, double x2, double y2)
     drawSegment(x1, y1, x2, y2);
 }
 
+void PictureBox::dashedLine(double y, double step)
+{
+    ensureImage();
+    // Each dash is a point and a line across on from it, and the line covers the point: the
+    // dash is the device pixels of the line alone, one logical pixel high, as drawSegment gives
+    // them. Far-off positions, a step that does not advance and a record about to be rendered
+    // into the image take the point-and-line way.
+    const double right = width();
+    const double py = toPixel(y, m_dpiY);
+    const auto near = [](double pixel) { return std::fabs(pixel) < PixelLimit; };
+    if (!(step > 0) || !std::isfinite(step) || !near(py) ||
+        !near(toPixel(right + step / 3, m_dpiX)) || m_steps.size() + 2 >= BakeLimit) {
+        Surface::dashedLine(y, step);
+        return;
+    }
+    const int row = static_cast<int>(py);
+    const int first = devicePixel(QPoint(0, row)).y();
+    const int next = devicePixel(QPoint(0, row + 1)).y();
+    const int top = std::max(first, 0);
+    const int bottom = std::min(next - 1, m_deviceSize.height() - 1);
+    const auto start = static_cast<std::uint32_t>(m_dashes.size());
+    int leftmost = 0;
+    int rightmost = -1;
+    bool drawn = false;
+    double end = 0;
+    for (double x = 0; x <= right; x += step) {
+        drawn = true;
+        end = x + step / 3;
+        if (end == x) {
+            // A dash too short to reach past its start: not a line across.
+            m_dashes.resize(start);
+            Surface::dashedLine(y, step);
+            return;
+        }
+        const int from = std::max(deviceAt(x, m_dpiX), 0);
+        const int to = std::min(deviceAt(end, m_dpiX), m_deviceSize.width() - 1);
+        if (from > to || top > bottom)
+            continue;
+        if (rightmost < leftmost)
+            leftmost = from;
+        rightmost = std::max(rightmost, to);
+        m_dashes.emplace_back(from, to);
+    }
+    m_pointStep = NoStep;
+    if (!drawn)
+        return;
+    // Where the last dash ended, for a line drawn on from there.
+    m_lastEnd = QPointF(end, y);
+    m_lastEndPixel = QPointF(toPixel(end, m_dpiX), py);
+    setCurrentPoint(end, y);
+    const auto count = static_cast<std::uint32_t>(m_dashes.size()) - start;
+    if (count == 0)
+        return;
+    m_steps.push_back({Step::Kind::Dashes, toRgb(m_color),
+                       QRect(QPoint(leftmost, top), QPoint(rightmost, bottom)), start, count});
+    schedulePassEnd();
+    bakeLongRecord();
+}
+
 void PictureBox::rectangle(double x1, double y1, double x2, double y2, bool filled)
 {
     ensureImage();
@@ -674,10 +744,7 @@ void PictureBox::rectangle(double x1, double y1, double x2, double y2, bool fill
 
 void PictureBox::setFont(const std::string& name, double points, bool bold)
 {
-    m_font.setFamily(QString::fromStdString(name));
-    if (points > 0 && std::isfinite(points))
-        m_font.setPointSizeF(points);
-    m_font.setBold(bold);
+    setSurfaceFont(m_font, name, points, bold);
 }
 
 void PictureBox::print(const std::string& text, bool newLine)

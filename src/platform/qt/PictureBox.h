@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Surface.h"
@@ -77,6 +78,9 @@ public:
     void point(double x, double y) override;
     void lineTo(double x, double y) override;
     void line(double x1, double y1, double x2, double y2) override;
+    // Recorded as one step: the dashes of one row of pixels, the pixels the points and lines
+    // would cover.
+    void dashedLine(double y, double step) override;
     void rectangle(double x1, double y1, double x2, double y2, bool filled) override;
     using QWidget::setFont;
     // A size of zero or less keeps the previous size.
@@ -104,12 +108,13 @@ protected:
 private:
     // One recorded drawing step.
     struct Step {
-        enum class Kind : unsigned char { Fill, Lines, Text };
+        enum class Kind : unsigned char { Fill, Lines, Dashes, Text };
         Kind kind;
         QRgb color;
-        // Fill: the device pixels covered (within the image).
+        // Fill: the device pixels covered (within the image); Dashes: the rows of the dashes and
+        // the columns from the first dash's to the last one's.
         QRect pixels;
-        // Lines: the run in m_lines; Text: the entry of m_texts.
+        // Lines: the run in m_lines; Dashes: the run in m_dashes; Text: the entry of m_texts.
         std::uint32_t first;
         std::uint32_t count;
     };
@@ -152,6 +157,8 @@ private:
     void dropRecord();
     // Plays the steps from `from` on.
     void playBack(const Target& target, std::size_t from) const;
+    // Fills the pixels of the target (in its device pixels) that its rectangles let through.
+    static void fillClipped(const Target& target, const QRect& pixels, QRgb color);
     // Plays one step; of a run of lines, the lines from firstLine on.
     void playStep(const Target& target, const Step& step, std::uint32_t firstLine,
                   std::uint32_t lineCount) const;
@@ -205,6 +212,8 @@ private:
     std::vector<Step> m_steps;
     // Slanted lines, from the first device pixel of one end's logical pixel to the other's.
     std::vector<QLine> m_lines;
+    // The device columns of dashes, first to last (within the image).
+    std::vector<std::pair<int, int>> m_dashes;
     std::vector<TextStep> m_texts;
     // The image holds drawing that is no longer in the record: paints copy the image.
     bool m_baked = false;

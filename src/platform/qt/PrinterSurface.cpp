@@ -11,17 +11,12 @@
 #include <cmath>
 
 #include "platform/RuntimeError.h"
+#include "platform/qt/SurfacePaint.h"
 
 namespace {
-constexpr double TwipsPerInch = 1440.0;
 constexpr double TwipsPerPoint = 20.0;
 // Lines on paper: 1/360 inch, thin but plainly visible on any printer.
 constexpr double StrokeTwips = 4.0;
-
-QColor toQColor(Rgb color)
-{
-    return QColor(color.r, color.g, color.b);
-}
 
 bool finite(double a, double b)
 {
@@ -164,10 +159,7 @@ void PrinterSurface::rectangle(double x1, double y1, double x2, double y2, bool 
 
 void PrinterSurface::setFont(const std::string& name, double points, bool bold)
 {
-    m_font.setFamily(QString::fromStdString(name));
-    if (points > 0 && std::isfinite(points))
-        m_font.setPointSizeF(points);
-    m_font.setBold(bold);
+    setSurfaceFont(m_font, name, points, bold);
 }
 
 void PrinterSurface::print(const std::string& text, bool newLine)

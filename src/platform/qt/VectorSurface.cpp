@@ -2,19 +2,17 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/Clipping.h"
+#include "platform/qt/SurfacePaint.h"
 
 namespace {
-constexpr double TwipsPerInch = 1440.0;
-
-QColor toQColor(Rgb color)
-{
-    return QColor(color.r, color.g, color.b);
-}
 
 // Positions are kept finite and within reach so that no device has to take a runaway value.
 double tame(double units)
@@ -90,8 +88,26 @@ void VectorSurface::usePaint(Paint paint)
         m_painter.setBrush(Qt::NoBrush);
 }
 
+void VectorSurface::drawRun()
+{
+    if (m_run.isEmpty())
+        return;
+    const Rgb color = m_color;
+    m_color = m_runColor;
+    usePaint(Paint::Line);
+    m_painter.drawPolyline(m_run);
+    m_color = color;
+    m_run.clear();
+}
+
+void VectorSurface::finish()
+{
+    drawRun();
+}
+
 void VectorSurface::clear()
 {
+    drawRun();
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(m_background);
     m_painter.drawRect(bounds());
@@ -104,6 +120,7 @@ void VectorSurface::point(double x, double y)
     // A unit of line, so that a point drawn among lines (the dashes) keeps the lines' paint.
     const QPointF at = unitsAt(x, y);
     if (bounds().contains(at)) {
+        drawRun();
         usePaint(Paint::Line);
         m_painter.drawLine(at, at + QPointF(1, 0));
     }
@@ -115,8 +132,13 @@ void VectorSurface::line(double x1, double y1, double x2, double y2)
     QPointF a = unitsAt(x1, y1);
     QPointF b = unitsAt(x2, y2);
     if (clipSegment(a, b, bounds())) {
-        usePaint(Paint::Line);
-        m_painter.drawLine(a, b);
+        if (!m_run.isEmpty() && (m_runColor != m_color || m_run.back() != a))
+            drawRun();
+        if (m_run.isEmpty()) {
+            m_run.append(a);
+            m_runColor = m_color;
+        }
+        m_run.append(b);
     }
     setCurrentPoint(x2, y2);
 }
@@ -124,6 +146,69 @@ void VectorSurface::line(double x1, double y1, double x2, double y2)
 void VectorSurface::lineTo(double x, double y)
 {
     line(currentX(), currentY(), x, y);
+}
+
+void VectorSurface::dashedLine(double y, double step)
+{
+    // The point and the line of a dash lie on one row with flat ends: together they cover the
+    // stretch from the point to the farther of the two ends. The stretches are gathered from
+    // the left, and the line is drawn as one line with a pen of that pattern when they repeat
+    // at the step (they all do but for the cut last one), as one path of them otherwise.
+    const QRectF box = bounds();
+    std::vector<std::pair<double, double>> stretches;
+    const double right = width();
+    bool drawn = false;
+    double end = 0;
+    for (double x = 0; x <= right; x += step) {
+        drawn = true;
+        end = x + step / 3;
+        const QPointF at = unitsAt(x, y);
+        QPointF a = at;
+        QPointF b = unitsAt(end, y);
+        const bool dash = clipSegment(a, b, box);
+        if (box.contains(at))
+            stretches.emplace_back(at.x(),
+                                   dash && a == at ? std::max(at.x() + 1, b.x()) : at.x() + 1);
+        else if (dash)
+            stretches.emplace_back(a.x(), b.x());
+        if (!(step > 0))
+            break;
+    }
+    if (drawn)
+        setCurrentPoint(end, y);
+    if (stretches.empty())
+        return;
+    drawRun();
+    const double row = unitsAt(0, y).y();
+    const double period = step * m_unitsPerTwip;
+    const double length = stretches.front().second - stretches.front().first;
+    // The pattern holds where every stretch but the last starts a period after the one before
+    // and is as long as the first, and the last is no longer.
+    bool regular = stretches.size() > 1 && std::isfinite(period) && period > length;
+    const double nearly = 1e-6 * std::max(1.0, period);
+    for (std::size_t k = 1; regular && k < stretches.size(); ++k) {
+        const auto& [from, to] = stretches[k];
+        regular = std::fabs(from - stretches[k - 1].first - period) <= nearly &&
+                  (k + 1 == stretches.size() ? to - from <= length + nearly
+                                             : std::fabs(to - from - length) <= nearly);
+    }
+    if (regular) {
+        usePaint(Paint::Line);
+        QPen pen = m_painter.pen();
+        pen.setDashPattern({length, period - length});
+        m_painter.setPen(pen);
+        m_painter.drawLine(QPointF(stretches.front().first, row),
+                           QPointF(stretches.back().second, row));
+        return;
+    }
+    QPainterPath dashes;
+    for (const auto& [from, to] : stretches) {
+        dashes.moveTo(from, row);
+        dashes.lineTo(to, row);
+    }
+    // The one-unit pen of lines, and no brush: a path would be filled too.
+    usePaint(Paint::Outline);
+    m_painter.drawPath(dashes);
 }
 
 void VectorSurface::rectangle(double x1, double y1, double x2, double y2, bool filled)
@@ -134,6 +219,7 @@ void VectorSurface::rectangle(double x1, double y1, double x2, double y2, bool f
     const QRectF shape(std::min(a.x(), b.x()), std::min(a.y(), b.y()),
                        std::max(std::abs(b.x() - a.x()), 1.0),
                        std::max(std::abs(b.y() - a.y()), 1.0));
+    drawRun();
     if (filled) {
         const QRectF visible = shape.intersected(bounds());
         if (!visible.isEmpty()) {
@@ -151,16 +237,14 @@ void VectorSurface::rectangle(double x1, double y1, double x2, double y2, bool f
 
 void VectorSurface::setFont(const std::string& name, double points, bool bold)
 {
-    m_font.setFamily(QString::fromStdString(name));
-    if (points > 0 && std::isfinite(points))
-        m_font.setPointSizeF(points);
-    m_font.setBold(bold);
+    setSurfaceFont(m_font, name, points, bold);
 }
 
 void VectorSurface::print(const std::string& text, bool newLine)
 {
     const QString qtext = QString::fromStdString(text);
     const QPointF origin = unitsAt(currentX(), currentY());
+    drawRun();
     usePaint(Paint::Line);
     if (m_painter.font() != m_font)
         m_painter.setFont(m_font);

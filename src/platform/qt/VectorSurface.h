@@ -7,9 +7,11 @@
 // a picture box), and a filled rectangle is at least one unit wide and high, so that one of zero
 // width or height still shows as a line (a shape of no width would not show in SVG at all). Fonts
 // are sized for the device's resolution, so that a point is a point; the font starts as Arial 8
-// points, as in a picture box. Lines and rectangles are cut at the rectangle's edges.
+// points, as in a picture box. Lines and rectangles are cut at the rectangle's edges. What is drawn
+// reaches the painter by finish() at the latest.
 #include <QColor>
 #include <QFont>
+#include <QPolygonF>
 #include <QRectF>
 #include <string>
 
@@ -31,12 +33,17 @@ public:
     void point(double x, double y) override;
     void lineTo(double x, double y) override;
     void line(double x1, double y1, double x2, double y2) override;
+    // One path of the dashes, each the unit of its point and its line.
+    void dashedLine(double y, double step) override;
     void rectangle(double x1, double y1, double x2, double y2, bool filled) override;
     // A size of zero or less keeps the previous size.
     void setFont(const std::string& name, double points, bool bold) override;
     void print(const std::string& text, bool newLine = true) override;
     double textWidth(const std::string& text) const override;
     double textHeight(const std::string& text) const override;
+
+    // Draws what is still held back (the last run of lines); called before the painter ends.
+    void finish();
 
 private:
     // Device units of a position in twips of the rectangle.
@@ -49,6 +56,9 @@ private:
     // picture keeps one group of shapes a colour.
     enum class Paint { Line, Fill, Outline };
     void usePaint(Paint paint);
+    // Lines drawn on one from the other in one colour are held as one run and drawn as one
+    // polyline when something else is drawn.
+    void drawRun();
 
     QPainter& m_painter;
     double m_unitsPerTwip;
@@ -56,4 +66,6 @@ private:
     QColor m_background;
     Rgb m_color = Colors::Black;
     QFont m_font;
+    QPolygonF m_run;
+    Rgb m_runColor = Colors::Black;
 };

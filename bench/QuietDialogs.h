@@ -1,8 +1,10 @@
 #pragma once
 // The program's own dialogs for the window benchmarks, except that every box answers OK and
-// every input box is left empty: nothing may stop a measurement. Letting pending events run is
-// the program's own (the panels drawn are repainted once the drawing has finished).
+// every input box is left empty: nothing may stop a measurement. Letting pending events run, and
+// the steps queued behind them, are the program's own.
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/Dialogs.h"
 #include "platform/qt/QtDialogs.h"
@@ -18,6 +20,10 @@ public:
         return {};
     }
     void doEvents() override { m_program.doEvents(); }
+    void doEventsThen(std::function<void()> next, QueuedStep where) override
+    {
+        m_program.doEventsThen(std::move(next), where);
+    }
 
 private:
     QtDialogs m_program;

@@ -24,7 +24,6 @@
 #include "Spread.h"
 #include "analysis/basAnalysis.h"
 #include "charts/basPlot.h"
-#include "gui/PaintCounter.h"
 #include "main/basRefresh.h"
 #include "main/frmMain.h"
 #include "model/basQuotes.h"
@@ -51,7 +50,6 @@ struct MainWindowBench {
     QuietDialogs dialogs;
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
     std::unique_ptr<frmMain> window;
-    PaintCounter paints;
 
     MainWindowBench(int width, int height)
     {
@@ -72,7 +70,8 @@ struct MainWindowBench {
         readQuotes();
         window->Form_Activate();
         QApplication::processEvents();
-        window->picture(1)->installEventFilter(&paints);
+        drawnPaints.window = window.get();
+        window->picture(1)->installEventFilter(&drawnPaints);
     }
     ~MainWindowBench()
     {
@@ -91,14 +90,27 @@ struct MainWindowBench {
         state->QuoteFileName = quoteFile().filename().string();
         state->NumQuotes = Shown(ReadQuoteFile(*state));
     }
-    // Lets the window paint what is pending; the panel has been painted at least once more.
+    // Lets the window draw and paint what is pending: the refresh's queued drawing step has run
+    // and the panel has been painted at least once since.
     void paintIntoWindow()
     {
-        const int before = paints.count;
+        const int before = drawnPaints.count;
         do
             QApplication::processEvents();
-        while (paints.count == before);
+        while (window->refreshWaiting() || drawnPaints.count == before);
     }
+
+    // The paints of the price panel once no drawing step waits.
+    struct DrawnPaints final : QObject {
+        const frmMain* window = nullptr;
+        int count = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !window->refreshWaiting())
+                ++count;
+            return QObject::eventFilter(watched, event);
+        }
+    } drawnPaints;
 };
 
 std::string ratioName()

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <exception>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "analysis/basForecast.h"
 #include "charts/basForecastChart.h"
 #include "platform/Dialogs.h"
+#include "platform/RuntimeError.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/PrintJob.h"
@@ -139,10 +141,10 @@ void frmForecast::buildControls()
     setGeometryTwips(m_list2, ForecastWindowLayout::List2);
 }
 
-template <class Body> void frmForecast::trapped(Body body)
+template <class Body> bool frmForecast::trapped(Body body)
 {
     const HandlerScope scope(*this);
-    RunTrapped(body);
+    return RunTrapped(body);
 }
 
 void frmForecast::Form_Load()
@@ -154,26 +156,32 @@ void frmForecast::Form_Load()
     });
 }
 
-void frmForecast::DrawForecast()
-{
-    const ChartSeries series = AnalyseWorkingRange(m_state, m_last);
-    // The window computes the estimates anew on every activation; the rest stays as the main
-    // window's last refresh left it.
-    m_last.ForecastValues = series.ForecastValues;
-    DrawForecastChart(m_state, series, *m_pic1);
-    fill(m_list1, previousClosesLines(m_state));
-    fill(m_list2, estimatedValuesLines(m_state, m_last.ForecastValues));
-}
-
 void frmForecast::Form_Activate()
 {
-    // The chart lets pending events run once; an activation they bring must not start a second
-    // drawing inside the first.
-    if (m_drawing)
+    // Each activation starts afresh; a drawing step still queued from an earlier one is dropped.
+    const unsigned request = ++m_drawRequest;
+    ChartSeries series;
+    const bool begun = trapped([this, &series] {
+        series = AnalyseWorkingRange(m_state, m_last);
+        // The window computes the estimates anew on every activation; the rest stays as the
+        // main window's last refresh left it.
+        m_last.ForecastValues = series.ForecastValues;
+        if (!series.ForecastFailure.empty())
+            throw RuntimeError(series.ForecastFailure);
+    });
+    if (!begun)
         return;
-    m_drawing = true;
-    trapped([this] { DrawForecast(); });
-    m_drawing = false;
+    // Pending events run before the chart is drawn: the drawing is the next step.
+    const QPointer<frmForecast> self(this);
+    DoEventsThen([self, request, series = std::move(series)] {
+        if (!self || self->m_drawRequest != request)
+            return;
+        self->trapped([&] {
+            PlotForecastChart(self->m_state, series, *self->m_pic1);
+            fill(self->m_list1, previousClosesLines(self->m_state));
+            fill(self->m_list2, estimatedValuesLines(self->m_state, self->m_last.ForecastValues));
+        });
+    });
 }
 
 void frmForecast::mnuFilePrint_Click()

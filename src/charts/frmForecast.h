@@ -30,12 +30,11 @@ public:
     // quote file name "]".
     frmForecast(ProgramState& state, ChartSeries& last, QWidget* parent = nullptr);
 
-    // The chart (DrawForecastChart) and both lists, redone from the current state. Failures
-    // travel to the caller.
-    void DrawForecast();
-
 public slots:
-    // DrawForecast under a trap: a failure is shown (ShowErrorDescription).
+    // The chart and both lists, redone from the current state: the analysis with the estimates
+    // (a forecast that cannot be made ends it); then, once pending events have run, the chart
+    // (PlotForecastChart) and the lists. A failure is shown (ShowErrorDescription). An activation
+    // while the drawing step waits replaces it.
     void Form_Activate() override;
     // Prints the window (PrintForecast: its caption, the chart drawn from the current state, and
     // every line of both lists as the window shows them) on the program's printer with the busy
@@ -53,7 +52,7 @@ private:
     void buildControls();
     // Runs a handler's body, showing any failure; boxes it shows do not count as leaving the
     // window.
-    template <class Body> void trapped(Body body);
+    template <class Body> bool trapped(Body body);
 
     ProgramState& m_state;
     // The main window's last analysis: the window starts from it and leaves its estimates there.
@@ -68,5 +67,6 @@ private:
     QAction* m_export = nullptr;
     QAction* m_exit = nullptr;
 
-    bool m_drawing = false;
+    // Counts the activations: a queued drawing step runs only for the latest.
+    unsigned m_drawRequest = 0;
 };

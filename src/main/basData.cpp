@@ -38,7 +38,7 @@ double sumOfWeights(const ParameterPanel& panel)
     return sum;
 }
 
-void ApplyParameterPanel(ProgramState& state, ParameterPanel& panel)
+bool NormaliseWeights(ParameterPanel& panel)
 {
     try {
         double total = 0;
@@ -50,16 +50,22 @@ void ApplyParameterPanel(ProgramState& state, ParameterPanel& panel)
                 panel.setCell(WeightRow, i, "0");
         }
         if (total == 0)
-            return;
+            return false;
 
         for (int i = 1; i <= MaxCycles; ++i) {
             const double w = cellValue(panel, WeightRow, i);
             panel.setCell(WeightRow, i, std::to_string(toInt16(w * 100 / total)));
         }
+        return true;
+    } catch (const RuntimeError&) {
+        // A value beyond 16 bits ends the update where it stands; the cells written stay.
+        return false;
+    }
+}
 
-        // Let the new weights be painted before the drawing starts.
-        DoEvents();
-
+void CopyPanelIntoCycles(ProgramState& state, ParameterPanel& panel)
+{
+    try {
         for (int i = 1; i <= MaxCycles; ++i) {
             CycleRecord& cycle = cycleRow(state, i);
             cycle.Weight = roundToPattern(cellValue(panel, 1, i), "##0");
@@ -69,8 +75,17 @@ void ApplyParameterPanel(ProgramState& state, ParameterPanel& panel)
         }
         ShowCyclesInPanel(state, panel);
     } catch (const RuntimeError&) {
-        // A value beyond 16 bits ends the update where it stands; the cells written stay.
+        // As in NormaliseWeights: what was written stays.
     }
+}
+
+void ApplyParameterPanel(ProgramState& state, ParameterPanel& panel)
+{
+    if (!NormaliseWeights(panel))
+        return;
+    // Let the new weights be painted before the drawing starts.
+    DoEvents();
+    CopyPanelIntoCycles(state, panel);
 }
 
 void ShowCyclesInPanel(const ProgramState& state, ParameterPanel& panel)

@@ -46,6 +46,14 @@ double sumOfWeights(const ParameterPanel& panel);
 // number ends the routine where it stands, without a message.
 void ApplyParameterPanel(ProgramState& state, ParameterPanel& panel);
 
+// The two halves of ApplyParameterPanel, for a caller that lets pending events run between them
+// its own way. NormaliseWeights resets the weights outside 0 < w <= 100 and writes the others as
+// percentages of their total; true when that total was not 0 and every weight was written (the
+// copy follows then). CopyPanelIntoCycles copies the panel into Cycles rounded to whole numbers
+// and writes them back. A value beyond 16 bits ends either where it stands, without a message.
+bool NormaliseWeights(ParameterPanel& panel);
+void CopyPanelIntoCycles(ProgramState& state, ParameterPanel& panel);
+
 // Shows the parameters of Cycles rows 1..10 in the panel as 16-bit whole numbers (halves to
 // even) through "##0". Throws RuntimeError("Overflow") at the first value beyond 16 bits; the
 // cells written so far stay.

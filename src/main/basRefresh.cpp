@@ -2,14 +2,31 @@
 
 #include "analysis/basAutomate.h"
 #include "charts/basPlot.h"
+#include "platform/Dialogs.h"
 
 void RefreshMainPanels(ProgramState& state, ChartSeries& last, ParameterPanel& parameters,
                        Surface& pic1, Surface& pic2, Surface& pic3, Surface& pic4)
 {
+    const bool copyPanel = BeginMainRefresh(state, parameters, pic1, pic2, pic3, pic4);
+    if (copyPanel)
+        DoEvents();
+    FinishMainRefresh(state, last, parameters, copyPanel, pic1, pic2, pic3, pic4);
+}
+
+bool BeginMainRefresh(ProgramState& state, ParameterPanel& parameters, Surface& pic1, Surface& pic2,
+                      Surface& pic3, Surface& pic4)
+{
     Surface* const panels[] = {&pic1, &pic2, &pic3, &pic4};
     for (Surface* panel : panels)
         ClearChartPanel(state, *panel);
-    ApplyParameterPanel(state, parameters);
+    return NormaliseWeights(parameters);
+}
+
+void FinishMainRefresh(ProgramState& state, ChartSeries& last, ParameterPanel& parameters,
+                       bool copyPanel, Surface& pic1, Surface& pic2, Surface& pic3, Surface& pic4)
+{
+    if (copyPanel)
+        CopyPanelIntoCycles(state, parameters);
     last = AnalyseWorkingRange(state, last, AnalysisExtent::MainPanels);
     DrawMainPanels(state, last, pic1, pic2, pic3, pic4);
 }

@@ -13,6 +13,16 @@
 void RefreshMainPanels(ProgramState& state, ChartSeries& last, ParameterPanel& parameters,
                        Surface& pic1, Surface& pic2, Surface& pic3, Surface& pic4);
 
+// RefreshMainPanels in two parts, for a window that lets pending events run between them from its
+// event loop. BeginMainRefresh clears the four panels and normalises the weights
+// (NormaliseWeights); true when the pending events are to run now, before FinishMainRefresh.
+// FinishMainRefresh copies the panel into Cycles when `copyPanel` (CopyPanelIntoCycles), then
+// analyses into `last` and draws as RefreshMainPanels does.
+bool BeginMainRefresh(ProgramState& state, ParameterPanel& parameters, Surface& pic1, Surface& pic2,
+                      Surface& pic3, Surface& pic4);
+void FinishMainRefresh(ProgramState& state, ChartSeries& last, ParameterPanel& parameters,
+                       bool copyPanel, Surface& pic1, Surface& pic2, Surface& pic3, Surface& pic4);
+
 // The drawing steps of the redraw on cleared panels: DrawPriceChart(pic1),
 // DrawComponentCycles(pic2), DrawCompositeCycle(pic3), DrawResidual(pic4), then DrawDayTicks on
 // all four. Failures as in RefreshMainPanels.

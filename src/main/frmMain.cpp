@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QToolButton>
@@ -52,7 +53,6 @@
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/Twips.h"
-#include "platform/qt/WindowPaintWait.h"
 #include "properties/frmProperties.h"
 #include "settings/frmPreferences.h"
 
@@ -140,7 +140,7 @@ frmMain::frmMain(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_
     // share the window, so one of them tells).
     connect(m_pictures[1], &PictureBox::resolutionChanged, this, [this] {
         if (m_shown)
-            Form_Activate();
+            refresh(QueuedStep::BeforeRepaints);
     });
     // The designed client area.
     resize(twipsToPixelsX(this, 9510), twipsToPixelsY(this, 6540) + menuBar()->sizeHint().height());
@@ -359,18 +359,44 @@ std::string frmMain::caption() const
 
 void frmMain::Form_Activate()
 {
-    // Drawing lets pending events run once; a refresh they start must not interleave.
-    if (m_refreshing)
-        return;
-    m_refreshing = true;
-    RunTrapped([this] {
+    refresh(QueuedStep::AfterRepaints);
+}
+
+void frmMain::refresh(QueuedStep where)
+{
+    // Each request starts afresh; a drawing step still queued from an earlier one is dropped.
+    const unsigned request = ++m_refreshRequest;
+    bool copyPanel = false;
+    const bool begun = RunTrapped([this, &copyPanel] {
         setWindowTitle(QString::fromStdString(caption()));
         ScaleMainWindow(*this, pixelsToTwipsX(this, m_client->width()),
                         pixelsToTwipsY(this, m_client->height()) + NonClientHeight);
-        RefreshMainPanels(m_state, *m_last, *this, *picture(1), *picture(2), *picture(3),
-                          *picture(4));
+        copyPanel =
+            BeginMainRefresh(m_state, *this, *picture(1), *picture(2), *picture(3), *picture(4));
     });
-    m_refreshing = false;
+    if (!begun) {
+        m_refreshEnded = request;
+        return;
+    }
+    const auto finish = [this, request, copyPanel] {
+        m_refreshEnded = request;
+        RunTrapped([this, copyPanel] {
+            FinishMainRefresh(m_state, *m_last, *this, copyPanel, *picture(1), *picture(2),
+                              *picture(3), *picture(4));
+        });
+    };
+    if (!copyPanel) {
+        finish();
+        return;
+    }
+    // The new weights are painted before the charts are drawn: the drawing is the next step.
+    const QPointer<frmMain> self(this);
+    DoEventsThen(
+        [self, request, finish] {
+            if (self && self->m_refreshRequest == request)
+                finish();
+        },
+        where);
 }
 
 std::string frmMain::cell(int row, int column) const
@@ -430,11 +456,10 @@ void frmMain::showEvent(QShowEvent* event)
 void frmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (m_shown) {
-        // The resized window is painted once its panels are drawn again, not in between.
-        const WindowPaintWait wait(*this);
-        Form_Activate();
-    }
+    // The resized window is painted once, with its panels drawn again: the drawing goes ahead
+    // of the repaint.
+    if (m_shown)
+        refresh(QueuedStep::BeforeRepaints);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -10,6 +10,7 @@
 #include "main/basData.h"
 #include "main/basScale.h"
 #include "model/basConst.h"
+#include "platform/Dialogs.h"
 
 class QAction;
 class QColor;
@@ -29,8 +30,13 @@ public:
     // Start-up: centre the window, forty "0"s in the panel, read the settings. False when a
     // step failed (its description has been shown); the program then ends.
     bool Form_Load();
-    // The window's one redraw operation (see the .cpp for the order of its steps).
+    // The window's one redraw operation: the caption, the layout for the window's size, the panels
+    // cleared and the weights normalised; then, once pending events have run (the new weights
+    // painted), the panel copied into the cycle table, the analysis and the drawing. A request
+    // made while that drawing step waits replaces it.
     void Form_Activate();
+    // Whether the drawing step of a refresh is queued and has not yet run.
+    bool refreshWaiting() const { return m_refreshEnded != m_refreshRequest; }
 
     // ParameterPanel over the text boxes Text0..Text4.
     std::string cell(int row, int column) const override;
@@ -105,6 +111,8 @@ private:
     // Runs a handler with the failure trap every command has, then the activation refresh when
     // the handler opened a modal window.
     void runCommand(void (frmMain::*handler)());
+    // Form_Activate, the drawing step queued after or ahead of the repaints pending.
+    void refresh(QueuedStep where);
     std::string caption() const;
     // DataPath, the quote file's name without extension and `ending`: "Gold chart.png".
     std::string proposedExportPath(const std::string& ending) const;
@@ -129,5 +137,8 @@ private:
     bool m_shown = false;
     bool m_modalShown = false;
     bool m_inCommand = false;
-    bool m_refreshing = false;
+    // Counts the refreshes asked for: a queued drawing step runs only for the latest.
+    unsigned m_refreshRequest = 0;
+    // The last request whose refresh has ended (drawn, or stopped by a failure).
+    unsigned m_refreshEnded = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include <utility>
+
 namespace {
 Dialogs* g_dialogs = nullptr;
 }
@@ -31,6 +33,14 @@ void DoEvents()
 {
     if (g_dialogs != nullptr)
         g_dialogs->doEvents();
+}
+
+void DoEventsThen(std::function<void()> next, QueuedStep where)
+{
+    if (g_dialogs != nullptr)
+        g_dialogs->doEventsThen(std::move(next), where);
+    else
+        next();
 }
 
 std::string GetOpenFileName(const std::string& title, const std::string& initialFolder,

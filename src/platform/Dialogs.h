@@ -2,11 +2,17 @@
 // The program's message box, input box and "let pending events run". The application installs
 // the Qt implementation; tests install a scripted one. Every text and title is passed as the
 // program words it.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/Messages.h"
+
+// Where a step queued behind the pending events stands to the repaints already asked for: after
+// them (what was written so far shows first), or ahead of them (a resized window is painted once,
+// with the step done).
+enum class QueuedStep { AfterRepaints, BeforeRepaints };
 
 // The filter list of an Open-file dialog: (description, pattern) pairs such as
 // ("Text Files (*.txt)", "*.txt"), the first one chosen when the dialog opens.
@@ -21,6 +27,15 @@ public:
     virtual std::string inputBox(const std::string& prompt, const std::string& title,
                                  const std::string& proposed) = 0;
     virtual void doEvents() = 0;
+    // Lets pending events run, then takes the next step. Where events run in place (or not at
+    // all) that is doEvents() and then `next`; an event loop instead queues `next` behind the
+    // events pending now and returns at once, so that none of them runs inside the caller.
+    virtual void doEventsThen(std::function<void()> next, QueuedStep where)
+    {
+        (void)where;
+        doEvents();
+        next();
+    }
     // The Open-file dialog: starts in `initialFolder` with `initialName` in its name box and the
     // filters offered in order. The full path of the chosen file, or "" when cancelled.
     virtual std::string getOpenFileName(const std::string& title, const std::string& initialFolder,
@@ -56,6 +71,8 @@ Answer MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::st
 std::string InputBox(const std::string& prompt, const std::string& title,
                      const std::string& proposed);
 void DoEvents();
+// Dialogs::doEventsThen; with nothing installed `next` runs at once.
+void DoEventsThen(std::function<void()> next, QueuedStep where = QueuedStep::AfterRepaints);
 std::string GetOpenFileName(const std::string& title, const std::string& initialFolder,
                             const std::string& initialName, const FileFilters& filters);
 std::string GetSaveFileName(const std::string& title, const std::string& initialFolder,

@@ -424,9 +424,8 @@ TEST_F(PictureBoxTest, EightPointArialIsAboutEightPointsHighOnScreen)
     EXPECT_TRUE(box.surfaceFont().bold());
 }
 
-// Pending events run in the middle of a drawing routine (DoEvents) do not paint the box
-// half-drawn; once the routine is over, it is painted once, finished.
-TEST_F(PictureBoxTest, PendingEventsInTheMiddleOfADrawingDoNotPaintItHalfDone)
+// What one event draws is painted once, finished, after the event.
+TEST_F(PictureBoxTest, WhatAnEventDrawsIsPaintedOnceFinished)
 {
     box.show();
     QApplication::processEvents();
@@ -435,14 +434,9 @@ TEST_F(PictureBoxTest, PendingEventsInTheMiddleOfADrawingDoNotPaintItHalfDone)
     box.clear();
     box.setColor(Colors::Blue);
     box.rectangle(twipsX(10), twipsY(10), twipsX(30), twipsY(20), true);
-    {
-        const PictureBox::HeldPasses held;
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-        EXPECT_EQ(paints.count, 0);
-    }
     box.setColor(Colors::Red);
     box.rectangle(twipsX(40), twipsY(10), twipsX(60), twipsY(20), true);
+    EXPECT_EQ(paints.count, 0);
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
     EXPECT_EQ(paints.count, 1);

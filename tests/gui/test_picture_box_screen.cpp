@@ -1,7 +1,6 @@
 // What reaches the screen: a picture box paints its drawing straight into the window, the same
-// pixels as its image, never over a widget on top of it; and a window whose repaints wait is
-// painted once when the wait ends, or at once when a message opens over it. They run at any
-// device pixel ratio (ctest runs them once more at a ratio of 2).
+// pixels as its image, never over a widget on top of it. They run at any device pixel ratio (ctest
+// runs them once more at a ratio of 2).
 #include <QApplication>
 #include <QBackingStore>
 #include <QDialog>
@@ -16,7 +15,6 @@
 
 #include "QtTestSupport.h"
 #include "platform/qt/PictureBox.h"
-#include "platform/qt/WindowPaintWait.h"
 
 namespace {
 const QColor Background(255, 255, 192);
@@ -141,51 +139,6 @@ TEST_F(PictureBoxOnScreen, APaintAfterAClearShowsTheBackground)
                          ? 1
                          : 0;
     EXPECT_EQ(inked, 0);
-}
-
-TEST_F(PictureBoxOnScreen, AWindowWhoseRepaintsWaitIsPaintedOnceWhenTheWaitEnds)
-{
-    QApplication::processEvents();
-    const int before = boxPaints.count;
-    {
-        const WindowPaintWait wait(window);
-        window.resize(320, 210);
-        drawSome();
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        EXPECT_EQ(boxPaints.count, before);
-    }
-    waitUntil([&] { return boxPaints.count > before; });
-    EXPECT_EQ(boxPaints.count, before + 1);
-    const QImage screen = shown();
-    EXPECT_EQ(screen.width(), std::lround(320 * box.image().devicePixelRatio()));
-}
-
-TEST_F(PictureBoxOnScreen, AMessageOpenedWhileRepaintsWaitHasTheWindowPaintedBehindIt)
-{
-    QApplication::processEvents();
-    const int before = boxPaints.count;
-    int paintedWhileOpen = 0;
-    {
-        const WindowPaintWait wait(window);
-        drawSome();
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        EXPECT_EQ(boxPaints.count, before);
-        QDialog message(&window);
-        message.setModal(true);
-        // The message's own event loop runs between the looks.
-        QTimer look;
-        int looks = 0;
-        QObject::connect(&look, &QTimer::timeout, &message, [&] {
-            paintedWhileOpen = boxPaints.count - before;
-            if (paintedWhileOpen > 0 || ++looks > 100)
-                message.accept();
-        });
-        look.start(1);
-        message.exec();
-    }
-    EXPECT_GT(paintedWhileOpen, 0);
 }
 
 // A routine that keeps drawing without ever clearing the box (here far more points than a

@@ -4,7 +4,9 @@
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPaintEvent>
+#include <QBackingStore>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QTransform>
 #include <algorithm>
@@ -420,6 +422,7 @@ void PictureBox::bakeLongRecord()
 
 void PictureBox::schedulePassEnd()
 {
+    m_unpainted = true;
     if (m_passEndPosted)
         return;
     m_passEndPosted = true;
@@ -429,27 +432,10 @@ void PictureBox::schedulePassEnd()
 
 void PictureBox::passEnded()
 {
-    if (s_held > 0) {
-        // Pending events are running inside the routine that draws: the repaint waits for it.
-        s_waiting.emplace_back(this);
-        return;
-    }
     m_passEndPosted = false;
-    // One repaint for everything the event drew.
-    update();
-}
-
-PictureBox::HeldPasses::~HeldPasses()
-{
-    if (--s_held > 0)
-        return;
-    std::vector<QPointer<PictureBox>> waiting;
-    waiting.swap(s_waiting);
-    for (const QPointer<PictureBox>& box : waiting)
-        if (box) {
-            box->m_passEndPosted = false;
-            box->schedulePassEnd();
-        }
+    // One repaint for everything the event drew, unless the box has been painted since.
+    if (m_unpainted)
+        update();
 }
 
 const QImage& PictureBox::image() const
@@ -804,10 +790,10 @@ bool PictureBox::checkResolution()
     return true;
 }
 
-bool PictureBox::paintDirectly(QPainter& painter, bool held)
+bool PictureBox::paintDirectly(QPainter& painter)
 {
     // A record rendered into the image is copied from there.
-    if (m_baked && !held)
+    if (m_baked)
         return false;
     // The window's own pixels: a 32-bit image of the same ratio that the painter writes into.
     QPaintEngine* engine = painter.paintEngine();
@@ -851,7 +837,7 @@ bool PictureBox::paintDirectly(QPainter& painter, bool held)
     // constant access does not detach anything.
     auto* bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(target->constBits()));
     const qsizetype stride = target->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-    if (held || m_steps.empty())
+    if (m_steps.empty())
         fillBackground(bits, stride, rects);
     else
         playInBands(
@@ -955,18 +941,17 @@ void PictureBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect area = event->rect();
-    // Pending events run in the middle of a routine that clears or draws this box (a resize of
-    // the window paints everything): the box shows its background, not a half-drawn drawing,
-    // and is painted again once the routine has finished.
-    const bool held = s_held > 0 && m_passEndPosted;
-    if (!held) {
-        ensureImage();
-        checkResolution();
-    }
-    if (paintDirectly(painter, held))
-        return;
-    if (held) {
-        painter.fillRect(area, m_background);
+    ensureImage();
+    checkResolution();
+    // A paint of the whole box into the window shows everything drawn so far: the repaint that
+    // the drawing asked for (a window resized and drawn again is exposed as well) is not needed.
+    QPaintEngine* engine = painter.paintEngine();
+    const bool intoWindow = backingStore() != nullptr && engine != nullptr &&
+                            engine->paintDevice() == backingStore()->paintDevice() &&
+                            (QRegion(rect()) - event->region()).isEmpty();
+    if (paintDirectly(painter)) {
+        if (intoWindow)
+            m_unpainted = false;
         return;
     }
     // A window without direct access to its pixels (a grab, a print of the widget) gets a copy

@@ -23,16 +23,13 @@
 // pixels gets a copy of the image instead), and the image is brought up to date from the same
 // record only when it is read. So a screen refresh writes each pixel of a panel once, and a box
 // whose image nobody reads holds no image at all. Each event that drew asks for one repaint, at
-// its end. A routine that lets pending events run in the middle of its drawing (DoEvents, under a
-// PictureBox::HeldPasses) is not painted half-drawn then: the box shows its background until the
-// routine has finished.
+// its end.
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QLine>
 #include <QPainter>
 #include <QPoint>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -48,18 +45,6 @@ class PictureBox : public QWidget, public Surface {
 public:
     explicit PictureBox(const QColor& background, QWidget* parent = nullptr);
     ~PictureBox() override;
-
-    // While one exists, pending events run without painting the boxes that are being drawn (they
-    // are repainted once the last one goes).
-    class HeldPasses {
-    public:
-        HeldPasses() { ++s_held; }
-        // The last one to go asks the boxes kept waiting for their repaint, after the event that
-        // made it.
-        ~HeldPasses();
-        HeldPasses(const HeldPasses&) = delete;
-        HeldPasses& operator=(const HeldPasses&) = delete;
-    };
 
     QColor backColor() const { return m_background; }
     // The backing image, the widget's size times the device pixel ratio, with everything drawn
@@ -165,7 +150,7 @@ private:
     // Brings the image up to date with the record.
     void renderImage();
     // Paints straight into the window's pixels; false when the window does not allow it.
-    bool paintDirectly(QPainter& painter, bool held);
+    bool paintDirectly(QPainter& painter);
     // Fills rectangles of 32-bit pixels with the background.
     void fillBackground(QRgb* bits, qsizetype stride, const std::vector<QRect>& parts) const;
     // Fills the target's rectangles with the background and plays the whole record into them,
@@ -237,8 +222,8 @@ private:
     std::vector<int> m_bandStarts;
     std::vector<BandEntry> m_bandEntries;
 
-    // The end of the event that drew is posted, or waits for the HeldPasses to go.
+    // The end of the event that drew is posted.
     bool m_passEndPosted = false;
-    static inline int s_held = 0;
-    static inline std::vector<QPointer<PictureBox>> s_waiting;
+    // Something was drawn that no paint into the window has shown yet.
+    bool m_unpainted = false;
 };

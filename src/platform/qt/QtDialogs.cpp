@@ -1,14 +1,45 @@
 #include "platform/qt/QtDialogs.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <functional>
+#include <utility>
 
 #include "platform/qt/FileNames.h"
-#include "platform/qt/PictureBox.h"
 
 namespace {
+// A step posted to the event queue, and the object that takes it when its turn comes.
+class QueuedStepEvent final : public QEvent {
+public:
+    explicit QueuedStepEvent(std::function<void()> next)
+        : QEvent(eventType()), m_next(std::move(next))
+    {
+    }
+    static QEvent::Type eventType()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    void run() const { m_next(); }
+
+private:
+    std::function<void()> m_next;
+};
+
+class QueuedSteps final : public QObject {
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QueuedStepEvent::eventType())
+            return QObject::event(event);
+        static_cast<QueuedStepEvent*>(event)->run();
+        return true;
+    }
+};
+
 QMessageBox::StandardButtons standardButtons(Buttons buttons)
 {
     switch (buttons) {
@@ -111,12 +142,22 @@ std::string QtDialogs::inputBox(const std::string& prompt, const std::string& ti
     return accepted ? answer.toStdString() : std::string();
 }
 
+QtDialogs::QtDialogs() : m_steps(std::make_unique<QueuedSteps>()) {}
+
+QtDialogs::~QtDialogs() = default;
+
 void QtDialogs::doEvents()
 {
-    // A routine that draws calls this in the middle of its drawing: its panels are repainted
-    // when it has finished.
-    const PictureBox::HeldPasses held;
     QCoreApplication::processEvents();
+}
+
+void QtDialogs::doEventsThen(std::function<void()> next, QueuedStep where)
+{
+    // A widget's repaint request waits at the low priority; a step behind it is posted at the
+    // same, in order.
+    QCoreApplication::postEvent(m_steps.get(), new QueuedStepEvent(std::move(next)),
+                                where == QueuedStep::AfterRepaints ? Qt::LowEventPriority
+                                                                   : Qt::NormalEventPriority);
 }
 
 std::string QtDialogs::getOpenFileName(const std::string& title, const std::string& initialFolder,

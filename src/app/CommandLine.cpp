@@ -412,7 +412,8 @@ int analyse(const AnalyseRequest& request, const char* argv0)
     // The last analysis, as the window holds its own.
     auto last = std::make_unique<ChartSeries>();
     const auto refresh = [&](std::array<Surface*, 4> panels) {
-        RefreshMainPanels(*state, *last, panel, *panels[0], *panels[1], *panels[2], *panels[3]);
+        dialogs.print(RefreshMainPanels(*state, *last, panel, *panels[0], *panels[1], *panels[2],
+                                        *panels[3]));
     };
     const std::array<Surface*, 4> nowhere = {&none[0], &none[1], &none[2], &none[3]};
     if (request.automate != 0) {
@@ -452,13 +453,13 @@ int analyse(const AnalyseRequest& request, const char* argv0)
         const std::vector<const PictureBox*> pictures = boxes->boxes();
         QByteArray bytes;
         if (chartPictureKind(request.chart) == ChartPictureKind::Svg) {
-            bytes = panelsSvg(pictures, boxes->background(),
-                              [&](const std::vector<Surface*>& surfaces) {
-                                  for (Surface* surface : surfaces)
-                                      ClearChartPanel(*state, *surface);
-                                  DrawMainPanels(*state, series, *surfaces[0], *surfaces[1],
-                                                 *surfaces[2], *surfaces[3]);
-                              });
+            bytes = panelsSvg(
+                pictures, boxes->background(), [&](const std::vector<Surface*>& surfaces) {
+                    for (Surface* surface : surfaces)
+                        ClearChartPanel(*state, *surface);
+                    dialogs.print(DrawMainPanels(*state, series, *surfaces[0], *surfaces[1],
+                                                 *surfaces[2], *surfaces[3]));
+                });
         } else {
             bytes = pngBytes(panelsImage(pictures, boxes->background()));
         }
@@ -515,6 +516,8 @@ std::optional<int> runCommandLine(int argc, char** argv)
         std::fputs("Try 'ondara --help' for more information.\n", stderr);
         return BadUsage;
     } catch (const std::exception& failure) {
+        for (const Message& told : ToldBefore(failure))
+            printError(told.Text);
         printError(failure.what());
         return BadInput;
     }

@@ -2,7 +2,6 @@
 
 #include "charts/FittedScale.h"
 #include "charts/PriceBars.h"
-#include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
@@ -55,7 +54,7 @@ void ClearChartPanel(const ProgramState& state, Surface& panel)
     panel.dashedLine(3 * height / 4, step);
 }
 
-void DrawDayTicks(const ProgramState& state, Surface& panel)
+Messages DrawDayTicks(const ProgramState& state, Surface& panel)
 {
     try {
         const int days = frameDays(state);
@@ -72,8 +71,9 @@ void DrawDayTicks(const ProgramState& state, Surface& panel)
             panel.rectangle(x, height, x + TickWidth, top, true);
         }
     } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
+        return ErrorDescription(failure);
     }
+    return {};
 }
 
 void DrawPriceLabels(const ProgramState& state, Surface& panel, double top, double bottom)
@@ -89,11 +89,12 @@ void DrawPriceLabels(const ProgramState& state, Surface& panel, double top, doub
     panel.print(formatNumber(bottom, state.CurrencyFormat));
 }
 
-void DrawPriceChart(const ProgramState& state, const ChartSeries& series, Surface& panel)
+Messages DrawPriceChart(const ProgramState& state, const ChartSeries& series, Surface& panel)
 {
+    Messages told;
     try {
         if (state.QuoteFileName.empty())
-            return;
+            return told;
         // A range without height fails here, before the panel is touched; so does one too wide
         // to draw (the refresh has left the panel cleared with its grid).
         if (!series.PriceScaleFailure.empty())
@@ -111,20 +112,21 @@ void DrawPriceChart(const ProgramState& state, const ChartSeries& series, Surfac
                           state.ChartType == "Candlestick Chart");
         else
             drawCloseLine(state, panel, y, step);
-        DrawMovingAverage(state, series, panel);
+        told.append(DrawMovingAverage(state, series, panel));
         DrawPriceLabels(state, panel, series.PriceScaleMax, series.PriceScaleMin);
     } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
+        told.add(ErrorDescription(failure));
     }
+    return told;
 }
 
-void DrawMovingAverage(const ProgramState& state, const ChartSeries& series, Surface& panel)
+Messages DrawMovingAverage(const ProgramState& state, const ChartSeries& series, Surface& panel)
 {
     try {
         if (!series.MovingAverageFailure.empty())
             throw RuntimeError(series.MovingAverageFailure);
         if (series.MovingAverageLength == 0)
-            return;
+            return {};
         const int count = WorkingQuoteCount(state);
         const FittedScale y(series.PriceScaleMin, series.PriceScaleMax, panel.height());
         y.requireFinite();
@@ -134,8 +136,9 @@ void DrawMovingAverage(const ProgramState& state, const ChartSeries& series, Sur
         for (int i = 2; i <= count; ++i)
             panel.lineTo(i * step, y(series.MovingAverage[slot(i)]));
     } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
+        return ErrorDescription(failure);
     }
+    return {};
 }
 
 void DrawComponentCycles(const ProgramState& state, const ChartSeries& series, Surface& panel)

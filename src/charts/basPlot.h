@@ -9,6 +9,7 @@
 // c = (H - (hi + lo) * k) / 2, leaving 5 twips above hi and below lo.
 #include "analysis/basAnalysis.h"
 #include "model/basConst.h"
+#include "platform/Messages.h"
 #include "platform/Surface.h"
 
 // Clears the panel to its background and draws its frame: dashed lines at a quarter and three
@@ -17,9 +18,9 @@
 void ClearChartPanel(const ProgramState& state, Surface& panel);
 
 // One black tick per day along the bottom edge at x = i * W / (N + 1) (N as above), every tenth
-// the longest and every fifth a middle one. A failure is shown (ShowErrorDescription) and ends
-// the routine.
-void DrawDayTicks(const ProgramState& state, Surface& panel);
+// the longest and every fifth a middle one. A failure ends the routine and its description is
+// returned.
+Messages DrawDayTicks(const ProgramState& state, Surface& panel);
 
 // Prints top, their middle and bottom at the left edge (at 0, 0.4551 and 0.89 of the height)
 // in black bold 8-point Arial through the CurrencyFormat pattern.
@@ -28,14 +29,14 @@ void DrawPriceLabels(const ProgramState& state, Surface& panel, double top, doub
 // Draws the price panel in the ChartType style ("Candlestick Chart", "Daily Bar Chart", any
 // other text a line through the closes) on the series' price scale, and then the moving average
 // and the price labels. Does nothing while no quote file is loaded. The price scale's failure (a
-// range without height: "Division by zero") is shown and ends the routine, leaving the panel
-// untouched by it.
-void DrawPriceChart(const ProgramState& state, const ChartSeries& series, Surface& panel);
+// range without height: "Division by zero") ends the routine, leaving the panel untouched by it.
+// Returns the failures' descriptions: the moving average's, then the chart's own.
+Messages DrawPriceChart(const ProgramState& state, const ChartSeries& series, Surface& panel);
 
 // Draws the series' MovingAverage in magenta over the panel on its price scale; a window length
 // of 0 draws no line. The moving average's failure (a MovingAverageIndex that is no 16-bit
-// number) or the scale's is shown and ends the routine.
-void DrawMovingAverage(const ProgramState& state, const ChartSeries& series, Surface& panel);
+// number) or the scale's ends the routine; its description is returned.
+Messages DrawMovingAverage(const ProgramState& state, const ChartSeries& series, Surface& panel);
 
 // Draws the day values of each active cycle in the panel's current colour on the scale
 // -105..+105 over NumQuotes (or 100) days.

@@ -3,14 +3,33 @@
 #include "analysis/basAutomate.h"
 #include "charts/basPlot.h"
 #include "platform/Dialogs.h"
+#include "platform/RuntimeError.h"
 
-void RefreshMainPanels(ProgramState& state, ChartSeries& last, ParameterPanel& parameters,
-                       Surface& pic1, Surface& pic2, Surface& pic3, Surface& pic4)
+#include <exception>
+
+namespace {
+
+// Runs a step after `told` was told: a failure of the step carries what was told before it.
+template <class Step> void stepAfter(const Messages& told, Step&& step)
+{
+    try {
+        step();
+    } catch (const std::exception& failure) {
+        if (told.empty())
+            throw;
+        throw FailureAfterMessages(failure.what(), told);
+    }
+}
+
+} // namespace
+
+Messages RefreshMainPanels(ProgramState& state, ChartSeries& last, ParameterPanel& parameters,
+                           Surface& pic1, Surface& pic2, Surface& pic3, Surface& pic4)
 {
     const bool copyPanel = BeginMainRefresh(state, parameters, pic1, pic2, pic3, pic4);
     if (copyPanel)
         DoEvents();
-    FinishMainRefresh(state, last, parameters, copyPanel, pic1, pic2, pic3, pic4);
+    return FinishMainRefresh(state, last, parameters, copyPanel, pic1, pic2, pic3, pic4);
 }
 
 bool BeginMainRefresh(ProgramState& state, ParameterPanel& parameters, Surface& pic1, Surface& pic2,
@@ -22,24 +41,28 @@ bool BeginMainRefresh(ProgramState& state, ParameterPanel& parameters, Surface& 
     return NormaliseWeights(parameters);
 }
 
-void FinishMainRefresh(ProgramState& state, ChartSeries& last, ParameterPanel& parameters,
-                       bool copyPanel, Surface& pic1, Surface& pic2, Surface& pic3, Surface& pic4)
+Messages FinishMainRefresh(ProgramState& state, ChartSeries& last, ParameterPanel& parameters,
+                           bool copyPanel, Surface& pic1, Surface& pic2, Surface& pic3,
+                           Surface& pic4)
 {
     if (copyPanel)
         CopyPanelIntoCycles(state, parameters);
     last = AnalyseWorkingRange(state, last, AnalysisExtent::MainPanels);
-    DrawMainPanels(state, last, pic1, pic2, pic3, pic4);
+    return DrawMainPanels(state, last, pic1, pic2, pic3, pic4);
 }
 
-void DrawMainPanels(const ProgramState& state, const ChartSeries& series, Surface& pic1,
-                    Surface& pic2, Surface& pic3, Surface& pic4)
+Messages DrawMainPanels(const ProgramState& state, const ChartSeries& series, Surface& pic1,
+                        Surface& pic2, Surface& pic3, Surface& pic4)
 {
-    DrawPriceChart(state, series, pic1);
-    DrawComponentCycles(state, series, pic2);
-    DrawCompositeCycle(state, series, pic3);
-    DrawResidual(state, series, pic4);
+    Messages told = DrawPriceChart(state, series, pic1);
+    stepAfter(told, [&] {
+        DrawComponentCycles(state, series, pic2);
+        DrawCompositeCycle(state, series, pic3);
+        DrawResidual(state, series, pic4);
+    });
     for (Surface* panel : {&pic1, &pic2, &pic3, &pic4})
-        DrawDayTicks(state, *panel);
+        told.append(DrawDayTicks(state, *panel));
+    return told;
 }
 
 Messages AutomateMainPanels(ProgramState& state, ChartSeries& last, ParameterPanel& parameters,
@@ -47,12 +70,16 @@ Messages AutomateMainPanels(ProgramState& state, ChartSeries& last, ParameterPan
 {
     // Two and three cycles fit a freshly computed moving average; one cycle fits the one the
     // last refresh left.
+    Messages told;
     if (count > 1) {
         last = AnalyseWorkingRange(state, last);
-        DrawPriceChart(state, last, pic1);
+        told = DrawPriceChart(state, last, pic1);
         // The fit needs the moving average even where the price chart has none to draw.
-        analyseMovingAverage(state, last);
-        DrawMovingAverage(state, last, pic1);
+        stepAfter(told, [&] { analyseMovingAverage(state, last); });
+        told.append(DrawMovingAverage(state, last, pic1));
     }
-    return ShowFittedCycles(parameters, AutomateCycles(state, last.MovingAverage, count));
+    stepAfter(told, [&] {
+        told.append(ShowFittedCycles(parameters, AutomateCycles(state, last.MovingAverage, count)));
+    });
+    return told;
 }

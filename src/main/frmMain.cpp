@@ -381,8 +381,8 @@ void frmMain::refresh(QueuedStep where)
     const auto finish = [this, request, copyPanel] {
         m_refreshEnded = request;
         RunTrapped([this, copyPanel] {
-            FinishMainRefresh(m_state, *m_last, *this, copyPanel, *picture(1), *picture(2),
-                              *picture(3), *picture(4));
+            ShowMessages(FinishMainRefresh(m_state, *m_last, *this, copyPanel, *picture(1),
+                                           *picture(2), *picture(3), *picture(4)));
         });
     };
     if (!copyPanel) {
@@ -483,7 +483,7 @@ void frmMain::mnuFileOpen_Click()
 ChartSeries frmMain::drawPriceChart()
 {
     *m_last = AnalyseWorkingRange(m_state, *m_last, AnalysisExtent::MainPanels);
-    DrawPriceChart(m_state, *m_last, *picture(1));
+    ShowMessages(DrawPriceChart(m_state, *m_last, *picture(1)));
     return *m_last;
 }
 
@@ -593,8 +593,8 @@ void frmMain::exportChart(const std::string& path)
                       [this, &series](const std::vector<Surface*>& surfaces) {
                           for (Surface* surface : surfaces)
                               ClearChartPanel(m_state, *surface);
-                          DrawMainPanels(m_state, series, *surfaces[0], *surfaces[1], *surfaces[2],
-                                         *surfaces[3]);
+                          ShowMessages(DrawMainPanels(m_state, series, *surfaces[0], *surfaces[1],
+                                                      *surfaces[2], *surfaces[3]));
                       });
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/RuntimeError.h"
+
 #include <utility>
 
 namespace {
@@ -74,5 +76,5 @@ bool Confirmed(const Messages& question)
 
 void ShowErrorDescription(const std::exception& failure)
 {
-    ShowMessages(ErrorDescription(failure));
+    ShowMessages(FailureMessages(failure));
 }

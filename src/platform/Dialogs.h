@@ -90,7 +90,8 @@ template <class T> T Shown(Reported<T> result)
 // Asks what must be asked (nothing, or one question with Yes and No): true when nothing was
 // asked or the answer is Yes.
 bool Confirmed(const Messages& question);
-// The description of a failure in a plain box (OK, no icon, title "ONX").
+// The description of a failure in a plain box (OK, no icon, title "ONX"), after the messages its
+// routine told before it failed (FailureAfterMessages).
 void ShowErrorDescription(const std::exception& failure);
 
 // The error trap of a handler: runs body, and a failure it throws ends it and has its description

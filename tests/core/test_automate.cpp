@@ -207,9 +207,9 @@ std::optional<double> correlationAfterAutomate(ProgramState& state, int count,
 {
     RecordingSurface pic1(9000, 1500), pic2(9000, 1500), pic3(9000, 1500), pic4(9000, 1500);
     auto last = std::make_unique<ChartSeries>();
-    RefreshMainPanels(state, *last, parameters, pic1, pic2, pic3, pic4);
+    ShowMessages(RefreshMainPanels(state, *last, parameters, pic1, pic2, pic3, pic4));
     ShowMessages(AutomateMainPanels(state, *last, parameters, count, pic1));
-    RefreshMainPanels(state, *last, parameters, pic1, pic2, pic3, pic4);
+    ShowMessages(RefreshMainPanels(state, *last, parameters, pic1, pic2, pic3, pic4));
     return correlationCoefficient(*last);
 }
 

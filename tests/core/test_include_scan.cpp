@@ -119,7 +119,6 @@ std::vector<std::string> dialogViolations(const fs::path& root)
 // The core files that still show their own boxes; each leaves this list once it returns its
 // messages instead.
 const std::vector<std::string> StillTalking = {
-    "charts/basPlot.cpp talks to the user",
     "convert/basConvertBarChart.cpp talks to the user",
     "convert/basConvertCustom.cpp talks to the user",
     "convert/basConvertSubs.cpp talks to the user",

@@ -117,7 +117,7 @@ TEST(Overflow, TheMainPanelsReportItOnceAndStayClearedWithTheirGrid)
         RecordingSurface pic4(15000, 1500);
         TablePanel parameters; // a panel of zeros leaves the cycles as they are
         ChartSeries last;
-        RefreshMainPanels(*state, last, parameters, pic1, pic2, pic3, pic4);
+        ShowMessages(RefreshMainPanels(*state, last, parameters, pic1, pic2, pic3, pic4));
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Overflow"});
         for (const RecordingSurface* panel : {&pic1, &pic2, &pic3, &pic4})
             expectOnlyNumbers(*panel);

@@ -177,7 +177,7 @@ TEST(DrawDayTicks, DrawsOneTickADayLongerEveryFifthAndTenthDay)
         RecordingSurface panel(width, height);
         panel.setColor(Colors::Blue);
         panel.forget();
-        DrawDayTicks(*state, panel);
+        ShowMessages(DrawDayTicks(*state, panel));
 
         const std::vector<RecordedOp> ticks = panel.filledRectangles();
         ASSERT_EQ(ticks.size(), c.ticks);
@@ -264,7 +264,7 @@ TEST(DrawPriceChart, WidensThePriceRangeAndLabelsIt)
     auto state = newState();
     loadDays(*state, {{90, 95, 85, 92}, {106, 110, 105, 108}, {89, 90, 88, 89}});
     RecordingSurface panel(4000, 2000);
-    DrawPriceChart(*state, analysed(state), panel);
+    ShowMessages(DrawPriceChart(*state, analysed(state), panel));
 
     EXPECT_EQ(state.last->PriceScaleMax, 112.5);
     EXPECT_EQ(state.last->PriceScaleMin, 82.25);
@@ -307,7 +307,7 @@ TEST(DrawPriceChart, DrawsTheDaysInTheStyleNamedByTheExactChartType)
         state->MovingAverageIndex = "0";
         loadDays(*state, {{10, 12, 9, 11}, {11, 12, 9, 10}, {10.5, 12, 9, 10.5}});
         RecordingSurface panel(4000, 1000);
-        DrawPriceChart(*state, analysed(state), panel);
+        ShowMessages(DrawPriceChart(*state, analysed(state), panel));
 
         const std::size_t shapes =
             panel.count(OpKind::FilledRectangle) + panel.count(OpKind::Rectangle);
@@ -341,7 +341,7 @@ TEST(DrawPriceChart, DrawsAHighLowBarWithTheOpenTickLeftAndTheCloseTickRight)
     loadDays(*state, {{100, 110, 90, 105}, {104, 106, 95, 96}});
     const double height = 1500;
     RecordingSurface panel(3000, height);
-    DrawPriceChart(*state, analysed(state), panel);
+    ShowMessages(DrawPriceChart(*state, analysed(state), panel));
 
     const double hi = 110 + 2;
     const double lo = 90 - 2.2;
@@ -370,7 +370,7 @@ TEST(DrawPriceChart, DrawsCandlesWithShadowsToTheBodyAndHollowDownDays)
     loadDays(*state, {{10, 12, 9, 11}, {11, 12, 9, 10}, {10.5, 12, 9, 10.5}});
     const double height = 1000;
     RecordingSurface panel(4000, height);
-    DrawPriceChart(*state, analysed(state), panel);
+    ShowMessages(DrawPriceChart(*state, analysed(state), panel));
 
     const double hi = 12.3;
     const double lo = 9 - 0.33;
@@ -412,7 +412,7 @@ TEST(DrawPriceChart, DrawsTheMovingAverageInMagentaOverThePricesAndBeforeTheLabe
     loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}, {12, 12, 8, 8}});
     const double height = 1200;
     RecordingSurface panel(5000, height);
-    DrawPriceChart(*state, analysed(state), panel);
+    ShowMessages(DrawPriceChart(*state, analysed(state), panel));
 
     const double hi = state.last->PriceScaleMax;
     const double lo = state.last->PriceScaleMin;
@@ -468,7 +468,7 @@ TEST(DrawPriceChart, AWindowLengthOfZeroDrawsNoMovingAverageButOneDrawsTheCloses
         state->MovingAverageIndex = c.index;
         loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}});
         RecordingSurface panel(4000, 1000);
-        DrawPriceChart(*state, analysed(state), panel);
+        ShowMessages(DrawPriceChart(*state, analysed(state), panel));
         std::size_t shapes = 0;
         for (const RecordedOp& op : inColor(panel.ops, Colors::Magenta))
             if (op.kind == OpKind::Point || op.kind == OpKind::LineTo)
@@ -487,7 +487,7 @@ TEST(DrawPriceChart, AnUnreadableWindowLengthIsReportedAndTheChartStillGetsItsLa
     loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}});
     state.last->MovingAverage[2] = 42;
     RecordingSurface panel(4000, 1000);
-    DrawPriceChart(*state, analysed(state), panel);
+    ShowMessages(DrawPriceChart(*state, analysed(state), panel));
 
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Type mismatch"});
     ASSERT_EQ(dialogs.boxes().size(), 1u);
@@ -506,7 +506,7 @@ TEST(DrawPriceChart, WithoutAQuoteFileLeavesThePanelAndTheScaleAlone)
     state.last->PriceScaleMax = 7;
     state.last->PriceScaleMin = 3;
     RecordingSurface panel(4000, 1000);
-    DrawPriceChart(*state, analysed(state), panel);
+    ShowMessages(DrawPriceChart(*state, analysed(state), panel));
     EXPECT_TRUE(panel.ops.empty());
     EXPECT_EQ(state.last->PriceScaleMax, 7);
     EXPECT_EQ(state.last->PriceScaleMin, 3);
@@ -523,7 +523,7 @@ TEST(DrawPriceChart, AFlatPriceRangeReportsADivisionByZeroWithThePanelAsCleared)
     RecordingSurface cleared(4000, 1000);
     ClearChartPanel(*state, panel);
     ClearChartPanel(*state, cleared);
-    DrawPriceChart(*state, analysed(state), panel);
+    ShowMessages(DrawPriceChart(*state, analysed(state), panel));
 
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Division by zero"});
     EXPECT_EQ(state.last->PriceScaleMax, 100);
@@ -716,7 +716,7 @@ TEST(RefreshMainPanels, ClearsDrawsAndTicksTheFourPanelsInOrder)
     setCycle(*state, 1, 100, 4);
     RecordingSurface pic1(5000, 1000), pic2(5000, 1000), pic3(5000, 1000), pic4(5000, 1000);
     TablePanel parameters;
-    RefreshMainPanels(*state, *state.last, parameters, pic1, pic2, pic3, pic4);
+    ShowMessages(RefreshMainPanels(*state, *state.last, parameters, pic1, pic2, pic3, pic4));
 
     EXPECT_TRUE(dialogs.boxes().empty());
     // The price chart and the residual clear their panels once more.
@@ -747,9 +747,10 @@ TEST(RefreshMainPanels, AFlatPriceRangeStopsTheRedrawAtTheResidual)
     RecordingSurface pic1(5000, 1000), pic2(5000, 1000), pic3(5000, 1000), pic4(5000, 1000);
     TablePanel parameters;
     try {
-        RefreshMainPanels(*state, *state.last, parameters, pic1, pic2, pic3, pic4);
+        ShowMessages(RefreshMainPanels(*state, *state.last, parameters, pic1, pic2, pic3, pic4));
         ADD_FAILURE() << "no failure";
     } catch (const RuntimeError& failure) {
+        ShowMessages(ToldBefore(failure));
         EXPECT_STREQ(failure.what(), "Division by zero");
     }
     // The price chart showed its own failure; the residual's travelled out, and no panel got
@@ -759,6 +760,22 @@ TEST(RefreshMainPanels, AFlatPriceRangeStopsTheRedrawAtTheResidual)
     EXPECT_EQ(inColor(pic3.lineTos(), Colors::Blue).size(), 3u);
     for (RecordingSurface* panel : {&pic1, &pic2, &pic3, &pic4})
         EXPECT_EQ(panel->count(OpKind::FilledRectangle), 0u);
+}
+
+TEST(RefreshMainPanels, AWindowsTrapShowsWhatWasToldBeforeTheFailureThatEndedIt)
+{
+    ScriptedDialogs dialogs;
+    auto state = newState();
+    loadDays(*state, {{100, 100, 100, 100}, {100, 100, 100, 100}, {100, 100, 100, 100}});
+    setCycle(*state, 1, 100, 20);
+    RecordingSurface pic1(5000, 1000), pic2(5000, 1000), pic3(5000, 1000), pic4(5000, 1000);
+    TablePanel parameters;
+    EXPECT_FALSE(RunTrapped([&] {
+        ShowMessages(RefreshMainPanels(*state, *state.last, parameters, pic1, pic2, pic3, pic4));
+    }));
+    // The price chart's failure, told before the residual's ended the refresh, and then the
+    // residual's.
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Division by zero", "Division by zero"}));
 }
 
 TEST(RefreshMainPanels, AnUnreadableWindowLengthIsReportedOnceAndThePreviousAverageKept)
@@ -771,7 +788,7 @@ TEST(RefreshMainPanels, AnUnreadableWindowLengthIsReportedOnceAndThePreviousAver
     state.last->MovingAverage.fill(11);
     RecordingSurface pic1(5000, 1000), pic2(5000, 1000), pic3(5000, 1000), pic4(5000, 1000);
     TablePanel parameters;
-    RefreshMainPanels(*state, *state.last, parameters, pic1, pic2, pic3, pic4);
+    ShowMessages(RefreshMainPanels(*state, *state.last, parameters, pic1, pic2, pic3, pic4));
 
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Type mismatch"});
     EXPECT_EQ(state.last->MovingAverage[2], 11);

@@ -154,7 +154,7 @@ TEST(DrawMovingAverage, ReportsAnUnreadableLengthAndKeepsThePreviousSeries)
     state.series->PriceScaleMin = 0;
     state->MovingAverageIndex = "abc";
     RecordingSurface panel(5000, 1000);
-    DrawMovingAverage(*state, movingAverageAnalysed(state), panel);
+    ShowMessages(DrawMovingAverage(*state, movingAverageAnalysed(state), panel));
 
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].text, "Type mismatch");
@@ -173,7 +173,7 @@ TEST(DrawMovingAverage, APriceScaleWithoutHeightIsReportedAfterTheSeriesIsComput
     state.series->PriceScaleMin = 100;
     state->MovingAverageIndex = "3";
     RecordingSurface panel(5000, 1000);
-    DrawMovingAverage(*state, movingAverageAnalysed(state), panel);
+    ShowMessages(DrawMovingAverage(*state, movingAverageAnalysed(state), panel));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Division by zero"});
     EXPECT_TRUE(panel.ops.empty());
     EXPECT_EQ(state.series->MovingAverage[2], meanOfCloses(*state, 1, 3));

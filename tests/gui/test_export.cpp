@@ -174,7 +174,7 @@ TEST_F(ExportTest, TheSvgParsesAndHoldsThePriceBars)
     // The high-low bar of every quote, where the price chart draws it, in the picture's pixels.
     PictureBox& pic1 = *window->picture(1);
     RecordingSurface recording(pic1.width(), pic1.height());
-    DrawPriceChart(*state, AnalyseWorkingRange(*state), recording);
+    ShowMessages(DrawPriceChart(*state, AnalyseWorkingRange(*state), recording));
     const double pixelsPerTwip = pic1.logicalDpiX() / 1440.0;
     const QPoint at = pic1.geometry().topLeft() - panelBounds(*window).topLeft();
     int bars = 0;

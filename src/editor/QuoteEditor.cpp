@@ -9,7 +9,6 @@
 #include "model/basQuotes.h"
 #include "platform/Conversions.h"
 #include "platform/Dates.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
@@ -73,11 +72,19 @@ double cellNumber(const std::string& text)
     return *value;
 }
 
-void invalidDataEntry(GridCells& grid, int row, int column)
+Reported<bool> invalidDataEntry(GridCells& grid, int row, int column)
 {
-    MsgBox("Invalid data entry on row " + std::to_string(row), Buttons::OK, Icon::Warning,
-           "Edit - Invalid Data Entry");
+    Reported<bool> refused{false, Message{"Invalid data entry on row " + std::to_string(row),
+                                          Buttons::OK, Icon::Warning, "Edit - Invalid Data Entry"}};
     SetActiveCell(grid, row, column);
+    return refused;
+}
+
+Messages maximumReached()
+{
+    return Message{"Maximum number of daily quotes (" + std::to_string(MaxQuotes) +
+                       ") has been reached.",
+                   Buttons::OK, Icon::Warning, "Edit"};
 }
 } // namespace
 
@@ -191,22 +198,18 @@ void QuoteEditor::CopySpreadToArray()
     EditNumQuotes = rows;
 }
 
-bool QuoteEditor::ValidateQuotes()
+Reported<bool> QuoteEditor::ValidateQuotes()
 {
     const int rows = m_grid.maxRows();
     for (int row = 1; row <= rows; ++row) {
-        if (!isDate(m_grid.text(row, 1))) {
-            invalidDataEntry(m_grid, row, 1);
-            return false;
-        }
+        if (!isDate(m_grid.text(row, 1)))
+            return invalidDataEntry(m_grid, row, 1);
         // Prices must be numbers above zero. Volume and open interest may be zero, but they are
         // numbers too: the save reads every value cell as a number.
         for (int column = 2; column <= EditColumns; ++column) {
             const std::optional<double> value = strictNumber(m_grid.text(row, column));
-            if (!value || (column <= 5 && !(*value > 0))) {
-                invalidDataEntry(m_grid, row, column);
-                return false;
-            }
+            if (!value || (column <= 5 && !(*value > 0)))
+                return invalidDataEntry(m_grid, row, column);
         }
     }
 
@@ -217,13 +220,14 @@ bool QuoteEditor::ValidateQuotes()
         const std::optional<Date> day = parseDate(m_grid.text(row, 1), thisYear);
         const std::optional<Date> next = parseDate(m_grid.text(row + 1, 1), thisYear);
         if (!day || !next || daysBetween(*day, *next) < 1) {
-            MsgBox("Invalid date entry on row " + std::to_string(row), Buttons::OK, Icon::Warning,
-                   "Edit - Invalid Date Entry");
+            Reported<bool> refused{
+                false, Message{"Invalid date entry on row " + std::to_string(row), Buttons::OK,
+                               Icon::Warning, "Edit - Invalid Date Entry"}};
             SetActiveCell(m_grid, row, 1);
-            return false;
+            return refused;
         }
     }
-    return true;
+    return {true, {}};
 }
 
 std::string QuoteEditor::fileText() const
@@ -237,7 +241,7 @@ std::string QuoteEditor::fileText() const
     return text;
 }
 
-bool QuoteEditor::SaveEditData(const std::string& fileName)
+Reported<bool> QuoteEditor::SaveEditData(const std::string& fileName)
 {
     try {
         CopySpreadToArray();
@@ -245,10 +249,9 @@ bool QuoteEditor::SaveEditData(const std::string& fileName)
         // the old file as it was.
         writeFileAtomically(m_state.DataPath + fileName, fileText());
     } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-        return false;
+        return {false, ErrorDescription(failure)};
     }
-    return true;
+    return {true, {}};
 }
 
 std::vector<QuoteRecord> QuoteEditor::rows() const
@@ -256,21 +259,13 @@ std::vector<QuoteRecord> QuoteEditor::rows() const
     return {EditQuotes.begin() + 1, EditQuotes.begin() + 1 + EditNumQuotes};
 }
 
-void QuoteEditor::showMaximumReached()
-{
-    MsgBox("Maximum number of daily quotes (" + std::to_string(MaxQuotes) + ") has been reached.",
-           Buttons::OK, Icon::Warning, "Edit");
-}
-
-void QuoteEditor::InsertRow()
+Messages QuoteEditor::InsertRow()
 {
     const int row = m_grid.activeRow();
     if (row < 1 || row > m_grid.maxRows())
-        return;
-    if (m_grid.maxRows() >= MaxQuotes) {
-        showMaximumReached();
-        return;
-    }
+        return {};
+    if (m_grid.maxRows() >= MaxQuotes)
+        return maximumReached();
     CopySpreadToArray();
     const int last = EditNumQuotes;
     m_grid.setMaxRows(last + 1);
@@ -279,29 +274,29 @@ void QuoteEditor::InsertRow()
     EditNumQuotes = last + 1;
     EditQuotes[slot(row)] = QuoteRecord{};
     FillSpread();
+    return {};
 }
 
-void QuoteEditor::AppendRow()
+Messages QuoteEditor::AppendRow()
 {
-    if (m_grid.maxRows() >= MaxQuotes) {
-        showMaximumReached();
-        return;
-    }
+    if (m_grid.maxRows() >= MaxQuotes)
+        return maximumReached();
     CopySpreadToArray();
     ++EditNumQuotes;
     m_grid.setMaxRows(EditNumQuotes);
     EditQuotes[slot(EditNumQuotes)] = QuoteRecord{};
     SetActiveCell(m_grid, EditNumQuotes, 1);
     FillSpread();
+    return {};
 }
 
-void QuoteEditor::DeleteRow()
+void QuoteEditor::DeleteRow(EditorQuestions& questions)
 {
     const int row = m_grid.activeRow();
     if (row < 1 || row > m_grid.maxRows())
         return;
-    if (MsgBox("Delete row no. " + std::to_string(row) + "?", Buttons::YesNo, Icon::Question,
-               "Delete Row") != Answer::Yes)
+    if (!questions.confirmed(Message{"Delete row no. " + std::to_string(row) + "?", Buttons::YesNo,
+                                     Icon::Question, "Delete Row"}))
         return;
     CopySpreadToArray();
     for (int i = row; i < EditNumQuotes; ++i)
@@ -311,38 +306,42 @@ void QuoteEditor::DeleteRow()
     FillSpread();
 }
 
-void QuoteEditor::Help()
+Messages QuoteEditor::Help()
 {
-    MsgBox(editHelpText(), Buttons::OK, Icon::Information, "ONX - Edit Help");
+    return Message{editHelpText(), Buttons::OK, Icon::Information, "ONX - Edit Help"};
 }
 
-void QuoteEditor::Save()
+Messages QuoteEditor::Save(EditorQuestions& questions)
 {
-    if (!ValidateQuotes())
-        return;
-    if (!Confirmed(AskBeforeReplacingLoadedFile(m_state, m_state.QuoteFileName)))
-        return;
-    if (SaveEditData(m_state.QuoteFileName))
+    Reported<bool> valid = ValidateQuotes();
+    if (!valid.Value)
+        return valid.Told;
+    if (!questions.confirmed(AskBeforeReplacingLoadedFile(m_state, m_state.QuoteFileName)))
+        return {};
+    Reported<bool> saved = SaveEditData(m_state.QuoteFileName);
+    if (saved.Value)
         NoteQuoteFileSaved(m_state, m_state.QuoteFileName);
+    return saved.Told;
 }
 
-void QuoteEditor::SaveAs()
+Messages QuoteEditor::SaveAs(EditorQuestions& questions)
 {
-    const std::string name(trimmedOf(
-        InputBox("Save " + m_state.QuoteFileName + " As...", "Save As...", m_state.QuoteFileName)));
+    const std::string name(trimmedOf(questions.typed("Save " + m_state.QuoteFileName + " As...",
+                                                     "Save As...", m_state.QuoteFileName)));
     if (name.empty())
-        return;
-    if (!isQuoteFileName(name)) {
-        MsgBox("Invalid data file name", Buttons::OK, Icon::Critical, "ONX");
-        return;
-    }
-    if (!ValidateQuotes())
-        return;
-    if (!Confirmed(AskBeforeReplacingLoadedFile(m_state, name)))
-        return;
-    if (!SaveEditData(name))
-        return;
+        return {};
+    if (!isQuoteFileName(name))
+        return Message{"Invalid data file name", Buttons::OK, Icon::Critical, "ONX"};
+    Reported<bool> valid = ValidateQuotes();
+    if (!valid.Value)
+        return valid.Told;
+    if (!questions.confirmed(AskBeforeReplacingLoadedFile(m_state, name)))
+        return {};
+    Reported<bool> saved = SaveEditData(name);
+    if (!saved.Value)
+        return saved.Told;
     NoteQuoteFileSaved(m_state, name);
     m_state.QuoteFileName = name;
     FillSpread();
+    return {};
 }

@@ -13,6 +13,7 @@
 
 #include "model/basConst.h"
 #include "platform/GridCells.h"
+#include "platform/Messages.h"
 
 constexpr int EditColumns = 7;
 // The background of rows 2, 4, 6, ...
@@ -38,6 +39,19 @@ bool isQuoteFileName(const std::string& name);
 
 // The text of the editor's Help message.
 std::string editHelpText();
+
+// The questions the editor's commands ask in their middle; the window asks them.
+class EditorQuestions {
+public:
+    virtual ~EditorQuestions() = default;
+    // Asks what must be asked (nothing, or one question with Yes and No): true when nothing was
+    // asked or the answer is Yes.
+    virtual bool confirmed(const Messages& question) = 0;
+    // The text typed into an input box with that prompt, title and proposed text; "" when
+    // cancelled.
+    virtual std::string typed(const std::string& prompt, const std::string& title,
+                              const std::string& proposed) = 0;
+};
 
 class QuoteEditor {
 public:
@@ -65,32 +79,32 @@ public:
 
     // Checks every row (a date, four prices above zero, six numbers), sorts the rows by date and
     // checks that each date is at least a day after the one before. On the first failure it
-    // shows the message, makes the offending cell active and answers false (the rows stay
-    // sorted when the sort was reached).
-    bool ValidateQuotes();
+    // tells why, makes the offending cell active and answers false (the rows stay sorted when the
+    // sort was reached).
+    Reported<bool> ValidateQuotes();
     // Takes the grid into EditQuotes and writes it to DataPath + fileName, replacing an existing
-    // file only when the whole file was written. True when written; after a failure (shown by
-    // its description) the old file is intact and the answer is false.
-    bool SaveEditData(const std::string& fileName);
+    // file only when the whole file was written. True when written; after a failure (its
+    // description told) the old file is intact and the answer is false.
+    Reported<bool> SaveEditData(const std::string& fileName);
     // The text SaveEditData writes: one line a record of EditQuotes 1..EditNumQuotes, each ended
     // by CR LF.
     std::string fileText() const;
     // EditQuotes 1..EditNumQuotes, in order.
     std::vector<QuoteRecord> rows() const;
 
-    // The commands of the window's menus. The row commands keep what was typed: the grid is
-    // taken into EditQuotes before a row is added, moved or removed, and a value cell that is not
-    // a number stops the command before anything changed (the failure travels to the caller).
-    void InsertRow();
-    void AppendRow();
-    void DeleteRow();
-    void Help();
-    void Save();
-    void SaveAs();
+    // The commands of the window's menus, each returning what it has to tell. The row commands
+    // keep what was typed: the grid is taken into EditQuotes before a row is added, moved or
+    // removed, and a value cell that is not a number stops the command before anything changed
+    // (the failure travels to the caller). Delete Row asks before it deletes, Save before it
+    // replaces the file the quotes came from, Save As for the name first.
+    Messages InsertRow();
+    Messages AppendRow();
+    void DeleteRow(EditorQuestions& questions);
+    Messages Help();
+    Messages Save(EditorQuestions& questions);
+    Messages SaveAs(EditorQuestions& questions);
 
 private:
-    void showMaximumReached();
-
     ProgramState& m_state;
     GridCells& m_grid;
 };

@@ -32,6 +32,17 @@ constexpr double SpreadTop = 120;
 constexpr double DesignedSpreadWidth = ClientWidth + NonClientWidth - 100;
 constexpr double ColumnWidthDivisor = 7.9;
 
+// The editor's questions, asked in boxes.
+class BoxQuestions final : public EditorQuestions {
+public:
+    bool confirmed(const Messages& question) override { return Confirmed(question); }
+    std::string typed(const std::string& prompt, const std::string& title,
+                      const std::string& proposed) override
+    {
+        return InputBox(prompt, title, proposed);
+    }
+};
+
 // Resize events of the inner area, which the layout has already sized to the window.
 class ResizeWatcher final : public QObject {
 public:
@@ -157,12 +168,12 @@ void frmEdit::Form_Resize()
 
 bool frmEdit::ValidateQuotes()
 {
-    return m_editor->ValidateQuotes();
+    return Shown(m_editor->ValidateQuotes());
 }
 
 bool frmEdit::SaveEditData(const std::string& fileName)
 {
-    return m_editor->SaveEditData(fileName);
+    return Shown(m_editor->SaveEditData(fileName));
 }
 
 void frmEdit::CopySpreadToArray()
@@ -187,12 +198,18 @@ void frmEdit::PrintQuotes()
 
 void frmEdit::mnuFileSave_Click()
 {
-    trapped([this] { m_editor->Save(); });
+    trapped([this] {
+        BoxQuestions questions;
+        ShowMessages(m_editor->Save(questions));
+    });
 }
 
 void frmEdit::mnuFileSaveAs_Click()
 {
-    trapped([this] { m_editor->SaveAs(); });
+    trapped([this] {
+        BoxQuestions questions;
+        ShowMessages(m_editor->SaveAs(questions));
+    });
 }
 
 void frmEdit::mnuFilePrint_Click()
@@ -208,22 +225,25 @@ void frmEdit::mnuFileExit_Click()
 
 void frmEdit::mnuEditInsert_Click()
 {
-    trapped([this] { m_editor->InsertRow(); });
+    trapped([this] { ShowMessages(m_editor->InsertRow()); });
 }
 
 void frmEdit::mnuEditAppend_Click()
 {
-    trapped([this] { m_editor->AppendRow(); });
+    trapped([this] { ShowMessages(m_editor->AppendRow()); });
 }
 
 void frmEdit::mnuEditDelete_Click()
 {
-    trapped([this] { m_editor->DeleteRow(); });
+    trapped([this] {
+        BoxQuestions questions;
+        m_editor->DeleteRow(questions);
+    });
 }
 
 void frmEdit::mnuEditHelp_Click()
 {
-    trapped([this] { m_editor->Help(); });
+    trapped([this] { ShowMessages(m_editor->Help()); });
 }
 
 void frmEdit::showEvent(QShowEvent* event)

@@ -21,6 +21,17 @@
 namespace {
 using Rows = std::vector<std::vector<std::string>>;
 
+// The editor's questions asked in boxes, as the window asks them.
+class BoxQuestions final : public EditorQuestions {
+public:
+    bool confirmed(const Messages& question) override { return Confirmed(question); }
+    std::string typed(const std::string& prompt, const std::string& title,
+                      const std::string& proposed) override
+    {
+        return InputBox(prompt, title, proposed);
+    }
+};
+
 // Date and the six values of one grid row, as typed.
 std::vector<std::string> row(const std::string& date, const std::string& close = "213.75",
                              const std::string& volume = "15230")
@@ -78,6 +89,7 @@ protected:
     ScriptedDialogs dialogs;
     VectorGrid grid;
     QuoteEditor editor{*state, grid};
+    BoxQuestions questions;
 };
 } // namespace
 
@@ -125,7 +137,7 @@ TEST_F(EditorTest, ABadRowIsReportedWithItsCellActive)
         SCOPED_TRACE(c.name);
         dialogs.clear();
         open(c.rows);
-        EXPECT_FALSE(editor.ValidateQuotes());
+        EXPECT_FALSE(Shown(editor.ValidateQuotes()));
         ASSERT_EQ(dialogs.boxes().size(), 1u);
         EXPECT_EQ(dialogs.boxes()[0].text, c.message);
         EXPECT_EQ(dialogs.boxes()[0].title, c.title);
@@ -139,7 +151,7 @@ TEST_F(EditorTest, ABadRowIsReportedWithItsCellActive)
 TEST_F(EditorTest, TheSameDateTwiceLeavesTheGridSorted)
 {
     open({row("01/04/02"), row("01/02/02"), row("01/02/02"), row("01/03/02")});
-    EXPECT_FALSE(editor.ValidateQuotes());
+    EXPECT_FALSE(Shown(editor.ValidateQuotes()));
     EXPECT_EQ(grid.column(1),
               (std::vector<std::string>{"01/02/02", "01/02/02", "01/03/02", "01/04/02"}));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Invalid date entry on row 1"});
@@ -151,7 +163,7 @@ TEST_F(EditorTest, RowsAreSavedInDateOrderAcrossYears)
                  row("1/4/2002", "4")};
     rows[0][5] = "0"; // a volume of zero is accepted
     open(rows);
-    editor.Save();
+    ShowMessages(editor.Save(questions));
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_EQ(folder.read("Corn01.txt"),
               "12/31/01, 212.50, 214.00, 211.25, 1.00, 15230, 120450\r\n"
@@ -168,7 +180,7 @@ TEST_F(EditorTest, RowsAreSortedAcrossTheTurnOf2030)
 {
     const FixedToday today(2026);
     open({row("01/02/30", "2"), row("12/31/29", "1"), row("01/03/30", "3")});
-    EXPECT_TRUE(editor.ValidateQuotes());
+    EXPECT_TRUE(Shown(editor.ValidateQuotes()));
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_EQ(grid.column(1), (std::vector<std::string>{"12/31/29", "01/02/30", "01/03/30"}));
 }
@@ -207,7 +219,7 @@ TEST_F(EditorTest, TheSavedLineFormat)
         SCOPED_TRACE(c.name);
         state->CurrencyFormat = c.currencyFormat;
         open({c.typed});
-        ASSERT_TRUE(editor.SaveEditData("out.txt"));
+        ASSERT_TRUE(Shown(editor.SaveEditData("out.txt")));
         EXPECT_EQ(folder.read("out.txt"), c.line + "\r\n");
     }
     EXPECT_TRUE(dialogs.boxes().empty());
@@ -224,7 +236,7 @@ TEST_F(EditorTest, SavingRightAfterOpeningRewritesTheSameQuotes)
 
     editor.Load();
     editor.FillSpread();
-    editor.Save();
+    ShowMessages(editor.Save(questions));
     EXPECT_TRUE(dialogs.boxes().empty());
 
     auto reread = std::make_unique<ProgramState>();
@@ -247,7 +259,7 @@ TEST_F(EditorTest, AnEmptyGridWritesAnEmptyFile)
 {
     folder.write("Corn01.txt", "01/02/02, 1.00, 2.00, 1.00, 2.00, 0, 0\r\n");
     open({});
-    editor.Save();
+    ShowMessages(editor.Save(questions));
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "Corn01.txt"));
     EXPECT_EQ(folder.read("Corn01.txt"), "");
@@ -276,7 +288,7 @@ TEST_F(EditorTest, SaveAsNameRules)
         state->QuoteFileName = "Corn01.txt";
         open(validRows(2));
         dialogs.queueInput(c.answer);
-        editor.SaveAs();
+        ShowMessages(editor.SaveAs(questions));
         ASSERT_GE(dialogs.boxes().size(), 1u);
         const RecordedBox& input = dialogs.boxes()[0];
         EXPECT_TRUE(input.isInput);
@@ -310,7 +322,7 @@ TEST_F(EditorTest, SaveAsChecksTheRowsBeforeWriting)
     rows[1][4] = "0";
     open(rows);
     dialogs.queueInput("new.txt");
-    editor.SaveAs();
+    ShowMessages(editor.SaveAs(questions));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Invalid data entry on row 2"});
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "new.txt"));
     EXPECT_EQ(state->QuoteFileName, "Corn01.txt");
@@ -322,7 +334,7 @@ TEST_F(EditorTest, AFailedSaveReportsNoSuccessAndChangesNothing)
     state->DataPath = (folder.path() / "missing").string() + "/";
     open(validRows(3));
     dialogs.queueInput("new.txt");
-    editor.SaveAs();
+    ShowMessages(editor.SaveAs(questions));
     ASSERT_EQ(dialogs.boxes().size(), 2u);
     EXPECT_EQ(dialogs.boxes()[1].text, "Path not found");
     EXPECT_EQ(dialogs.boxes()[1].title, "ONX");
@@ -335,14 +347,14 @@ TEST_F(EditorTest, AFailedSaveReportsNoSuccessAndChangesNothing)
     std::filesystem::create_directory(folder.path() / "dir.txt");
     folder.write("dir.txt/keep", "kept");
     dialogs.clear();
-    EXPECT_FALSE(editor.SaveEditData("dir.txt"));
+    EXPECT_FALSE(Shown(editor.SaveEditData("dir.txt")));
     EXPECT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(folder.read("dir.txt/keep"), "kept");
 
     // No quote file loaded: Save has no name to write to.
     state->QuoteFileName.clear();
     dialogs.clear();
-    editor.Save();
+    ShowMessages(editor.Save(questions));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Path/File access error"});
 }
 
@@ -351,7 +363,7 @@ TEST_F(EditorTest, AValueCellThatIsNotANumberStopsTheSaveAndKeepsTheOldFile)
     folder.write("Corn01.txt", "old\r\n");
     open(validRows(3));
     grid.setText(2, 7, "n/a"); // got past the grid's own check
-    EXPECT_FALSE(editor.SaveEditData("Corn01.txt"));
+    EXPECT_FALSE(Shown(editor.SaveEditData("Corn01.txt")));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Type mismatch"});
     EXPECT_EQ(folder.read("Corn01.txt"), "old\r\n");
 }
@@ -386,7 +398,7 @@ TEST_F(EditorTest, TheEditorNeverChangesTheLoadedQuotes)
     EXPECT_EQ(grid.text(1, 1), "01/04/02");
     grid.setText(1, 5, "99");
     dialogs.queueInput("other.txt");
-    editor.SaveAs();
+    ShowMessages(editor.SaveAs(questions));
     EXPECT_TRUE(dialogs.texts().empty());
     EXPECT_EQ(state->QuoteFileName, "other.txt");
     EXPECT_EQ(state->AllQuotes[1].Date, "01/04/02");
@@ -435,7 +447,7 @@ TEST(EditHelp, TheHelpMessage)
     auto state = std::make_unique<ProgramState>();
     VectorGrid grid;
     QuoteEditor editor(*state, grid);
-    editor.Help();
+    ShowMessages(editor.Help());
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].title, "ONX - Edit Help");
     EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Information);

@@ -122,7 +122,6 @@ const std::vector<std::string> StillTalking = {
     "convert/basConvertBarChart.cpp talks to the user",
     "convert/basConvertCustom.cpp talks to the user",
     "convert/basConvertSubs.cpp talks to the user",
-    "editor/QuoteEditor.cpp talks to the user",
 };
 
 TEST(IncludeScan, NoCoreFileTalksToTheUser)

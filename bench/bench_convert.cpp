@@ -81,7 +81,7 @@ void BM_ConvertVendorFile(benchmark::State& state)
     options.KeepLatestQuotes = state.range(0) != 0;
     for (auto _ : state) {
         ConvertFileNames names;
-        const bool converted = ConvertCustomFile(names, source, dest, settings, options);
+        const bool converted = ConvertCustomFile(names, source, dest, settings, options).Value;
         benchmark::DoNotOptimize(converted);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 5550);

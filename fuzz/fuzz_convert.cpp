@@ -27,12 +27,12 @@ void checkQuote(const std::string& quote)
 template <class Split, class Build> void convertLine(std::string line, Split split, Build build)
 {
     SourceFieldTable fields{};
-    if (!split(line, fields))
+    if (!split(line, fields).Value)
         return;
     if (!line.empty())
         __builtin_trap(); // the splitter consumes the line
     std::string quote;
-    if (build(fields, quote))
+    if (build(fields, quote).Value)
         checkQuote(quote);
 }
 
@@ -48,11 +48,11 @@ std::vector<CustomSettings> customFormats()
             input.FieldDelimiter = delimiter;
             input.DateFormat = date;
             CustomSettings settings;
-            if (!CheckCustomInput("source", "dest", input, settings))
+            if (!CheckCustomInput("source", "dest", input, settings).Value)
                 __builtin_trap();
             formats.push_back(settings);
             input.NumFields = "5";
-            if (!CheckCustomInput("source", "dest", input, settings))
+            if (!CheckCustomInput("source", "dest", input, settings).Value)
                 __builtin_trap();
             formats.push_back(settings);
         }

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
 
 namespace {
@@ -92,11 +91,13 @@ std::int16_t barchartFormatOf(char layout)
     }
 }
 
-bool CheckBarchartInput(const std::string& sourceFileText, const std::string& destFileText,
-                        BarchartSettings& settings)
+Reported<bool> CheckBarchartInput(const std::string& sourceFileText,
+                                  const std::string& destFileText, BarchartSettings& settings)
 {
-    return runCheck([&] {
-        if (!CheckFileNames(sourceFileText, destFileText))
+    return runCheck([&](Messages& told) {
+        Reported<bool> names = CheckFileNames(sourceFileText, destFileText);
+        told.append(names.Told);
+        if (!names.Value)
             return false;
         for (std::size_t format = 1; format < Layouts.size(); ++format)
             settings.BarchartFieldCount[format] =
@@ -105,9 +106,9 @@ bool CheckBarchartInput(const std::string& sourceFileText, const std::string& de
     });
 }
 
-bool ConvertBarchartFile(ConvertFileNames& names, const std::string& sourceFileText,
-                         const std::string& destFileText, const BarchartSettings& settings,
-                         const ConvertOptions& options)
+Reported<bool> ConvertBarchartFile(ConvertFileNames& names, const std::string& sourceFileText,
+                                   const std::string& destFileText,
+                                   const BarchartSettings& settings, const ConvertOptions& options)
 {
     return ConvertSourceFile(
         names, sourceFileText, destFileText,
@@ -120,10 +121,10 @@ bool ConvertBarchartFile(ConvertFileNames& names, const std::string& sourceFileT
         options);
 }
 
-bool SplitBarchartRecord(std::string& line, SourceFieldTable& fields,
-                         const BarchartSettings& settings)
+Reported<bool> SplitBarchartRecord(std::string& line, SourceFieldTable& fields,
+                                   const BarchartSettings& settings)
 {
-    return runSplitter([&] {
+    return runSplitter([&](Messages& told) {
         if (settings.BarchartFormat < 0 ||
             static_cast<std::size_t>(settings.BarchartFormat) >= settings.BarchartFieldCount.size())
             throw RuntimeError("Subscript out of range");
@@ -133,17 +134,17 @@ bool SplitBarchartRecord(std::string& line, SourceFieldTable& fields,
         const auto expected = static_cast<std::size_t>(
             settings.BarchartFieldCount[static_cast<std::size_t>(settings.BarchartFormat)]);
         if (found.size() != expected) {
-            MsgBox("Wrong number of fields!", Buttons::OK, Icon::Warning, ConversionUtilityTitle);
+            told.add("Wrong number of fields!", Buttons::OK, Icon::Warning, ConversionUtilityTitle);
             return false;
         }
         return storeSourceFields(found, expected, fields);
     });
 }
 
-bool BuildBarchartQuote(const SourceFieldTable& fields, std::string& quote,
-                        const BarchartSettings& settings)
+Reported<bool> BuildBarchartQuote(const SourceFieldTable& fields, std::string& quote,
+                                  const BarchartSettings& settings)
 {
-    return runParser([&] {
+    return runParser([&](Messages&) {
         const LayoutFields& layout = layoutOf(settings.BarchartFormat);
         const auto field = [&fields](int position) -> const std::string& {
             return fields[static_cast<std::size_t>(position)];

@@ -32,22 +32,23 @@ std::int16_t barchartFormatOf(char layout);
 
 // The file-name checks; when they pass, fills BarchartFieldCount (C 7, D 7, E 8, F 9, G 9, N 8,
 // S 8, Y 6) and gives true.
-bool CheckBarchartInput(const std::string& sourceFileText, const std::string& destFileText,
-                        BarchartSettings& settings);
+Reported<bool> CheckBarchartInput(const std::string& sourceFileText,
+                                  const std::string& destFileText, BarchartSettings& settings);
 
 // The conversion loop with the two routines below, for the layout in settings.BarchartFormat.
-bool ConvertBarchartFile(ConvertFileNames& names, const std::string& sourceFileText,
-                         const std::string& destFileText, const BarchartSettings& settings,
-                         const ConvertOptions& options = {});
+Reported<bool> ConvertBarchartFile(ConvertFileNames& names, const std::string& sourceFileText,
+                                   const std::string& destFileText,
+                                   const BarchartSettings& settings,
+                                   const ConvertOptions& options = {});
 
 // Splits a line at its commas (layout E also at runs of blanks, the form its caption shows) and
-// stores the fields when there are as many as the layout has; otherwise shows "Wrong number of
+// stores the fields when there are as many as the layout has; otherwise tells "Wrong number of
 // fields!" (exclamation icon, title "Data Conversion Utility") and fails. The line is consumed.
-bool SplitBarchartRecord(std::string& line, SourceFieldTable& fields,
-                         const BarchartSettings& settings);
+Reported<bool> SplitBarchartRecord(std::string& line, SourceFieldTable& fields,
+                                   const BarchartSettings& settings);
 
 // The quote line of the layout: the rebuilt date (field 3 mm/dd/yyyy for C and D, field 3 yymmdd
 // for F and G, field 2 yymmdd for E, N, S and Y), the four prices, then volume and open interest
 // (or 0, 0). False when the month or day is out of range.
-bool BuildBarchartQuote(const SourceFieldTable& fields, std::string& quote,
-                        const BarchartSettings& settings);
+Reported<bool> BuildBarchartQuote(const SourceFieldTable& fields, std::string& quote,
+                                  const BarchartSettings& settings);

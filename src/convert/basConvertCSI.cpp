@@ -7,29 +7,33 @@ namespace {
 constexpr std::size_t CSIFieldCount = 7;
 } // namespace
 
-bool CheckCSIInput(const std::string& sourceFileText, const std::string& destFileText)
+Reported<bool> CheckCSIInput(const std::string& sourceFileText, const std::string& destFileText)
 {
-    return runCheck([&] { return CheckFileNames(sourceFileText, destFileText); });
+    return runCheck([&](Messages& told) {
+        Reported<bool> names = CheckFileNames(sourceFileText, destFileText);
+        told.append(names.Told);
+        return names.Value;
+    });
 }
 
-bool ConvertCSIFile(ConvertFileNames& names, const std::string& sourceFileText,
-                    const std::string& destFileText, const ConvertOptions& options)
+Reported<bool> ConvertCSIFile(ConvertFileNames& names, const std::string& sourceFileText,
+                              const std::string& destFileText, const ConvertOptions& options)
 {
     return ConvertSourceFile(names, sourceFileText, destFileText, SplitCSIRecord, BuildCSIQuote,
                              options);
 }
 
-bool SplitCSIRecord(std::string& line, SourceFieldTable& fields)
+Reported<bool> SplitCSIRecord(std::string& line, SourceFieldTable& fields)
 {
-    return runSplitter([&] {
+    return runSplitter([&](Messages&) {
         const std::vector<std::string> found = splitAtDelimiter(line, ',');
         return storeSourceFields(found, CSIFieldCount, fields);
     });
 }
 
-bool BuildCSIQuote(const SourceFieldTable& fields, std::string& quote)
+Reported<bool> BuildCSIQuote(const SourceFieldTable& fields, std::string& quote)
 {
-    return runParser([&] {
+    return runParser([&](Messages&) {
         std::string line;
         if (!RebuildDate(fields[1], 5, 7, 3, line))
             return false;

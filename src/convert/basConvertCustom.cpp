@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/Conversions.h"
-#include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
@@ -77,15 +76,18 @@ int visibleFieldRows(const std::string& numFieldsText)
     return static_cast<int>(std::clamp(value, 4.0, static_cast<double>(MaxCustomFields)));
 }
 
-bool CheckCustomInput(const std::string& sourceFileText, const std::string& destFileText,
-                      const CustomFormatInput& input, CustomSettings& settings)
+Reported<bool> CheckCustomInput(const std::string& sourceFileText, const std::string& destFileText,
+                                const CustomFormatInput& input, CustomSettings& settings)
 {
-    return runCheck([&] {
-        if (!CheckFileNames(sourceFileText, destFileText))
+    return runCheck([&](Messages& told) {
+        Reported<bool> names = CheckFileNames(sourceFileText, destFileText);
+        told.append(names.Told);
+        if (!names.Value)
             return false;
         const int count = fieldCountOf(input.NumFields);
         if (count == 0) {
-            MsgBox("Invalid number of fields", Buttons::OK, Icon::Warning, ConversionUtilityTitle);
+            told.add("Invalid number of fields", Buttons::OK, Icon::Warning,
+                     ConversionUtilityTitle);
             return false;
         }
         settings.CustomFieldCount = static_cast<std::int16_t>(count);
@@ -133,14 +135,14 @@ bool CheckCustomInput(const std::string& sourceFileText, const std::string& dest
             message = "Duplicate open interest field";
         if (message == nullptr)
             return true;
-        MsgBox(message, Buttons::OK, Icon::Warning, ConversionUtilityTitle);
+        told.add(message, Buttons::OK, Icon::Warning, ConversionUtilityTitle);
         return false;
     });
 }
 
-bool ConvertCustomFile(ConvertFileNames& names, const std::string& sourceFileText,
-                       const std::string& destFileText, const CustomSettings& settings,
-                       const ConvertOptions& options)
+Reported<bool> ConvertCustomFile(ConvertFileNames& names, const std::string& sourceFileText,
+                                 const std::string& destFileText, const CustomSettings& settings,
+                                 const ConvertOptions& options)
 {
     return ConvertSourceFile(
         names, sourceFileText, destFileText,
@@ -153,9 +155,10 @@ bool ConvertCustomFile(ConvertFileNames& names, const std::string& sourceFileTex
         options);
 }
 
-bool SplitCustomRecord(std::string& line, SourceFieldTable& fields, const CustomSettings& settings)
+Reported<bool> SplitCustomRecord(std::string& line, SourceFieldTable& fields,
+                                 const CustomSettings& settings)
 {
-    return runSplitter([&] {
+    return runSplitter([&](Messages&) {
         const char delimiter =
             settings.CustomDelimiter.empty() ? ',' : settings.CustomDelimiter.front();
         const std::vector<std::string> found = splitAtDelimiter(line, delimiter);
@@ -166,10 +169,10 @@ bool SplitCustomRecord(std::string& line, SourceFieldTable& fields, const Custom
     });
 }
 
-bool BuildCustomQuote(const SourceFieldTable& fields, std::string& quote,
-                      const CustomSettings& settings)
+Reported<bool> BuildCustomQuote(const SourceFieldTable& fields, std::string& quote,
+                                const CustomSettings& settings)
 {
-    return runParser([&] {
+    return runParser([&](Messages&) {
         const auto layout =
             std::find_if(DateLayouts.begin(), DateLayouts.end(), [&](const DateLayout& known) {
                 return settings.CustomDateFormat == known.name;

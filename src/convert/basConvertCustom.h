@@ -38,24 +38,25 @@ struct CustomSettings {
 int visibleFieldRows(const std::string& numFieldsText);
 
 // The file-name checks, then the settings and the field map. A field count that is not a whole
-// number from 5 to 10 shows "Invalid number of fields"; then the first broken map rule shows its
+// number from 5 to 10 tells "Invalid number of fields"; then the first broken map rule tells its
 // message ("Missing or duplicate date field", ... "Duplicate open interest field"; exclamation
 // icon, title "Data Conversion Utility"). True when all pass; `settings` then holds the format.
-bool CheckCustomInput(const std::string& sourceFileText, const std::string& destFileText,
-                      const CustomFormatInput& input, CustomSettings& settings);
+Reported<bool> CheckCustomInput(const std::string& sourceFileText, const std::string& destFileText,
+                                const CustomFormatInput& input, CustomSettings& settings);
 
 // The conversion loop with the two routines below.
-bool ConvertCustomFile(ConvertFileNames& names, const std::string& sourceFileText,
-                       const std::string& destFileText, const CustomSettings& settings,
-                       const ConvertOptions& options = {});
+Reported<bool> ConvertCustomFile(ConvertFileNames& names, const std::string& sourceFileText,
+                                 const std::string& destFileText, const CustomSettings& settings,
+                                 const ConvertOptions& options = {});
 
 // Splits a line at CustomDelimiter and stores the fields when there are CustomFieldCount of
 // them; fails without a message of its own otherwise. The line is consumed.
-bool SplitCustomRecord(std::string& line, SourceFieldTable& fields, const CustomSettings& settings);
+Reported<bool> SplitCustomRecord(std::string& line, SourceFieldTable& fields,
+                                 const CustomSettings& settings);
 
 // The rebuilt date, open, high, low and close of the map, then volume and open interest: "0"
 // when the map has no such field or the field's number is 0, else the field's text. False when
 // the month or day is out of range; a volume or open interest that is not a number, and a date
-// layout the builder does not know, fail with their description shown.
-bool BuildCustomQuote(const SourceFieldTable& fields, std::string& quote,
-                      const CustomSettings& settings);
+// layout the builder does not know, fail with their description told.
+Reported<bool> BuildCustomQuote(const SourceFieldTable& fields, std::string& quote,
+                                const CustomSettings& settings);

@@ -8,7 +8,6 @@
 #include "model/basConst.h"
 #include "model/basQuotes.h"
 #include "platform/Dates.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
@@ -99,9 +98,22 @@ std::string expandTabs(const std::string& line)
     }
     return result;
 }
+// Runs a body that tells what it has to tell; a failure it throws is told (icon as given, title
+// "Data Conversion Utility") after it and the body fails.
+Reported<bool> runTelling(const std::function<bool(Messages& told)>& body, Icon icon)
+{
+    Reported<bool> result;
+    try {
+        result.Value = body(result.Told);
+    } catch (const std::exception& failure) {
+        result.Told.add(failure.what(), Buttons::OK, icon, ConversionUtilityTitle);
+        result.Value = false;
+    }
+    return result;
+}
 } // namespace
 
-std::string BrowseSourceFile(SourceFileKind kind)
+Reported<std::string> BrowseSourceFile(SourceFileKind kind, SourceFileDialog& dialog)
 {
     const FileFilters textFirst = {{"Text Files (*.txt)", "*.txt"},
                                    {"Comma Separated Values (*.csv)", "*.csv"},
@@ -111,46 +123,44 @@ std::string BrowseSourceFile(SourceFileKind kind)
                                   {"All Files (*.*)", "*.*"}};
     try {
         const bool csv = kind == SourceFileKind::CommaSeparated;
-        const std::string chosen = GetOpenFileName("Open", homeFolder(), csv ? "*.csv" : "*.txt",
-                                                   csv ? csvFirst : textFirst);
+        const std::string chosen = dialog.openFileName(
+            "Open", homeFolder(), csv ? "*.csv" : "*.txt", csv ? csvFirst : textFirst);
         if (chosen.empty())
             return {};
         std::error_code ec;
         const std::uintmax_t size = fs::file_size(chosen, ec);
         // A size that cannot be read is left for the preview to report.
-        if (!ec && size >= PreviewLimit) {
-            MsgBox(PreviewTooLargeMessage, Buttons::OK, Icon::None, ConversionUtilityTitle);
-            return {};
-        }
-        return chosen;
+        if (!ec && size >= PreviewLimit)
+            return {
+                {},
+                Message{PreviewTooLargeMessage, Buttons::OK, Icon::None, ConversionUtilityTitle}};
+        return {chosen, {}};
     } catch (const std::exception&) {
         // Nothing that goes wrong while choosing is reported; the source box is emptied.
         return {};
     }
 }
 
-std::optional<std::string> LoadSourcePreview(const std::string& sourceFileText)
+Reported<std::optional<std::string>> LoadSourcePreview(const std::string& sourceFileText)
 {
+    const auto refused = [](const std::string& text) -> Reported<std::optional<std::string>> {
+        return {std::nullopt, Message{text, Buttons::OK, Icon::None, ConversionUtilityTitle}};
+    };
     try {
-        if (sourceFileText.empty()) {
-            MsgBox("Invalid source file name", Buttons::OK, Icon::None, ConversionUtilityTitle);
-            return std::nullopt;
-        }
+        if (sourceFileText.empty())
+            return refused("Invalid source file name");
         const std::string content = readTextFile(sourceFileText);
-        if (content.empty()) {
-            MsgBox("Source file not found", Buttons::OK, Icon::None, ConversionUtilityTitle);
-            return std::nullopt;
-        }
+        if (content.empty())
+            return refused("Source file not found");
         std::string preview;
         preview.reserve(content.size() + content.size() / 16);
         for (const std::string& line : textLines(content)) {
             preview += line;
             preview += "\r\n";
         }
-        return preview;
+        return {std::move(preview), {}};
     } catch (const std::exception& failure) {
-        MsgBox(failure.what(), Buttons::OK, Icon::None, ConversionUtilityTitle);
-        return std::nullopt;
+        return refused(failure.what());
     }
 }
 
@@ -176,7 +186,7 @@ void PrintSourcePreview(Surface& printer, const std::string& sourceFileText,
     printer.endDoc();
 }
 
-bool CheckFileNames(const std::string& sourceFileText, const std::string& destFileText)
+Reported<bool> CheckFileNames(const std::string& sourceFileText, const std::string& destFileText)
 {
     const char* message = nullptr;
     if (sourceFileText.empty())
@@ -186,25 +196,24 @@ bool CheckFileNames(const std::string& sourceFileText, const std::string& destFi
     else if (destFileText.find('*') != std::string::npos)
         message = "Invalid destination file name";
     if (message == nullptr)
-        return true;
-    MsgBox(message, Buttons::OK, Icon::Warning, ConversionTitle);
-    return false;
+        return {true, {}};
+    return {false, Message{message, Buttons::OK, Icon::Warning, ConversionTitle}};
 }
 
-bool runCheck(const std::function<bool()>& check)
+Reported<bool> runCheck(const std::function<bool(Messages& told)>& check)
 {
-    try {
-        return check();
-    } catch (const std::exception& failure) {
-        MsgBox(failure.what(), Buttons::OK, Icon::Warning, ConversionUtilityTitle);
-        return false;
-    }
+    return runTelling(check, Icon::Warning);
 }
 
-bool ConvertSourceFile(ConvertFileNames& names, const std::string& sourceFileText,
-                       const std::string& destFileText, const RecordSplitter& split,
-                       const QuoteBuilder& build, const ConvertOptions& options)
+Reported<bool> ConvertSourceFile(ConvertFileNames& names, const std::string& sourceFileText,
+                                 const std::string& destFileText, const RecordSplitter& split,
+                                 const QuoteBuilder& build, const ConvertOptions& options)
 {
+    Messages told;
+    const auto refused = [&told](const std::string& text, Icon icon, const std::string& title) {
+        told.add(text, Buttons::OK, icon, title);
+        return Reported<bool>{false, told};
+    };
     try {
         SourceFieldTable fields{};
         names.SourceFileName = sourceFileText;
@@ -229,23 +238,26 @@ bool ConvertSourceFile(ConvertFileNames& names, const std::string& sourceFileTex
             ++counter;
             if (counter == 1 && options.FirstLineHoldsNames)
                 continue;
-            if (!split(line, fields)) {
+            Reported<bool> splitted = split(line, fields);
+            told.append(splitted.Told);
+            if (!splitted.Value) {
                 errorText = "Invalid record at line " + std::to_string(counter) + " in\r\nfile " +
                             names.SourceFileName;
-                MsgBox(errorText, Buttons::OK, Icon::Warning, ConversionUtilityTitle);
+                told.add(errorText, Buttons::OK, Icon::Warning, ConversionUtilityTitle);
                 break;
             }
             std::string quote;
             // A line is written only when the quote reader takes it back as written and
             // after the day before it, so that a converted file loses no day when it is read.
             std::optional<TakenQuote> taken;
-            const bool built = build(fields, quote);
-            if (built)
+            Reported<bool> built = build(fields, quote);
+            told.append(built.Told);
+            if (built.Value)
                 taken = readBackQuoteLine(quote, options.CurrencyFormat);
             if (!taken || (previousDay && taken->Day <= *previousDay)) {
                 errorText = "Invalid field value at line " + std::to_string(counter) +
                             " in file\r\n" + names.SourceFileName;
-                MsgBox(errorText, Buttons::OK, Icon::Warning, ConversionUtilityTitle);
+                told.add(errorText, Buttons::OK, Icon::Warning, ConversionUtilityTitle);
                 break;
             }
             previousDay = taken->Day;
@@ -254,24 +266,21 @@ bool ConvertSourceFile(ConvertFileNames& names, const std::string& sourceFileTex
             output += "\r\n";
         }
         if (!errorText.empty())
-            return false;
-        if (quoteStarts.empty()) {
-            MsgBox(NoQuotesMessage + std::string("\r\n") + names.SourceFileName, Buttons::OK,
-                   Icon::Warning, ConversionUtilityTitle);
-            return false;
-        }
+            return {false, told};
+        if (quoteStarts.empty())
+            return refused(NoQuotesMessage + std::string("\r\n") + names.SourceFileName,
+                           Icon::Warning, ConversionUtilityTitle);
 
         const auto keep = static_cast<std::size_t>(MaxQuotes);
         if (options.KeepLatestQuotes && quoteStarts.size() > keep)
             output.erase(0, quoteStarts[quoteStarts.size() - keep]);
         destination.write(output);
         destination.commit();
-        MsgBox("Data file " + names.DestFileName + " created successfully", Buttons::OK,
-               Icon::Information, ConversionUtilityTitle);
-        return true;
+        told.add("Data file " + names.DestFileName + " created successfully", Buttons::OK,
+                 Icon::Information, ConversionUtilityTitle);
+        return {true, told};
     } catch (const std::exception& failure) {
-        MsgBox(failure.what(), Buttons::OK, Icon::None, "");
-        return false;
+        return refused(failure.what(), Icon::None, "");
     }
 }
 
@@ -302,24 +311,14 @@ bool storeSourceFields(const std::vector<std::string>& found, std::size_t expect
     return true;
 }
 
-bool runSplitter(const std::function<bool()>& split)
+Reported<bool> runSplitter(const std::function<bool(Messages& told)>& split)
 {
-    try {
-        return split();
-    } catch (const std::exception& failure) {
-        MsgBox(failure.what(), Buttons::OK, Icon::Warning, ConversionUtilityTitle);
-        return false;
-    }
+    return runTelling(split, Icon::Warning);
 }
 
-bool runParser(const std::function<bool()>& parse)
+Reported<bool> runParser(const std::function<bool(Messages& told)>& parse)
 {
-    try {
-        return parse();
-    } catch (const std::exception& failure) {
-        MsgBox(failure.what(), Buttons::OK, Icon::None, ConversionUtilityTitle);
-        return false;
-    }
+    return runTelling(parse, Icon::None);
 }
 
 std::string trimSpaces(const std::string& text)

@@ -2,7 +2,7 @@
 // What the three converters share: choosing the source file, its preview and the printed
 // preview, the checks of the two file names, the conversion loop, the splitting of a source line
 // into fields and the rebuilding of a date. The routines take the texts of the converter
-// window's boxes; every message goes through MsgBox with the converters' own titles.
+// window's boxes and return their messages, with the converters' own titles, in order.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/basProfiles.h"
+#include "platform/Messages.h"
 
 class Surface;
 
@@ -38,16 +39,27 @@ inline constexpr const char* PreviewTooLargeMessage =
 // comma-separated files (custom window).
 enum class SourceFileKind { Text, CommaSeparated };
 
+// The Open-file dialog of Browse, which the converter window shows.
+class SourceFileDialog {
+public:
+    virtual ~SourceFileDialog() = default;
+    // The Open-file dialog with that title, starting folder, name and filters: the full path of
+    // the chosen file, or "" when cancelled.
+    virtual std::string openFileName(const std::string& title, const std::string& initialFolder,
+                                     const std::string& initialName,
+                                     const FileFilters& filters) = 0;
+};
+
 // The Open-file dialog, starting in the user's home folder. The chosen full path, or "" when the
-// user cancelled or chose nothing (no message) or chose a file of PreviewLimit bytes or more
+// user cancelled or chose nothing (nothing told) or chose a file of PreviewLimit bytes or more
 // (PreviewTooLargeMessage, plain box, title "Data Conversion Utility").
-std::string BrowseSourceFile(SourceFileKind kind);
+Reported<std::string> BrowseSourceFile(SourceFileKind kind, SourceFileDialog& dialog);
 
 // The text for the preview box: every line of the file named in the source box followed by
-// CR LF (the file's lines may end in CR LF, LF or CR). Shows "Invalid source file name" for an
+// CR LF (the file's lines may end in CR LF, LF or CR). Tells "Invalid source file name" for an
 // empty box, "Source file not found" for a file of length 0 and the description of any other
 // failure (plain boxes, title "Data Conversion Utility") and then gives nullopt.
-std::optional<std::string> LoadSourcePreview(const std::string& sourceFileText);
+Reported<std::optional<std::string>> LoadSourcePreview(const std::string& sourceFileText);
 
 // Prints an empty line, the source box's text indented by three tab stops, an empty line and the
 // preview text line by line in Courier New, starting a new page when one is full, and ends the
@@ -57,13 +69,13 @@ void PrintSourcePreview(Surface& printer, const std::string& sourceFileText,
 
 // The file-name checks every check routine starts with, in this order: an empty source box, a
 // destination that is the source (the same text, or another name of the same existing file), a
-// destination containing "*". The first failure shows
+// destination containing "*". The first failure tells
 // its message (exclamation icon, title "Data Conversion") and gives false.
-bool CheckFileNames(const std::string& sourceFileText, const std::string& destFileText);
+Reported<bool> CheckFileNames(const std::string& sourceFileText, const std::string& destFileText);
 
-// Runs a check routine's body: any failure it throws is shown (exclamation icon, title
-// "Data Conversion Utility") and the check fails.
-bool runCheck(const std::function<bool()>& check);
+// Runs a check routine's body, which adds what it has to tell to `told`: any failure it throws is
+// told after that (exclamation icon, title "Data Conversion Utility") and the check fails.
+Reported<bool> runCheck(const std::function<bool(Messages& told)>& check);
 
 // The choices of a converter window beyond the file names: a first line of column names to pass
 // over (it still counts in the line numbers of the messages), and keeping only the latest
@@ -80,10 +92,11 @@ inline constexpr const char* FirstLineHoldsNamesCaption = "First line holds colu
 inline constexpr const char* KeepLatestQuotesCaption = "Keep only the latest 500 quotes";
 
 // The converter's splitter and parser as the conversion loop calls them.
-using RecordSplitter = std::function<bool(std::string& line, SourceFieldTable& fields)>;
-using QuoteBuilder = std::function<bool(const SourceFieldTable& fields, std::string& quote)>;
+using RecordSplitter = std::function<Reported<bool>(std::string& line, SourceFieldTable& fields)>;
+using QuoteBuilder =
+    std::function<Reported<bool>(const SourceFieldTable& fields, std::string& quote)>;
 
-// What a conversion shows, followed by CR LF and the source's name, when the source holds no
+// What a conversion tells, followed by CR LF and the source's name, when the source holds no
 // line to convert (it is empty, or holds only its line of column names).
 inline constexpr const char* NoQuotesMessage = "No daily quotes found in file";
 
@@ -94,14 +107,15 @@ inline constexpr const char* NoQuotesMessage = "No daily quotes found in file";
 // comes after the day of the line before. When every line converted and there was at least one
 // (else NoQuotesMessage, exclamation icon, title "Data Conversion Utility"), it puts the quote
 // lines (each ended by CR LF; only the latest MaxQuotes with KeepLatestQuotes) in place of a
-// file of that name and shows "Data file <dest> created successfully". The first bad line shows
-// "Invalid record at line n in" / "Invalid field value at line n in file" and stops the run; any
-// other failure (the source cannot be read, the destination cannot be written, more than 32767
-// lines) shows its description in a plain box. Either way no file of this run is left behind and an
-// existing destination is untouched. True when the destination was written.
-bool ConvertSourceFile(ConvertFileNames& names, const std::string& sourceFileText,
-                       const std::string& destFileText, const RecordSplitter& split,
-                       const QuoteBuilder& build, const ConvertOptions& options = {});
+// file of that name and tells "Data file <dest> created successfully". The first bad line tells
+// "Invalid record at line n in" / "Invalid field value at line n in file" (after what its
+// splitter or parser told) and stops the run; any other failure (the source cannot be read, the
+// destination cannot be written, more than 32767 lines) tells its description in a plain box.
+// Either way no file of this run is left behind and an existing destination is untouched. True
+// when the destination was written; the messages of the whole run in order.
+Reported<bool> ConvertSourceFile(ConvertFileNames& names, const std::string& sourceFileText,
+                                 const std::string& destFileText, const RecordSplitter& split,
+                                 const QuoteBuilder& build, const ConvertOptions& options = {});
 
 // The text split at every `delimiter` (E lines of the Barchart converter use splitAtBlanks); the
 // line is consumed. Two delimiters in a row give an empty field, a delimiter at the very end adds
@@ -114,12 +128,12 @@ std::vector<std::string> splitAtDelimiter(std::string& line, char delimiter);
 bool storeSourceFields(const std::vector<std::string>& found, std::size_t expected,
                        SourceFieldTable& fields);
 
-// Runs a splitter's body: a failure it throws is shown (exclamation icon, title "Data Conversion
-// Utility") and the split fails.
-bool runSplitter(const std::function<bool()>& split);
-// Runs a parser's body: a failure it throws is shown (plain box, title "Data Conversion
+// Runs a splitter's body, which adds what it has to tell to `told`: a failure it throws is told
+// after that (exclamation icon, title "Data Conversion Utility") and the split fails.
+Reported<bool> runSplitter(const std::function<bool(Messages& told)>& split);
+// Runs a parser's body likewise: a failure it throws is told (plain box, title "Data Conversion
 // Utility") and the parse fails.
-bool runParser(const std::function<bool()>& parse);
+Reported<bool> runParser(const std::function<bool(Messages& told)>& parse);
 
 // The text with leading and trailing spaces removed (tabs stay).
 std::string trimSpaces(const std::string& text);

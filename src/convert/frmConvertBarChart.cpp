@@ -110,10 +110,10 @@ void frmConvertBarChart::cmdConvert_Click()
     RunTrapped([this] {
         const std::string source = sourceFileText();
         const std::string dest = destFileText();
-        if (!CheckBarchartInput(source, dest, m_settings))
+        if (!Shown(CheckBarchartInput(source, dest, m_settings)))
             return;
         m_settings.BarchartFormat = selectedFormat();
-        ConvertBarchartFile(m_names, source, dest, m_settings, convertOptions());
+        ShowMessages(ConvertBarchartFile(m_names, source, dest, m_settings, convertOptions()).Told);
     });
 }
 

@@ -66,8 +66,8 @@ void frmConvertCSI::cmdConvert_Click()
     RunTrapped([this] {
         const std::string source = sourceFileText();
         const std::string dest = destFileText();
-        if (CheckCSIInput(source, dest))
-            ConvertCSIFile(m_names, source, dest, convertOptions());
+        if (Shown(CheckCSIInput(source, dest)))
+            ShowMessages(ConvertCSIFile(m_names, source, dest, convertOptions()).Told);
     });
 }
 

@@ -185,8 +185,9 @@ void frmConvertCustom::cmdConvert_Click()
     RunTrapped([this] {
         const std::string source = sourceFileText();
         const std::string dest = destFileText();
-        if (CheckCustomInput(source, dest, formatInput(), m_settings))
-            ConvertCustomFile(m_names, source, dest, m_settings, convertOptions());
+        if (Shown(CheckCustomInput(source, dest, formatInput(), m_settings)))
+            ShowMessages(
+                ConvertCustomFile(m_names, source, dest, m_settings, convertOptions()).Told);
     });
 }
 

@@ -20,6 +20,16 @@
 #include "platform/qt/Twips.h"
 
 namespace {
+// Browse's Open-file dialog, the program's own.
+class BoxSourceFileDialog final : public SourceFileDialog {
+public:
+    std::string openFileName(const std::string& title, const std::string& initialFolder,
+                             const std::string& initialName, const FileFilters& filters) override
+    {
+        return GetOpenFileName(title, initialFolder, initialName, filters);
+    }
+};
+
 // Sizes inside the two frames, in twips.
 constexpr double FrameMargin = 120;
 constexpr double BoxTop = 300;
@@ -167,13 +177,14 @@ std::string frmConverterBase::previewText() const
 void frmConverterBase::cmdBrowse_Click()
 {
     RunTrapped([this] {
-        const std::string chosen = BrowseSourceFile(m_browseKind);
+        BoxSourceFileDialog dialog;
+        const std::string chosen = Shown(BrowseSourceFile(m_browseKind, dialog));
         m_names.SourceFileName = chosen;
         m_txtSrceFileName->setText(toQtFileName(chosen));
         m_txtContents->clear();
         if (chosen.empty())
             return;
-        if (const std::optional<std::string> preview = LoadSourcePreview(sourceFileText()))
+        if (const std::optional<std::string> preview = Shown(LoadSourcePreview(sourceFileText())))
             m_txtContents->setPlainText(displayText(*preview));
     });
 }

@@ -14,10 +14,6 @@
 // with the step done).
 enum class QueuedStep { AfterRepaints, BeforeRepaints };
 
-// The filter list of an Open-file dialog: (description, pattern) pairs such as
-// ("Text Files (*.txt)", "*.txt"), the first one chosen when the dialog opens.
-using FileFilters = std::vector<std::pair<std::string, std::string>>;
-
 class Dialogs {
 public:
     virtual ~Dialogs() = default;

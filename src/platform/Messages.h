@@ -58,6 +58,10 @@ private:
     std::vector<Message> m_list;
 };
 
+// The filter list of an Open-file dialog: (description, pattern) pairs such as
+// ("Text Files (*.txt)", "*.txt"), the first one chosen when the dialog opens.
+using FileFilters = std::vector<std::pair<std::string, std::string>>;
+
 // A routine's answer together with what it has to tell.
 template <class T> struct Reported {
     T Value{};

@@ -94,13 +94,13 @@ void runConverter(const std::map<std::string, std::string>& settings, const std:
     ConvertFileNames names;
     if (converter == "barchart") {
         BarchartSettings barchart;
-        if (CheckBarchartInput(source, dest, barchart)) {
+        if (Shown(CheckBarchartInput(source, dest, barchart))) {
             barchart.BarchartFormat = barchartFormatOf(settings.at("layout").at(0));
-            ConvertBarchartFile(names, source, dest, barchart);
+            Shown(ConvertBarchartFile(names, source, dest, barchart));
         }
     } else if (converter == "csi") {
-        if (CheckCSIInput(source, dest))
-            ConvertCSIFile(names, source, dest);
+        if (Shown(CheckCSIInput(source, dest)))
+            Shown(ConvertCSIFile(names, source, dest));
     } else if (converter == "custom") {
         CustomFormatInput input;
         input.NumFields = settings.at("fields");
@@ -113,8 +113,8 @@ void runConverter(const std::map<std::string, std::string>& settings, const std:
         for (; field <= 10; ++field)
             input.FieldRoles[field] = "not used";
         CustomSettings custom;
-        if (CheckCustomInput(source, dest, input, custom))
-            ConvertCustomFile(names, source, dest, custom);
+        if (Shown(CheckCustomInput(source, dest, input, custom)))
+            Shown(ConvertCustomFile(names, source, dest, custom));
     } else {
         FAIL() << "unknown converter " << converter;
     }

@@ -46,28 +46,29 @@ struct Converter {
 bool convertCSI(const std::string& source, const std::string& dest, const ConvertOptions& options)
 {
     ConvertFileNames names;
-    return CheckCSIInput(source, dest) && ConvertCSIFile(names, source, dest, options);
+    return Shown(CheckCSIInput(source, dest)) &&
+           Shown(ConvertCSIFile(names, source, dest, options));
 }
 
 bool convertBarchart(std::int16_t layout, const std::string& source, const std::string& dest,
                      const ConvertOptions& options)
 {
     BarchartSettings settings;
-    if (!CheckBarchartInput(source, dest, settings))
+    if (!Shown(CheckBarchartInput(source, dest, settings)))
         return false;
     settings.BarchartFormat = layout;
     ConvertFileNames names;
-    return ConvertBarchartFile(names, source, dest, settings, options);
+    return Shown(ConvertBarchartFile(names, source, dest, settings, options));
 }
 
 bool convertCustom(const CustomFormatInput& input, const std::string& source,
                    const std::string& dest, const ConvertOptions& options)
 {
     CustomSettings settings;
-    if (!CheckCustomInput(source, dest, input, settings))
+    if (!Shown(CheckCustomInput(source, dest, input, settings)))
         return false;
     ConvertFileNames names;
-    return ConvertCustomFile(names, source, dest, settings, options);
+    return Shown(ConvertCustomFile(names, source, dest, settings, options));
 }
 
 CustomFormatInput tabFormat()
@@ -302,13 +303,13 @@ TEST(ConvertedRecords, ADestinationThatIsTheSourceUnderAnotherNameIsRefused)
         {"Barchart",
          [](const Row& row) {
              BarchartSettings settings;
-             return CheckBarchartInput(row.source, row.dest, settings);
+             return Shown(CheckBarchartInput(row.source, row.dest, settings));
          }},
-        {"CSI", [](const Row& row) { return CheckCSIInput(row.source, row.dest); }},
+        {"CSI", [](const Row& row) { return Shown(CheckCSIInput(row.source, row.dest)); }},
         {"custom",
          [](const Row& row) {
              CustomSettings settings;
-             return CheckCustomInput(row.source, row.dest, CustomFormatInput{}, settings);
+             return Shown(CheckCustomInput(row.source, row.dest, CustomFormatInput{}, settings));
          }},
     };
     for (const auto& [converter, check] : checks) {
@@ -328,7 +329,7 @@ TEST(ConvertedRecords, ADestinationThatIsTheSourceUnderAnotherNameIsRefused)
     // A copy of the source is another file.
     temp.write("copy.csv", content);
     ScriptedDialogs dialogs;
-    EXPECT_TRUE(CheckCSIInput(source, (temp.path() / "copy.csv").string()));
+    EXPECT_TRUE(Shown(CheckCSIInput(source, (temp.path() / "copy.csv").string())));
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 

@@ -28,6 +28,17 @@ const std::string CsiQuote = "01/15/02, 215.25, 216.50, 214.75, 216.00, 350, 905
 const std::string NextCsiLine = "20020116,216.00,217.25,215.50,217.00,410,910";
 const std::string NextCsiQuote = "01/16/02, 216.00, 217.25, 215.50, 217.00, 410, 910";
 
+// Browse's Open-file dialog, the program's own, as the converter windows pass it.
+class BoxSourceFileDialog final : public SourceFileDialog {
+public:
+    std::string openFileName(const std::string& title, const std::string& initialFolder,
+                             const std::string& initialName, const FileFilters& filters) override
+    {
+        return GetOpenFileName(title, initialFolder, initialName, filters);
+    }
+};
+BoxSourceFileDialog browse;
+
 std::size_t entriesIn(const fs::path& folder)
 {
     return static_cast<std::size_t>(
@@ -41,7 +52,7 @@ TEST(BrowseSourceFile, CancelGivesAnEmptyName)
 {
     ScriptedDialogs dialogs;
     dialogs.queueOpenFile("");
-    EXPECT_EQ(BrowseSourceFile(SourceFileKind::Text), "");
+    EXPECT_EQ(Shown(BrowseSourceFile(SourceFileKind::Text, browse)), "");
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_TRUE(dialogs.boxes()[0].isOpenFile);
 }
@@ -54,9 +65,9 @@ TEST(BrowseSourceFile, AcceptsFilesShorterThan65001BytesAndNamesTheLimitForALong
     ScriptedDialogs dialogs;
     dialogs.queueOpenFile(fits);
     dialogs.queueOpenFile(tooLong);
-    EXPECT_EQ(BrowseSourceFile(SourceFileKind::Text), fits);
+    EXPECT_EQ(Shown(BrowseSourceFile(SourceFileKind::Text, browse)), fits);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
-    EXPECT_EQ(BrowseSourceFile(SourceFileKind::Text), "");
+    EXPECT_EQ(Shown(BrowseSourceFile(SourceFileKind::Text, browse)), "");
     ASSERT_EQ(dialogs.texts(), std::vector<std::string>{PreviewTooLargeMessage});
     EXPECT_NE(dialogs.texts()[0].find("65000 bytes"), std::string::npos);
     EXPECT_EQ(dialogs.boxes().back().title, "Data Conversion Utility");
@@ -69,8 +80,8 @@ TEST(BrowseSourceFile, OffersTextFilesFirstOrCommaSeparatedFirstFromTheHomeFolde
     ScriptedDialogs dialogs;
     dialogs.queueOpenFile("");
     dialogs.queueOpenFile("");
-    BrowseSourceFile(SourceFileKind::Text);
-    BrowseSourceFile(SourceFileKind::CommaSeparated);
+    Shown(BrowseSourceFile(SourceFileKind::Text, browse));
+    Shown(BrowseSourceFile(SourceFileKind::CommaSeparated, browse));
     ASSERT_EQ(dialogs.boxes().size(), 2u);
     const RecordedBox& text = dialogs.boxes()[0];
     const RecordedBox& csv = dialogs.boxes()[1];
@@ -104,7 +115,7 @@ TEST(LoadSourcePreview, EndsEveryLineInCrLfWhateverTheSourceUses)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ScriptedDialogs dialogs;
-        const auto preview = LoadSourcePreview(temp.write("source.txt", row.content));
+        const auto preview = Shown(LoadSourcePreview(temp.write("source.txt", row.content)));
         ASSERT_TRUE(preview.has_value());
         EXPECT_EQ(*preview, "a,1\r\nb,2\r\n");
         EXPECT_TRUE(dialogs.boxes().empty());
@@ -128,7 +139,7 @@ TEST(LoadSourcePreview, ReportsAnEmptyNameAnEmptyFileAndAMissingFile)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ScriptedDialogs dialogs;
-        EXPECT_FALSE(LoadSourcePreview(row.source).has_value());
+        EXPECT_FALSE(Shown(LoadSourcePreview(row.source)).has_value());
         ASSERT_EQ(dialogs.boxes().size(), 1u);
         EXPECT_EQ(dialogs.boxes()[0].text, row.message);
         EXPECT_EQ(dialogs.boxes()[0].title, "Data Conversion Utility");
@@ -185,13 +196,13 @@ TEST(CheckFileNames, EveryConverterChecksTheNamesInOrder)
         {"Barchart",
          [](const Row& row) {
              BarchartSettings settings;
-             return CheckBarchartInput(row.source, row.dest, settings);
+             return Shown(CheckBarchartInput(row.source, row.dest, settings));
          }},
-        {"CSI", [](const Row& row) { return CheckCSIInput(row.source, row.dest); }},
+        {"CSI", [](const Row& row) { return Shown(CheckCSIInput(row.source, row.dest)); }},
         {"custom",
          [](const Row& row) {
              CustomSettings settings;
-             return CheckCustomInput(row.source, row.dest, CustomFormatInput{}, settings);
+             return Shown(CheckCustomInput(row.source, row.dest, CustomFormatInput{}, settings));
          }},
     };
     for (const auto& [converter, check] : checks) {
@@ -215,9 +226,9 @@ TEST(CheckBarchartInput, FillsTheFieldCountsOfTheEightLayoutsOnlyWhenTheNamesPas
 {
     ScriptedDialogs dialogs;
     BarchartSettings settings;
-    EXPECT_FALSE(CheckBarchartInput("", "/data/a.txt", settings));
+    EXPECT_FALSE(Shown(CheckBarchartInput("", "/data/a.txt", settings)));
     EXPECT_EQ(settings.BarchartFieldCount, (std::array<std::int16_t, 9>{}));
-    EXPECT_TRUE(CheckBarchartInput("/data/a.txt", "/data/b.txt", settings));
+    EXPECT_TRUE(Shown(CheckBarchartInput("/data/a.txt", "/data/b.txt", settings)));
     EXPECT_EQ(settings.BarchartFieldCount,
               (std::array<std::int16_t, 9>{0, 7, 7, 8, 9, 9, 8, 8, 6}));
 }
@@ -234,20 +245,20 @@ TEST(CheckCustomInput, TakesThePositionsFromTheCurrentMapOnly)
     ScriptedDialogs dialogs;
     CustomSettings settings;
     CustomFormatInput withVolume;
-    ASSERT_TRUE(CheckCustomInput("/data/a.csv", "/data/a.txt", withVolume, settings));
+    ASSERT_TRUE(Shown(CheckCustomInput("/data/a.csv", "/data/a.txt", withVolume, settings)));
     EXPECT_EQ(settings.VolumeFieldPos, 6);
     EXPECT_EQ(settings.OpenInterestFieldPos, 7);
 
     CustomFormatInput withoutVolume;
     withoutVolume.FieldRoles[6] = "not used";
-    ASSERT_TRUE(CheckCustomInput("/data/a.csv", "/data/a.txt", withoutVolume, settings));
+    ASSERT_TRUE(Shown(CheckCustomInput("/data/a.csv", "/data/a.txt", withoutVolume, settings)));
     EXPECT_EQ(settings.VolumeFieldPos, 0);
     EXPECT_EQ(settings.OpenInterestFieldPos, 7);
     SourceFieldTable fields{};
     std::string line = "01/15/02,215.25,216.50,214.75,216.00,350,905";
-    ASSERT_TRUE(SplitCustomRecord(line, fields, settings));
+    ASSERT_TRUE(Shown(SplitCustomRecord(line, fields, settings)));
     std::string quote;
-    ASSERT_TRUE(BuildCustomQuote(fields, quote, settings));
+    ASSERT_TRUE(Shown(BuildCustomQuote(fields, quote, settings)));
     EXPECT_EQ(quote, "01/15/02, 215.25, 216.50, 214.75, 216.00, 0, 905");
 }
 
@@ -266,7 +277,8 @@ TEST(CheckCustomInput, RefusesAFieldCountThatIsNotAWholeNumberFrom5To10)
         for (std::size_t i = 8; i <= 10; ++i)
             input.FieldRoles[i] = "not used";
         CustomSettings settings;
-        EXPECT_EQ(CheckCustomInput("/data/a.csv", "/data/a.txt", input, settings), row.accepted);
+        EXPECT_EQ(Shown(CheckCustomInput("/data/a.csv", "/data/a.txt", input, settings)),
+                  row.accepted);
         if (!row.accepted) {
             ASSERT_EQ(dialogs.texts(), std::vector<std::string>{"Invalid number of fields"});
             EXPECT_EQ(dialogs.boxes()[0].title, "Data Conversion Utility");
@@ -371,7 +383,7 @@ TEST(ConvertSourceFile, ReadsSourcesWithAnyLineEnds)
         const std::string dest = (temp.path() / "Out.txt").string();
         ScriptedDialogs dialogs;
         ConvertFileNames names;
-        EXPECT_TRUE(ConvertCSIFile(names, source, dest));
+        EXPECT_TRUE(Shown(ConvertCSIFile(names, source, dest)));
         EXPECT_EQ(temp.read("Out.txt"), CsiQuote + "\r\n" + NextCsiQuote + "\r\n");
         EXPECT_EQ(names.SourceFileName, source);
         EXPECT_EQ(names.DestFileName, dest);
@@ -411,7 +423,7 @@ TEST(ConvertSourceFile, AFailureLeavesNoFileOfTheRunAndTheExistingOneUntouched)
         SCOPED_TRACE(row.name);
         ScriptedDialogs dialogs;
         ConvertFileNames names;
-        EXPECT_FALSE(ConvertCSIFile(names, row.source, row.dest));
+        EXPECT_FALSE(Shown(ConvertCSIFile(names, row.source, row.dest)));
         ASSERT_EQ(dialogs.boxes().size(), 1u);
         EXPECT_EQ(dialogs.boxes()[0].text, row.description);
         EXPECT_EQ(dialogs.boxes()[0].title, "ONX");
@@ -448,11 +460,11 @@ TEST(ConvertSourceFile, ASourceOfMoreThan32767LinesOverflowsTheLineCounter)
     const std::string dest = (temp.path() / "Out.txt").string();
     ScriptedDialogs dialogs;
     ConvertFileNames names;
-    EXPECT_TRUE(ConvertCSIFile(names, fits, dest));
+    EXPECT_TRUE(Shown(ConvertCSIFile(names, fits, dest)));
     EXPECT_EQ(temp.read("Out.txt").size(), 32767 * (CsiQuote.size() + 2));
     fs::remove(dest);
     dialogs.clear();
-    EXPECT_FALSE(ConvertCSIFile(names, tooLong, dest));
+    EXPECT_FALSE(Shown(ConvertCSIFile(names, tooLong, dest)));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Overflow"});
     EXPECT_FALSE(fs::exists(dest));
 }

@@ -116,17 +116,9 @@ std::vector<std::string> dialogViolations(const fs::path& root)
     return violations;
 }
 
-// The core files that still show their own boxes; each leaves this list once it returns its
-// messages instead.
-const std::vector<std::string> StillTalking = {
-    "convert/basConvertBarChart.cpp talks to the user",
-    "convert/basConvertCustom.cpp talks to the user",
-    "convert/basConvertSubs.cpp talks to the user",
-};
-
 TEST(IncludeScan, NoCoreFileTalksToTheUser)
 {
-    EXPECT_EQ(dialogViolations(ONDARA_SOURCE_DIR "/src"), StillTalking);
+    EXPECT_EQ(dialogViolations(ONDARA_SOURCE_DIR "/src"), std::vector<std::string>{});
 }
 
 TEST(IncludeScan, FindsACoreFileThatTalksToTheUser)

@@ -64,7 +64,7 @@ TEST(ProtectedFiles, EveryWriterRefusesAReadOnlyFileWithPermissionDenied)
              ScriptedDialogs dialogs;
              const std::string source = state.DataPath + "source.csv";
              ConvertFileNames names;
-             EXPECT_FALSE(ConvertCSIFile(names, source, path));
+             EXPECT_FALSE(Shown(ConvertCSIFile(names, source, path)));
              return dialogs.texts().empty() ? std::string() : dialogs.texts()[0];
          }},
     };

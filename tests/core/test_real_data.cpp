@@ -48,9 +48,9 @@ std::vector<RecordedBox> convertVendorFile(const TempDir& dir, const ConvertOpti
     ScriptedDialogs dialogs;
     CustomSettings settings;
     const std::string dest = dir.withSlash() + "Out.Txt";
-    if (CheckCustomInput(VendorFile, dest, vendorFormat(), settings)) {
+    if (Shown(CheckCustomInput(VendorFile, dest, vendorFormat(), settings))) {
         ConvertFileNames names;
-        ConvertCustomFile(names, VendorFile, dest, settings, options);
+        Shown(ConvertCustomFile(names, VendorFile, dest, settings, options));
     }
     return dialogs.boxes();
 }
@@ -105,11 +105,13 @@ TEST(RealData, LineNumbersCountTheHeaderLine)
                              "1985-13-03,300,302.5,298,299,1000\r\n");
     ScriptedDialogs dialogs;
     CustomSettings settings;
-    ASSERT_TRUE(CheckCustomInput(source, dir.withSlash() + "Out.Txt", vendorFormat(), settings));
+    ASSERT_TRUE(
+        Shown(CheckCustomInput(source, dir.withSlash() + "Out.Txt", vendorFormat(), settings)));
     ConvertFileNames names;
     ConvertOptions options;
     options.FirstLineHoldsNames = true;
-    EXPECT_FALSE(ConvertCustomFile(names, source, dir.withSlash() + "Out.Txt", settings, options));
+    EXPECT_FALSE(
+        Shown(ConvertCustomFile(names, source, dir.withSlash() + "Out.Txt", settings, options)));
     EXPECT_EQ(dialogs.texts(),
               std::vector<std::string>{"Invalid field value at line 3 in file\r\n" + source});
 }
@@ -133,7 +135,7 @@ TEST(RealData, EveryConverterCanKeepTheLatestQuotes)
     ConvertFileNames names;
     ConvertOptions options;
     options.KeepLatestQuotes = true;
-    EXPECT_TRUE(ConvertCSIFile(names, source, dir.withSlash() + "Out.Txt", options));
+    EXPECT_TRUE(Shown(ConvertCSIFile(names, source, dir.withSlash() + "Out.Txt", options)));
     const std::vector<std::string> lines = linesOf(dir.read("Out.Txt"));
     ASSERT_EQ(lines.size(), 500u);
     EXPECT_EQ(lines.front(), "01/01/02, 215.25, 216.50, 214.75, 216.00, 350, 905");

@@ -1,8 +1,11 @@
 #include "app/CommandLine.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -31,8 +34,8 @@
 #include "platform/Files.h"
 #include "platform/Homes.h"
 #include "platform/RuntimeError.h"
+#include "platform/qt/Canvas.h"
 #include "platform/qt/ChartPicture.h"
-#include "platform/qt/PictureBox.h"
 #include "platform/qt/Twips.h"
 #include "settings/QuoteRange.h"
 
@@ -172,42 +175,56 @@ private:
     Rgb m_color = Colors::Black;
 };
 
-// The main window's four chart panels without the window: picture boxes that are never shown,
-// laid out as in the window at its designed size, on the offscreen platform.
+// The main window's four chart panels without the window: canvases at the primary screen's ratio
+// and logical DPI (the offscreen platform's), laid out as in the window at its designed size.
 class HeadlessPanels final : public LayoutTarget {
 public:
     HeadlessPanels()
     {
-        m_client = std::make_unique<QWidget>();
-        // The screen the panels measure themselves by, named once instead of looked up on
-        // every drawing call of a window that has none.
-        m_client->setScreen(QGuiApplication::primaryScreen());
-        m_client->setGeometry(0, 0, twipsToPixelsX(m_client.get(), DesignedClientWidth),
-                              twipsToPixelsY(m_client.get(), DesignedClientHeight));
-        for (int i = 1; i <= 4; ++i) {
-            auto* box =
-                new PictureBox(frmMain::panelBackground(i, m_client->palette()), m_client.get());
-            box->setObjectName(QStringLiteral("Pic%1").arg(i));
-            m_boxes.push_back(box);
-        }
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+        // Whole numbers, as a widget on that screen has them.
+        m_dpiX = screen != nullptr ? std::round(screen->logicalDotsPerInchX()) : 96.0;
+        m_dpiY = screen != nullptr ? std::round(screen->logicalDotsPerInchY()) : 96.0;
+        const QPalette palette = QApplication::palette();
+        m_background = palette.color(QPalette::Window);
+        for (int i = 1; i <= 4; ++i)
+            m_panels.push_back({std::make_unique<Canvas>(frmMain::panelBackground(i, palette),
+                                                         QSize(1, 1), ratio, m_dpiX, m_dpiY),
+                                QRect()});
         ScaleMainWindow(*this, DesignedClientWidth, DesignedClientHeight + NonClientHeight);
     }
 
     void place(const std::string& control, double left, double top, double width,
                double height) override
     {
-        for (PictureBox* box : m_boxes)
-            if (box->objectName().toStdString() == control)
-                setGeometryTwips(box, left, top, width, height);
+        for (std::size_t i = 0; i < m_panels.size(); ++i)
+            if (control == "Pic" + std::to_string(i + 1)) {
+                Panel& panel = m_panels[i];
+                panel.geometry = twipsToPixelRect(m_dpiX, m_dpiY, left, top, width, height);
+                panel.canvas->resize(panel.geometry.size());
+            }
     }
 
-    Surface& panel(int index) { return *m_boxes.at(static_cast<std::size_t>(index - 1)); }
-    std::vector<const PictureBox*> boxes() const { return {m_boxes.begin(), m_boxes.end()}; }
-    QColor background() const { return m_client->palette().color(QPalette::Window); }
+    Surface& panel(int index) { return *m_panels.at(static_cast<std::size_t>(index - 1)).canvas; }
+    std::vector<PlacedCanvas> placed() const
+    {
+        std::vector<PlacedCanvas> placed;
+        for (const Panel& panel : m_panels)
+            placed.push_back({panel.canvas.get(), panel.geometry});
+        return placed;
+    }
+    QColor background() const { return m_background; }
 
 private:
-    std::unique_ptr<QWidget> m_client;
-    std::vector<PictureBox*> m_boxes;
+    struct Panel {
+        std::unique_ptr<Canvas> canvas;
+        QRect geometry;
+    };
+    double m_dpiX = 96.0;
+    double m_dpiY = 96.0;
+    QColor m_background;
+    std::vector<Panel> m_panels;
 };
 
 // Only the toolkit's critical and fatal messages reach standard error.
@@ -421,7 +438,7 @@ int analyse(const AnalyseRequest& request, const char* argv0)
         dialogs.print(AutomateMainPanels(*state, *last, panel, request.automate, none[0]));
     }
 
-    // The panels: picture boxes when a PNG is asked for, otherwise nothing at all.
+    // The panels: canvases when a PNG is asked for, otherwise nothing at all.
     std::unique_ptr<QApplication> application;
     std::unique_ptr<HeadlessPanels> boxes;
     std::array<Surface*, 4> panels = nowhere;
@@ -434,7 +451,7 @@ int analyse(const AnalyseRequest& request, const char* argv0)
         qInstallMessageHandler(quietToolkit);
         application = std::make_unique<QApplication>(qtArgc, qtArgv);
         boxes = std::make_unique<HeadlessPanels>();
-        // A PNG is the boxes' images; an SVG only takes their places and draws anew.
+        // A PNG is the canvases' images; an SVG only takes their places and draws anew.
         if (chartPictureKind(request.chart) == ChartPictureKind::Png)
             for (int i = 1; i <= 4; ++i)
                 panels[static_cast<std::size_t>(i - 1)] = &boxes->panel(i);
@@ -450,7 +467,7 @@ int analyse(const AnalyseRequest& request, const char* argv0)
     const ChartSeries series = AnalyseWorkingRange(*state, *last);
     std::vector<Output> outputs;
     if (!request.chart.empty()) {
-        const std::vector<const PictureBox*> pictures = boxes->boxes();
+        const std::vector<PlacedCanvas> pictures = boxes->placed();
         QByteArray bytes;
         if (chartPictureKind(request.chart) == ChartPictureKind::Svg) {
             bytes = panelsSvg(

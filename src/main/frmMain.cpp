@@ -584,9 +584,9 @@ void frmMain::mnuFileExportChart_Click()
 
 void frmMain::exportChart(const std::string& path)
 {
-    std::vector<const PictureBox*> panels;
+    std::vector<PlacedCanvas> panels;
     for (int i = 1; i <= 4; ++i)
-        panels.push_back(picture(i));
+        panels.push_back({&picture(i)->canvas(), picture(i)->geometry()});
     // The vectors come from the same analysis and drawing routines as the panels' images.
     const ChartSeries series = AnalyseWorkingRange(m_state, *m_last);
     writeChartPicture(path, panels, m_client->palette().color(QPalette::Window),

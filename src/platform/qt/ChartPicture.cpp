@@ -11,7 +11,7 @@
 #include "platform/Files.h"
 #include "platform/RuntimeError.h"
 #include "platform/Surface.h"
-#include "platform/qt/PictureBox.h"
+#include "platform/qt/Canvas.h"
 #include "platform/qt/VectorSurface.h"
 
 namespace {
@@ -28,11 +28,11 @@ bool endsWith(const std::string& path, const std::string& lowerEnding)
 }
 
 // The rectangle, in the parent's logical pixels, that holds every panel.
-QRect boundsOf(const std::vector<const PictureBox*>& panels)
+QRect boundsOf(const std::vector<PlacedCanvas>& panels)
 {
     QRect bounds;
-    for (const PictureBox* panel : panels)
-        bounds = bounds.united(panel->geometry());
+    for (const PlacedCanvas& panel : panels)
+        bounds = bounds.united(panel.geometry);
     return bounds;
 }
 
@@ -51,10 +51,10 @@ ChartPictureKind chartPictureKind(const std::string& path)
     return ChartPictureKind::None;
 }
 
-QImage panelsImage(const std::vector<const PictureBox*>& panels, const QColor& background)
+QImage panelsImage(const std::vector<PlacedCanvas>& panels, const QColor& background)
 {
     const QRect bounds = boundsOf(panels);
-    const qreal ratio = panels.empty() ? 1.0 : panels.front()->image().devicePixelRatio();
+    const qreal ratio = panels.empty() ? 1.0 : panels.front().canvas->image().devicePixelRatio();
     // Composed in device pixels, so that every panel's pixels are copied and none resampled.
     const auto device = [ratio](int logical) {
         return static_cast<int>(std::lround(logical * ratio));
@@ -64,31 +64,32 @@ QImage panelsImage(const std::vector<const PictureBox*>& panels, const QColor& b
     {
         QPainter painter(&picture);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const PictureBox* panel : panels) {
-            QImage image = panel->image();
+        for (const PlacedCanvas& panel : panels) {
+            QImage image = panel.canvas->image();
             image.setDevicePixelRatio(1.0);
-            const QPoint at = panel->geometry().topLeft() - bounds.topLeft();
+            const QPoint at = panel.geometry.topLeft() - bounds.topLeft();
             painter.drawImage(QPoint(device(at.x()), device(at.y())), image);
         }
     }
     // The picture's resolution is the screen's: its logical DPI times the pixel ratio.
     if (!panels.empty()) {
-        const PictureBox* first = panels.front();
+        const Canvas& first = *panels.front().canvas;
         picture.setDotsPerMeterX(
-            static_cast<int>(std::lround(first->logicalDpiX() * ratio / MetresPerInch)));
+            static_cast<int>(std::lround(first.dpiX() * ratio / MetresPerInch)));
         picture.setDotsPerMeterY(
-            static_cast<int>(std::lround(first->logicalDpiY() * ratio / MetresPerInch)));
+            static_cast<int>(std::lround(first.dpiY() * ratio / MetresPerInch)));
     }
     picture.setDevicePixelRatio(ratio);
     return picture;
 }
 
-QByteArray panelsSvg(const std::vector<const PictureBox*>& panels, const QColor& background,
+QByteArray panelsSvg(const std::vector<PlacedCanvas>& panels, const QColor& background,
                      const DrawPanels& draw)
 {
     const QRect bounds = boundsOf(panels);
     // The picture's units are the window's logical pixels, so that it has the window's size.
-    const int dpi = panels.empty() ? 96 : panels.front()->logicalDpiX();
+    const int dpi =
+        panels.empty() ? 96 : static_cast<int>(std::lround(panels.front().canvas->dpiX()));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QSvgGenerator generator;
@@ -104,12 +105,13 @@ QByteArray panelsSvg(const std::vector<const PictureBox*>& panels, const QColor&
     std::vector<std::unique_ptr<VectorSurface>> surfaces;
     std::vector<Surface*> drawn;
     const double twipsPerPixel = TwipsPerInch / dpi;
-    for (const PictureBox* panel : panels) {
-        const QPoint at = panel->geometry().topLeft() - bounds.topLeft();
-        const QRectF place(at.x() * twipsPerPixel, at.y() * twipsPerPixel, panel->width(),
-                           panel->height());
+    for (const PlacedCanvas& panel : panels) {
+        const QPoint at = panel.geometry.topLeft() - bounds.topLeft();
+        const QRectF place(at.x() * twipsPerPixel, at.y() * twipsPerPixel,
+                           panel.geometry.width() * TwipsPerInch / panel.canvas->dpiX(),
+                           panel.geometry.height() * TwipsPerInch / panel.canvas->dpiY());
         surfaces.push_back(
-            std::make_unique<VectorSurface>(painter, dpi, place, panel->backColor()));
+            std::make_unique<VectorSurface>(painter, dpi, place, panel.canvas->backColor()));
         drawn.push_back(surfaces.back().get());
     }
     draw(drawn);
@@ -129,7 +131,7 @@ QByteArray pngBytes(const QImage& image)
     return bytes;
 }
 
-void writeChartPicture(const std::string& path, const std::vector<const PictureBox*>& panels,
+void writeChartPicture(const std::string& path, const std::vector<PlacedCanvas>& panels,
                        const QColor& background, const DrawPanels& draw)
 {
     QByteArray bytes;

@@ -42,14 +42,20 @@ double pixelsToTwipsY(const QWidget* widget, int pixels)
     return pixels * 1440.0 / dpiY(widget);
 }
 
+QRect twipsToPixelRect(double dpiX, double dpiY, double left, double top, double width,
+                       double height)
+{
+    const auto pixels = [](double twips, double dpi) {
+        return static_cast<int>(std::lround(twips * dpi / 1440.0));
+    };
+    const int x = pixels(left, dpiX);
+    const int y = pixels(top, dpiY);
+    return {x, y, pixels(left + width, dpiX) - x, pixels(top + height, dpiY) - y};
+}
+
 void setGeometryTwips(QWidget* widget, double left, double top, double width, double height)
 {
-    const int x = twipsToPixelsX(widget, left);
-    const int y = twipsToPixelsY(widget, top);
-    // Round the edges rather than the sizes, so that neighbouring cells meet without gaps.
-    const int right = twipsToPixelsX(widget, left + width);
-    const int bottom = twipsToPixelsY(widget, top + height);
-    widget->setGeometry(x, y, right - x, bottom - y);
+    widget->setGeometry(twipsToPixelRect(dpiX(widget), dpiY(widget), left, top, width, height));
 }
 
 void setFixedSizeTwips(QWidget* widget, double width, double height)

@@ -14,6 +14,11 @@ double pixelsToTwipsY(const QWidget* widget, int pixels);
 // lays out.
 constexpr double NonClientHeight = 600;
 
+// The pixels of a rectangle given in twips at a logical DPI: the edges are rounded, not the sizes,
+// so that neighbouring rectangles meet without gaps.
+QRect twipsToPixelRect(double dpiX, double dpiY, double left, double top, double width,
+                       double height);
+
 // Places a widget at a rectangle given in twips of its parent.
 void setGeometryTwips(QWidget* widget, double left, double top, double width, double height);
 // A fixed client size in twips (the program's dialogs are of fixed size).

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <memory>
 
 #include "platform/Files.h"
 #include "platform/RuntimeError.h"
@@ -101,20 +100,17 @@ QByteArray panelsSvg(const std::vector<const PictureBox*>& panels, const QColor&
     if (!painter.begin(&generator))
         throw RuntimeError("Path/File access error");
     painter.fillRect(QRect(QPoint(0, 0), bounds.size()), background);
-    std::vector<std::unique_ptr<VectorSurface>> surfaces;
+    VectorPicture picture(painter, dpi);
     std::vector<Surface*> drawn;
     const double twipsPerPixel = TwipsPerInch / dpi;
     for (const PictureBox* panel : panels) {
         const QPoint at = panel->geometry().topLeft() - bounds.topLeft();
         const QRectF place(at.x() * twipsPerPixel, at.y() * twipsPerPixel, panel->width(),
                            panel->height());
-        surfaces.push_back(
-            std::make_unique<VectorSurface>(painter, dpi, place, panel->backColor()));
-        drawn.push_back(surfaces.back().get());
+        drawn.push_back(&picture.addSurface(place, panel->backColor()));
     }
     draw(drawn);
-    for (const auto& surface : surfaces)
-        surface->finish();
+    picture.finish();
     painter.end();
     return bytes;
 }

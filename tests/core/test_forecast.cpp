@@ -9,6 +9,7 @@
 #include "support/FixedToday.h"
 #include "support/RecordingSurface.h"
 #include "support/ScriptedDialogs.h"
+#include "support/States.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +26,8 @@ namespace {
 
 constexpr double tolerance = 1e-9;
 
-// A state and the main window's last analysis, which the forecast starts from and keeps its
-// estimates in.
-struct Forecasting {
-    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
-    std::unique_ptr<ChartSeries> last = std::make_unique<ChartSeries>();
-    ProgramState* operator->() const { return state.get(); }
-    ProgramState& operator*() const { return *state; }
-};
-
 // What the forecast window does on activation: the analysis, its estimates kept, the chart.
-void drawForecastChart(Forecasting& state, Surface& panel)
+void drawForecastChart(AnalysedState& state, Surface& panel)
 {
     const ChartSeries series = AnalyseWorkingRange(*state, *state.last);
     state.last->ForecastValues = series.ForecastValues;
@@ -56,9 +48,9 @@ struct Cycle {
 
 // `count` quotes, each opening at 99.5 and closing at `close` with a high of 101 and a low of 99,
 // the last one dated `lastDate` and the others a weekday earlier each.
-Forecasting quotesState(int count, double close = 100, const std::string& lastDate = "01/04/02")
+AnalysedState quotesState(int count, double close = 100, const std::string& lastDate = "01/04/02")
 {
-    Forecasting state;
+    AnalysedState state;
     state->QuoteFileName = "Corn.Txt";
     state->CurrencyFormat = "####0.00";
     Date day = *parseDate(lastDate);
@@ -386,7 +378,7 @@ TEST(ForecastLabels, ArePrintedAtTheLeftEdgeInBoldArial)
 namespace {
 // The worked range: the last 25 days reach up to 104 and down to 96 and close at 100; an older
 // day outside them has the largest daily range, 7.
-Forecasting workedRange()
+AnalysedState workedRange()
 {
     auto state = quotesState(40, 100);
     state->Quotes[20].High = 104;

@@ -21,30 +21,6 @@ constexpr double tolerance = 1e-9;
 
 using Day = PriceDay;
 
-// A state and the series of its last analysis, as the main window holds them.
-struct Analysed {
-    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
-    std::unique_ptr<ChartSeries> last = std::make_unique<ChartSeries>();
-    ProgramState* operator->() const { return state.get(); }
-    ProgramState& operator*() const { return *state; }
-};
-
-Analysed newState()
-{
-    Analysed state;
-    state->CurrencyFormat = "####0.00";
-    state->MovingAverageIndex = "3";
-    state->ChartType = "Line Chart";
-    return state;
-}
-
-// Loads the days as the working range of a quote file.
-void loadDays(ProgramState& state, const std::vector<Day>& days)
-{
-    loadPriceDays(state, days, [](std::size_t) { return "01/02/95"; });
-    state.QuoteFileName = "TEST.Txt";
-}
-
 void setCycle(ProgramState& state, std::size_t row, double weight, double period, double shift = 0)
 {
     state.Cycles[row].Weight = weight;
@@ -76,14 +52,14 @@ std::size_t frameCount(ProgramState& state, double width, double height, OpKind 
 }
 
 // The analysis of the working range from the last one, kept as the refresh keeps it.
-const ChartSeries& analysed(Analysed& state)
+const ChartSeries& analysed(AnalysedState& state)
 {
     *state.last = AnalyseWorkingRange(*state, *state.last);
     return *state.last;
 }
 
 // The residual step alone on the last analysis, kept as the refresh keeps it.
-const ChartSeries& residualAnalysed(Analysed& state)
+const ChartSeries& residualAnalysed(AnalysedState& state)
 {
     analyseResidual(*state, *state.last);
     return *state.last;
@@ -115,7 +91,7 @@ TEST(ClearChartPanel, DrawsDashedQuarterLinesAndASolidMiddleLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto state = newState();
+        auto state = chartState("TEST.Txt", "3");
         state->NumQuotes = c.numQuotes;
         const double height = 1000;
         RecordingSurface panel(c.width, height);
@@ -150,7 +126,7 @@ TEST(ClearChartPanel, DrawsDashedQuarterLinesAndASolidMiddleLine)
 
 TEST(ClearChartPanel, APanelWithoutWidthGetsOneDashALineInsteadOfHanging)
 {
-    auto state = newState();
+    auto state = chartState("TEST.Txt", "3");
     RecordingSurface panel(0, 600);
     ClearChartPanel(*state, panel);
     EXPECT_EQ(panel.count(OpKind::Point), 2u);
@@ -172,7 +148,7 @@ TEST(DrawDayTicks, DrawsOneTickADayLongerEveryFifthAndTenthDay)
     const double height = 1000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto state = newState();
+        auto state = chartState("TEST.Txt", "3");
         state->NumQuotes = c.numQuotes;
         RecordingSurface panel(width, height);
         panel.setColor(Colors::Blue);
@@ -210,7 +186,7 @@ TEST(DrawDayTicks, DrawsOneTickADayLongerEveryFifthAndTenthDay)
 
 TEST(DrawPriceLabels, PrintsTopMiddleAndBottomThroughTheNumberPattern)
 {
-    auto state = newState();
+    auto state = chartState("TEST.Txt", "3");
     RecordingSurface panel(4000, 2000);
     panel.setColor(Colors::Magenta);
     DrawPriceLabels(*state, panel, 100, 80);
@@ -246,13 +222,13 @@ TEST(HasActiveCycle, NeedsARowWithBothWeightAndPeriod)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto state = newState();
+        auto state = chartState("TEST.Txt", "3");
         state->Cycles[3].Shift = 4;
         state->Cycles[3].Decay = 9;
         setCycle(*state, 10, c.weight, c.period, 7);
         EXPECT_EQ(HasActiveCycle(*state), c.expected);
     }
-    auto empty = newState();
+    auto empty = chartState("TEST.Txt", "3");
     EXPECT_FALSE(HasActiveCycle(*empty));
 }
 
@@ -261,8 +237,8 @@ TEST(HasActiveCycle, NeedsARowWithBothWeightAndPeriod)
 TEST(DrawPriceChart, WidensThePriceRangeAndLabelsIt)
 {
     ScriptedDialogs dialogs;
-    auto state = newState();
-    loadDays(*state, {{90, 95, 85, 92}, {106, 110, 105, 108}, {89, 90, 88, 89}});
+    auto state = chartState("TEST.Txt", "3");
+    loadChartDays(*state, {{90, 95, 85, 92}, {106, 110, 105, 108}, {89, 90, 88, 89}});
     RecordingSurface panel(4000, 2000);
     ShowMessages(DrawPriceChart(*state, analysed(state), panel));
 
@@ -302,10 +278,10 @@ TEST(DrawPriceChart, DrawsTheDaysInTheStyleNamedByTheExactChartType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto state = newState();
+        auto state = chartState("TEST.Txt", "3");
         state->ChartType = c.chartType;
         state->MovingAverageIndex = "0";
-        loadDays(*state, {{10, 12, 9, 11}, {11, 12, 9, 10}, {10.5, 12, 9, 10.5}});
+        loadChartDays(*state, {{10, 12, 9, 11}, {11, 12, 9, 10}, {10.5, 12, 9, 10.5}});
         RecordingSurface panel(4000, 1000);
         ShowMessages(DrawPriceChart(*state, analysed(state), panel));
 
@@ -335,10 +311,10 @@ TEST(DrawPriceChart, DrawsTheDaysInTheStyleNamedByTheExactChartType)
 
 TEST(DrawPriceChart, DrawsAHighLowBarWithTheOpenTickLeftAndTheCloseTickRight)
 {
-    auto state = newState();
+    auto state = chartState("TEST.Txt", "3");
     state->ChartType = "Daily Bar Chart";
     state->MovingAverageIndex = "0";
-    loadDays(*state, {{100, 110, 90, 105}, {104, 106, 95, 96}});
+    loadChartDays(*state, {{100, 110, 90, 105}, {104, 106, 95, 96}});
     const double height = 1500;
     RecordingSurface panel(3000, height);
     ShowMessages(DrawPriceChart(*state, analysed(state), panel));
@@ -363,11 +339,11 @@ TEST(DrawPriceChart, DrawsAHighLowBarWithTheOpenTickLeftAndTheCloseTickRight)
 
 TEST(DrawPriceChart, DrawsCandlesWithShadowsToTheBodyAndHollowDownDays)
 {
-    auto state = newState();
+    auto state = chartState("TEST.Txt", "3");
     state->ChartType = "Candlestick Chart";
     state->MovingAverageIndex = "0";
     // An up day, a down day and a day that closes where it opened.
-    loadDays(*state, {{10, 12, 9, 11}, {11, 12, 9, 10}, {10.5, 12, 9, 10.5}});
+    loadChartDays(*state, {{10, 12, 9, 11}, {11, 12, 9, 10}, {10.5, 12, 9, 10.5}});
     const double height = 1000;
     RecordingSurface panel(4000, height);
     ShowMessages(DrawPriceChart(*state, analysed(state), panel));
@@ -406,10 +382,10 @@ TEST(DrawPriceChart, DrawsCandlesWithShadowsToTheBodyAndHollowDownDays)
 
 TEST(DrawPriceChart, DrawsTheMovingAverageInMagentaOverThePricesAndBeforeTheLabels)
 {
-    auto state = newState();
+    auto state = chartState("TEST.Txt", "3");
     state->ChartType = "Daily Bar Chart";
     state->MovingAverageIndex = "3";
-    loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}, {12, 12, 8, 8}});
+    loadChartDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}, {12, 12, 8, 8}});
     const double height = 1200;
     RecordingSurface panel(5000, height);
     ShowMessages(DrawPriceChart(*state, analysed(state), panel));
@@ -464,9 +440,9 @@ TEST(DrawPriceChart, AWindowLengthOfZeroDrawsNoMovingAverageButOneDrawsTheCloses
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto state = newState();
+        auto state = chartState("TEST.Txt", "3");
         state->MovingAverageIndex = c.index;
-        loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}});
+        loadChartDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}});
         RecordingSurface panel(4000, 1000);
         ShowMessages(DrawPriceChart(*state, analysed(state), panel));
         std::size_t shapes = 0;
@@ -482,9 +458,9 @@ TEST(DrawPriceChart, AWindowLengthOfZeroDrawsNoMovingAverageButOneDrawsTheCloses
 TEST(DrawPriceChart, AnUnreadableWindowLengthIsReportedAndTheChartStillGetsItsLabels)
 {
     ScriptedDialogs dialogs;
-    auto state = newState();
+    auto state = chartState("TEST.Txt", "3");
     state->MovingAverageIndex = "abc";
-    loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}});
+    loadChartDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}});
     state.last->MovingAverage[2] = 42;
     RecordingSurface panel(4000, 1000);
     ShowMessages(DrawPriceChart(*state, analysed(state), panel));
@@ -500,8 +476,8 @@ TEST(DrawPriceChart, AnUnreadableWindowLengthIsReportedAndTheChartStillGetsItsLa
 TEST(DrawPriceChart, WithoutAQuoteFileLeavesThePanelAndTheScaleAlone)
 {
     ScriptedDialogs dialogs;
-    auto state = newState();
-    loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}});
+    auto state = chartState("TEST.Txt", "3");
+    loadChartDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}});
     state->QuoteFileName.clear();
     state.last->PriceScaleMax = 7;
     state.last->PriceScaleMin = 3;
@@ -516,8 +492,8 @@ TEST(DrawPriceChart, WithoutAQuoteFileLeavesThePanelAndTheScaleAlone)
 TEST(DrawPriceChart, AFlatPriceRangeReportsADivisionByZeroWithThePanelAsCleared)
 {
     ScriptedDialogs dialogs;
-    auto state = newState();
-    loadDays(*state, {{100, 100, 100, 100}, {100, 100, 100, 100}, {100, 100, 100, 100}});
+    auto state = chartState("TEST.Txt", "3");
+    loadChartDays(*state, {{100, 100, 100, 100}, {100, 100, 100, 100}, {100, 100, 100, 100}});
     state.last->MovingAverage[1] = 42;
     RecordingSurface panel(4000, 1000);
     RecordingSurface cleared(4000, 1000);
@@ -536,7 +512,7 @@ TEST(DrawPriceChart, AFlatPriceRangeReportsADivisionByZeroWithThePanelAsCleared)
 
 TEST(DrawComponentCycles, DrawsEachActiveRowOnTheScaleOf105InThePanelsColour)
 {
-    auto state = newState();
+    auto state = chartState("TEST.Txt", "3");
     setCycle(*state, 2, 100, 20);
     setCycle(*state, 5, 30, 0); // inactive
     const double height = 2100;
@@ -567,8 +543,8 @@ TEST(DrawComponentCycles, DrawsEachActiveRowOnTheScaleOf105InThePanelsColour)
 
 TEST(DrawCompositeCycle, DrawsTheCompositeInBlueOnTheScaleOf110)
 {
-    auto state = newState();
-    loadDays(*state, std::vector<Day>(9, Day{10, 11, 9, 10}));
+    auto state = chartState("TEST.Txt", "3");
+    loadChartDays(*state, std::vector<Day>(9, Day{10, 11, 9, 10}));
     setCycle(*state, 1, 50, 20);
     setCycle(*state, 2, 34, 20);
     setCycle(*state, 3, 16, 20);
@@ -594,7 +570,7 @@ TEST(DrawCompositeCycle, DrawsTheCompositeInBlueOnTheScaleOf110)
 
 TEST(DrawCompositeCycle, WithoutQuotesIsASinglePointAtTheRightEdge)
 {
-    auto state = newState();
+    auto state = chartState("TEST.Txt", "3");
     setCycle(*state, 1, 100, 20);
     computeComponentCycles(*state, *state.last);
     RecordingSurface panel(5000, 2200);
@@ -608,7 +584,7 @@ TEST(DrawCompositeCycle, WithoutQuotesIsASinglePointAtTheRightEdge)
 
 TEST(DrawCompositeCycle, DrawsNothingWithoutAnActiveRow)
 {
-    auto state = newState();
+    auto state = chartState("TEST.Txt", "3");
     state.last->Composite[1] = 50;
     RecordingSurface panel(5000, 2200);
     DrawCompositeCycle(*state, *state.last, panel);
@@ -621,8 +597,7 @@ class ResidualPanel : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        state = newState();
-        state->QuoteFileName = "TEST.Txt";
+        state = chartState("TEST.Txt", "3");
         state.last->PriceScaleMax = 100;
         state.last->PriceScaleMin = -100;
         setCycle(*state, 1, 100, 20);
@@ -635,7 +610,7 @@ protected:
             state.last->Composite[d + 1] = 0;
         }
     }
-    Analysed state;
+    AnalysedState state;
     RecordingSurface panel{5000, 2000};
 };
 
@@ -711,8 +686,8 @@ TEST_F(ResidualPanel, IsNotDrawnWithoutAQuoteFileAnActiveRowOrQuotes)
 TEST(RefreshMainPanels, ClearsDrawsAndTicksTheFourPanelsInOrder)
 {
     ScriptedDialogs dialogs;
-    auto state = newState();
-    loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}, {12, 12, 8, 8}});
+    auto state = chartState("TEST.Txt", "3");
+    loadChartDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}, {12, 12, 8, 8}});
     setCycle(*state, 1, 100, 4);
     RecordingSurface pic1(5000, 1000), pic2(5000, 1000), pic3(5000, 1000), pic4(5000, 1000);
     TablePanel parameters;
@@ -741,8 +716,8 @@ TEST(RefreshMainPanels, ClearsDrawsAndTicksTheFourPanelsInOrder)
 TEST(RefreshMainPanels, AFlatPriceRangeStopsTheRedrawAtTheResidual)
 {
     ScriptedDialogs dialogs;
-    auto state = newState();
-    loadDays(*state, {{100, 100, 100, 100}, {100, 100, 100, 100}, {100, 100, 100, 100}});
+    auto state = chartState("TEST.Txt", "3");
+    loadChartDays(*state, {{100, 100, 100, 100}, {100, 100, 100, 100}, {100, 100, 100, 100}});
     setCycle(*state, 1, 100, 20);
     RecordingSurface pic1(5000, 1000), pic2(5000, 1000), pic3(5000, 1000), pic4(5000, 1000);
     TablePanel parameters;
@@ -765,8 +740,8 @@ TEST(RefreshMainPanels, AFlatPriceRangeStopsTheRedrawAtTheResidual)
 TEST(RefreshMainPanels, AWindowsTrapShowsWhatWasToldBeforeTheFailureThatEndedIt)
 {
     ScriptedDialogs dialogs;
-    auto state = newState();
-    loadDays(*state, {{100, 100, 100, 100}, {100, 100, 100, 100}, {100, 100, 100, 100}});
+    auto state = chartState("TEST.Txt", "3");
+    loadChartDays(*state, {{100, 100, 100, 100}, {100, 100, 100, 100}, {100, 100, 100, 100}});
     setCycle(*state, 1, 100, 20);
     RecordingSurface pic1(5000, 1000), pic2(5000, 1000), pic3(5000, 1000), pic4(5000, 1000);
     TablePanel parameters;
@@ -781,9 +756,9 @@ TEST(RefreshMainPanels, AWindowsTrapShowsWhatWasToldBeforeTheFailureThatEndedIt)
 TEST(RefreshMainPanels, AnUnreadableWindowLengthIsReportedOnceAndThePreviousAverageKept)
 {
     ScriptedDialogs dialogs;
-    auto state = newState();
+    auto state = chartState("TEST.Txt", "3");
     state->MovingAverageIndex = "abc";
-    loadDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}, {12, 12, 8, 8}});
+    loadChartDays(*state, {{10, 11, 9, 10}, {10, 14, 10, 13}, {13, 13, 12, 12.5}, {12, 12, 8, 8}});
     setCycle(*state, 1, 100, 4);
     state.last->MovingAverage.fill(11);
     RecordingSurface pic1(5000, 1000), pic2(5000, 1000), pic3(5000, 1000), pic4(5000, 1000);

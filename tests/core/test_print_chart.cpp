@@ -27,21 +27,6 @@ constexpr double PanelTop = 4 * 292.5 + 2 * 243.75;
 
 using Day = PriceDay;
 
-std::unique_ptr<ProgramState> newState()
-{
-    auto state = std::make_unique<ProgramState>();
-    state->CurrencyFormat = "####0.00";
-    state->ChartType = "Line Chart";
-    state->QuoteFileName = "GOLD.Txt";
-    return state;
-}
-
-void loadDays(ProgramState& state, const std::vector<Day>& days)
-{
-    loadPriceDays(state, days,
-                  [](std::size_t i) { return "03/" + std::to_string((i - 1) % 28 + 1) + "/02"; });
-}
-
 // `count` days between 95 and 105 that alternate up and down, except that day 1 reaches the
 // high of 110 and day 2 the low of 90.
 std::vector<Day> rangeOf110To90(std::size_t count)
@@ -97,13 +82,13 @@ std::vector<RecordedOp> priceShapes(const RecordingSurface& printer, int days)
 
 class PrintChartTest : public ::testing::Test {
 protected:
-    std::unique_ptr<ProgramState> state = newState();
+    AnalysedState state = chartState("GOLD.Txt");
     RecordingSurface printer{LetterWidth, LetterHeight};
 };
 
 TEST_F(PrintChartTest, PrintsTheFileNameAndTheDateSpanCentredInBoldArial)
 {
-    loadDays(*state, rangeOf110To90(100));
+    loadChartDays(*state, rangeOf110To90(100));
     state->Quotes[1].Date = "3/1/2002";
     state->Quotes[100].Date = "07/19/02";
     PrintChart(*state, AnalyseWorkingRange(*state), printer);
@@ -127,7 +112,7 @@ TEST_F(PrintChartTest, PrintsTheFileNameAndTheDateSpanCentredInBoldArial)
 
 TEST_F(PrintChartTest, OnLetterPaperAHundredDaysFillThePanelUpToTheLabelEdge)
 {
-    loadDays(*state, rangeOf110To90(100));
+    loadChartDays(*state, rangeOf110To90(100));
     PrintChart(*state, AnalyseWorkingRange(*state), printer);
 
     const double xR = 10800;
@@ -150,7 +135,7 @@ TEST_F(PrintChartTest, OnLetterPaperAHundredDaysFillThePanelUpToTheLabelEdge)
 
 TEST_F(PrintChartTest, LabelsTheNineReferenceLinesFrom108_89Down)
 {
-    loadDays(*state, rangeOf110To90(100));
+    loadChartDays(*state, rangeOf110To90(100));
     PrintChart(*state, AnalyseWorkingRange(*state), printer);
 
     const double xL = 10800 - LabelRoom;
@@ -184,7 +169,7 @@ TEST_F(PrintChartTest, LabelsTheNineReferenceLinesFrom108_89Down)
 
 TEST_F(PrintChartTest, LabelsFollowTheNumberFormat)
 {
-    loadDays(*state, rangeOf110To90(30));
+    loadChartDays(*state, rangeOf110To90(30));
     state->CurrencyFormat = "####0.0000";
     PrintChart(*state, AnalyseWorkingRange(*state), printer);
     const std::vector<std::string> texts = printer.printedTexts();
@@ -195,7 +180,7 @@ TEST_F(PrintChartTest, LabelsFollowTheNumberFormat)
 
 TEST_F(PrintChartTest, EveryTenthDayHasTheTallestTickAndEveryFifthTheMiddleOne)
 {
-    loadDays(*state, rangeOf110To90(100));
+    loadChartDays(*state, rangeOf110To90(100));
     PrintChart(*state, AnalyseWorkingRange(*state), printer);
 
     const double step = dayStep(100);
@@ -229,7 +214,7 @@ TEST_F(PrintChartTest, CandlesticksHaveHollowBodiesOnDownDays)
     days[2] = {10 + 90, 12 + 90, 9 + 90, 10 + 90};
     days[3].high = 110;
     days[4].low = 90;
-    loadDays(*state, days);
+    loadChartDays(*state, days);
     state->ChartType = "Candlestick Chart";
     PrintChart(*state, AnalyseWorkingRange(*state), printer);
 
@@ -267,7 +252,7 @@ TEST_F(PrintChartTest, DailyBarsHaveAHighLowBarAndOpenAndCloseTicks)
 {
     std::vector<Day> days = rangeOf110To90(30);
     days[2] = {100, 104, 96, 103};
-    loadDays(*state, days);
+    loadChartDays(*state, days);
     state->ChartType = "Daily Bar Chart";
     PrintChart(*state, AnalyseWorkingRange(*state), printer);
 
@@ -304,7 +289,7 @@ TEST_F(PrintChartTest, TheChartTypeIsComparedExactly)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sentence);
         RecordingSurface paper(LetterWidth, LetterHeight);
-        loadDays(*state, rangeOf110To90(30));
+        loadChartDays(*state, rangeOf110To90(30));
         state->ChartType = c.chartType;
         PrintChart(*state, AnalyseWorkingRange(*state), paper);
 
@@ -337,7 +322,7 @@ TEST_F(PrintChartTest, TheChartTypeIsComparedExactly)
 
 TEST_F(PrintChartTest, EndsTheDocumentOnceOnOnePageAndChangesNoState)
 {
-    loadDays(*state, rangeOf110To90(60));
+    loadChartDays(*state, rangeOf110To90(60));
     ChartSeries previous;
     previous.PriceScaleMax = 7;
     previous.PriceScaleMin = 3;
@@ -353,7 +338,7 @@ TEST_F(PrintChartTest, EndsTheDocumentOnceOnOnePageAndChangesNoState)
 
 TEST_F(PrintChartTest, ARangeWithoutHeightFailsAfterTheHeading)
 {
-    loadDays(*state, std::vector<Day>(30, Day{100, 100, 100, 100}));
+    loadChartDays(*state, std::vector<Day>(30, Day{100, 100, 100, 100}));
     try {
         PrintChart(*state, AnalyseWorkingRange(*state), printer);
         FAIL() << "no failure";

@@ -339,3 +339,18 @@ TEST_F(ExportTest, Screenshots)
     painter.end();
     drawn.save(QDir(shots).filePath("Export_Chart_svg_at_2x.png"));
 }
+
+// The chart of the shipped 500-quote sample with its three fitted cycles, as an SVG from the
+// command line, stays within 300 KB however the panels were cleared and drawn on the way.
+TEST(ExportAndCommandLine, TheSvgOfTheSampleStaysWithin300KB)
+{
+    TempDir folder;
+    const fs::path chart = folder.path() / "c.svg";
+    const ProcessResult run =
+        runProcess(ONDARA_EXECUTABLE, {"analyse", Shipped + "/SP500.Txt", "--automate", "3",
+                                       "--chart", chart.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string svg = readFile(chart);
+    EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(svg)).isValid());
+    EXPECT_LE(svg.size(), 300'000u);
+}

@@ -19,6 +19,22 @@ void loadPriceDays(ProgramState& state, const std::vector<PriceDay>& days,
     state.TotalQuotes = state.NumQuotes;
 }
 
+AnalysedState chartState(const std::string& fileName, const std::string& movingAverage)
+{
+    AnalysedState analysed;
+    analysed->CurrencyFormat = "####0.00";
+    analysed->ChartType = "Line Chart";
+    analysed->QuoteFileName = fileName;
+    analysed->MovingAverageIndex = movingAverage;
+    return analysed;
+}
+
+void loadChartDays(ProgramState& state, const std::vector<PriceDay>& days)
+{
+    loadPriceDays(state, days,
+                  [](std::size_t i) { return "03/" + std::to_string((i - 1) % 28 + 1) + "/02"; });
+}
+
 void loadDatedDays(ProgramState& state, const std::vector<DatedDay>& days, double volume,
                    double openInterest)
 {

@@ -3,11 +3,25 @@
 // refresh runs it.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/basAnalysis.h"
 #include "model/basConst.h"
+
+// A state and the series of its last analysis, as the main window holds them.
+struct AnalysedState {
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    std::unique_ptr<ChartSeries> last = std::make_unique<ChartSeries>();
+    ProgramState* operator->() const { return state.get(); }
+    ProgramState& operator*() const { return *state; }
+};
+
+// A state as the chart tests draw from, with no quotes and no last analysis: prices shown through
+// "####0.00", a line chart, the quote file `fileName` (none when empty) and the moving average
+// length `movingAverage` as the user typed it (none set when empty).
+AnalysedState chartState(const std::string& fileName, const std::string& movingAverage = {});
 
 // One trading day's prices.
 struct PriceDay {
@@ -21,6 +35,10 @@ struct PriceDay {
 // AllQuotes and the file name stay as they are.
 void loadPriceDays(ProgramState& state, const std::vector<PriceDay>& days,
                    const std::function<std::string(std::size_t)>& dateOf);
+
+// The days as the working range, as loadPriceDays puts them, day i dated in March 2002 on the
+// day of the month 1..28, starting again at 1 after the 28th.
+void loadChartDays(ProgramState& state, const std::vector<PriceDay>& days);
 
 // One dated trading day.
 struct DatedDay {

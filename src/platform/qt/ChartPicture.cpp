@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <memory>
 
 #include "platform/Files.h"
 #include "platform/RuntimeError.h"
@@ -102,7 +101,7 @@ QByteArray panelsSvg(const std::vector<PlacedCanvas>& panels, const QColor& back
     if (!painter.begin(&generator))
         throw RuntimeError("Path/File access error");
     painter.fillRect(QRect(QPoint(0, 0), bounds.size()), background);
-    std::vector<std::unique_ptr<VectorSurface>> surfaces;
+    VectorPicture picture(painter, dpi);
     std::vector<Surface*> drawn;
     const double twipsPerPixel = TwipsPerInch / dpi;
     for (const PlacedCanvas& panel : panels) {
@@ -110,13 +109,10 @@ QByteArray panelsSvg(const std::vector<PlacedCanvas>& panels, const QColor& back
         const QRectF place(at.x() * twipsPerPixel, at.y() * twipsPerPixel,
                            panel.geometry.width() * TwipsPerInch / panel.canvas->dpiX(),
                            panel.geometry.height() * TwipsPerInch / panel.canvas->dpiY());
-        surfaces.push_back(
-            std::make_unique<VectorSurface>(painter, dpi, place, panel.canvas->backColor()));
-        drawn.push_back(surfaces.back().get());
+        drawn.push_back(&picture.addSurface(place, panel.canvas->backColor()));
     }
     draw(drawn);
-    for (const auto& surface : surfaces)
-        surface->finish();
+    picture.finish();
     painter.end();
     return bytes;
 }

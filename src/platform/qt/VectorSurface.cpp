@@ -1,6 +1,7 @@
 #include "platform/qt/VectorSurface.h"
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -39,11 +40,72 @@ bool clipSegment(QPointF& a, QPointF& b, const QRectF& box)
     b = QPointF(bx, by);
     return true;
 }
+
+// The area the one-unit pen of lines paints along a path: its flat ends and mitred corners.
+QRectF strokeExtent(const QPainterPath& path)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(1.0);
+    stroker.setCapStyle(Qt::FlatCap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    return stroker.createStroke(path).boundingRect();
+}
+
+QRectF strokeExtent(const QPolygonF& polyline)
+{
+    QPainterPath path;
+    path.addPolygon(polyline);
+    return strokeExtent(path);
+}
+
+QRectF strokeExtent(const QRectF& outline)
+{
+    QPainterPath path;
+    path.addRect(outline);
+    return strokeExtent(path);
+}
 } // namespace
 
-VectorSurface::VectorSurface(QPainter& painter, double unitsPerInch, const QRectF& place,
-                             const QColor& background)
-    : m_painter(painter), m_unitsPerTwip(unitsPerInch / TwipsPerInch), m_place(place),
+VectorPicture::VectorPicture(QPainter& painter, double unitsPerInch)
+    : m_painter(painter), m_unitsPerInch(unitsPerInch)
+{
+}
+
+VectorSurface& VectorPicture::addSurface(const QRectF& place, const QColor& background)
+{
+    m_surfaces.push_back(
+        std::unique_ptr<VectorSurface>(new VectorSurface(*this, place, background)));
+    return *m_surfaces.back();
+}
+
+void VectorPicture::hold(const QRectF& extent, std::function<void()> paint)
+{
+    m_shapes.push_back({extent, std::move(paint)});
+}
+
+void VectorPicture::cover(const QRectF& area)
+{
+    // What lies beyond the device (a dash's last unit past a panel's right edge) shows nowhere.
+    const QPaintDevice& device = *m_painter.device();
+    const QRectF shown(0, 0, device.width(), device.height());
+    std::erase_if(m_shapes, [&](const Shape& shape) {
+        const QRectF visible = shape.extent.intersected(shown);
+        return visible.isEmpty() || area.contains(visible);
+    });
+}
+
+void VectorPicture::finish()
+{
+    for (const auto& surface : m_surfaces)
+        surface->finish();
+    for (const Shape& shape : m_shapes)
+        shape.paint();
+    m_shapes.clear();
+}
+
+VectorSurface::VectorSurface(VectorPicture& picture, const QRectF& place, const QColor& background)
+    : m_picture(picture), m_painter(picture.m_painter),
+      m_unitsPerTwip(picture.m_unitsPerInch / TwipsPerInch), m_place(place),
       m_background(background), m_font(QStringLiteral("Arial"))
 {
     m_font.setPointSizeF(8.0);
@@ -61,11 +123,11 @@ QRectF VectorSurface::bounds() const
             m_place.width() * m_unitsPerTwip, m_place.height() * m_unitsPerTwip};
 }
 
-void VectorSurface::usePaint(Paint paint)
+void VectorSurface::usePaint(Paint paint, Rgb rgb)
 {
     // The painter takes every new brush as a change of state, equal or not, so the state is
     // only set when it differs.
-    const QColor color = toQColor(m_color);
+    const QColor color = toQColor(rgb);
     const QPen& pen = m_painter.pen();
     const QBrush& brush = m_painter.brush();
     const bool pen1 = pen.style() == Qt::SolidLine && pen.color() == color && pen.widthF() == 1.0 &&
@@ -92,12 +154,11 @@ void VectorSurface::drawRun()
 {
     if (m_run.isEmpty())
         return;
-    const Rgb color = m_color;
-    m_color = m_runColor;
-    usePaint(Paint::Line);
-    m_painter.drawPolyline(m_run);
-    m_color = color;
-    m_run.clear();
+    const QRectF extent = strokeExtent(m_run);
+    m_picture.hold(extent, [this, run = std::exchange(m_run, {}), color = m_runColor] {
+        usePaint(Paint::Line, color);
+        m_painter.drawPolyline(run);
+    });
 }
 
 void VectorSurface::finish()
@@ -108,9 +169,14 @@ void VectorSurface::finish()
 void VectorSurface::clear()
 {
     drawRun();
-    m_painter.setPen(Qt::NoPen);
-    m_painter.setBrush(m_background);
-    m_painter.drawRect(bounds());
+    // The background covers whatever lies wholly under it, drawn on this panel or reaching in.
+    const QRectF area = bounds();
+    m_picture.cover(area);
+    m_picture.hold(area, [this, area] {
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(m_background);
+        m_painter.drawRect(area);
+    });
     m_color = Colors::Black;
     setCurrentPoint(0, 0);
 }
@@ -121,8 +187,11 @@ void VectorSurface::point(double x, double y)
     const QPointF at = unitsAt(x, y);
     if (bounds().contains(at)) {
         drawRun();
-        usePaint(Paint::Line);
-        m_painter.drawLine(at, at + QPointF(1, 0));
+        const QPointF end = at + QPointF(1, 0);
+        m_picture.hold(strokeExtent(QPolygonF({at, end})), [this, at, end, color = m_color] {
+            usePaint(Paint::Line, color);
+            m_painter.drawLine(at, end);
+        });
     }
     setCurrentPoint(x, y);
 }
@@ -192,23 +261,29 @@ void VectorSurface::dashedLine(double y, double step)
                   (k + 1 == stretches.size() ? to - from <= length + nearly
                                              : std::fabs(to - from - length) <= nearly);
     }
+    const QPointF from(stretches.front().first, row);
+    const QPointF to(stretches.back().second, row);
     if (regular) {
-        usePaint(Paint::Line);
-        QPen pen = m_painter.pen();
-        pen.setDashPattern({length, period - length});
-        m_painter.setPen(pen);
-        m_painter.drawLine(QPointF(stretches.front().first, row),
-                           QPointF(stretches.back().second, row));
+        m_picture.hold(strokeExtent(QPolygonF({from, to})),
+                       [this, from, to, length, period, color = m_color] {
+                           usePaint(Paint::Line, color);
+                           QPen pen = m_painter.pen();
+                           pen.setDashPattern({length, period - length});
+                           m_painter.setPen(pen);
+                           m_painter.drawLine(from, to);
+                       });
         return;
     }
     QPainterPath dashes;
-    for (const auto& [from, to] : stretches) {
-        dashes.moveTo(from, row);
-        dashes.lineTo(to, row);
+    for (const auto& [x1, x2] : stretches) {
+        dashes.moveTo(x1, row);
+        dashes.lineTo(x2, row);
     }
     // The one-unit pen of lines, and no brush: a path would be filled too.
-    usePaint(Paint::Outline);
-    m_painter.drawPath(dashes);
+    m_picture.hold(strokeExtent(dashes), [this, dashes, color = m_color] {
+        usePaint(Paint::Outline, color);
+        m_painter.drawPath(dashes);
+    });
 }
 
 void VectorSurface::rectangle(double x1, double y1, double x2, double y2, bool filled)
@@ -222,15 +297,19 @@ void VectorSurface::rectangle(double x1, double y1, double x2, double y2, bool f
     drawRun();
     if (filled) {
         const QRectF visible = shape.intersected(bounds());
-        if (!visible.isEmpty()) {
-            usePaint(Paint::Fill);
-            m_painter.drawRect(visible);
-        }
+        if (!visible.isEmpty())
+            m_picture.hold(visible, [this, visible, color = m_color] {
+                usePaint(Paint::Fill, color);
+                m_painter.drawRect(visible);
+            });
     } else if (shape.intersects(bounds())) {
-        usePaint(Paint::Outline);
         // The one-unit pen runs half a unit either side of the path: drawn half a unit inside,
         // the outline covers the rectangle's edge pixels, as in a picture box.
-        m_painter.drawRect(shape.adjusted(0.5, 0.5, -0.5, -0.5));
+        const QRectF path = shape.adjusted(0.5, 0.5, -0.5, -0.5);
+        m_picture.hold(strokeExtent(path), [this, path, color = m_color] {
+            usePaint(Paint::Outline, color);
+            m_painter.drawRect(path);
+        });
     }
     setCurrentPoint(x2, y2);
 }
@@ -245,12 +324,19 @@ void VectorSurface::print(const std::string& text, bool newLine)
     const QString qtext = QString::fromStdString(text);
     const QPointF origin = unitsAt(currentX(), currentY());
     drawRun();
-    usePaint(Paint::Line);
-    if (m_painter.font() != m_font)
-        m_painter.setFont(m_font);
     const QFontMetricsF metrics(m_font, m_painter.device());
     // The text's top-left corner, the top of its line, is at the current point.
-    m_painter.drawText(QPointF(origin.x(), origin.y() + metrics.ascent()), qtext);
+    const QPointF baseline(origin.x(), origin.y() + metrics.ascent());
+    // Another renderer may draw the text in another font: a line's height of room either side.
+    const double room = metrics.height();
+    const QRectF extent =
+        metrics.boundingRect(qtext).translated(baseline).adjusted(-room, -room, room, room);
+    m_picture.hold(extent, [this, qtext, baseline, font = m_font, color = m_color] {
+        usePaint(Paint::Line, color);
+        if (m_painter.font() != font)
+            m_painter.setFont(font);
+        m_painter.drawText(baseline, qtext);
+    });
     if (newLine)
         setCurrentPoint(0, currentY() + textHeight(text));
     else

@@ -7,8 +7,12 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/Clipping.h"
 #include "platform/qt/SurfacePaint.h"
@@ -80,6 +84,35 @@ inline QRect overlap(const QRect& a, const QRect& b)
 {
     return QRect(QPoint(std::max(a.left(), b.left()), std::max(a.top(), b.top())),
                  QPoint(std::min(a.right(), b.right()), std::min(a.bottom(), b.bottom())));
+}
+
+// Sets a row of pixels to one value. The rows of a window's background are written past the
+// processor's caches: each is written once and drawn on sparsely, and a store that would first
+// read every line of a large window from memory costs twice the traffic.
+void fillRowStreamed(QRgb* row, int count, QRgb value)
+{
+#if defined(__SSE2__)
+    // Whole aligned 16-byte blocks are streamed; the pixels before and after them are set as
+    // usual.
+    while (count > 0 && (reinterpret_cast<std::uintptr_t>(row) & 15U) != 0) {
+        *row++ = value;
+        --count;
+    }
+    if ((reinterpret_cast<std::uintptr_t>(row) & 3U) == 0) {
+        const __m128i block = _mm_set1_epi32(static_cast<int>(value));
+        for (; count >= 4; count -= 4, row += 4)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(row), block);
+    }
+#endif
+    std::fill_n(row, count, value);
+}
+
+// The streamed stores are ordered before the pixels are read or drawn on again.
+void endStreamedFills()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 // 16.16 fixed-point quotient of two 26.6 numbers.
@@ -800,8 +833,9 @@ void Canvas::fillBackground(QRgb* bits, qsizetype stride, const std::vector<QRec
     for (const QRect& rect : parts) {
         QRgb* row = bits + rect.top() * stride + rect.left();
         for (int y = rect.top(); y <= rect.bottom(); ++y, row += stride)
-            std::fill_n(row, rect.width(), background);
+            fillRowStreamed(row, rect.width(), background);
     }
+    endStreamedFills();
 }
 
 void Canvas::playInBands(const Target& target, const QRect& box)

@@ -17,6 +17,7 @@
 #include "convert/basConvertCustom.h"
 #include "convert/basConvertSubs.h"
 #include "model/basQuotes.h"
+#include "support/ConverterChecks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -299,24 +300,11 @@ TEST(ConvertedRecords, ADestinationThatIsTheSourceUnderAnotherNameIsRefused)
         {"a source named through a symbolic link", (temp.path() / "link.csv").string(), source},
         {"a hard link to the source", source, (temp.path() / "hard.csv").string()},
     };
-    const std::vector<std::pair<const char*, std::function<bool(const Row&)>>> checks = {
-        {"Barchart",
-         [](const Row& row) {
-             BarchartSettings settings;
-             return Shown(CheckBarchartInput(row.source, row.dest, settings));
-         }},
-        {"CSI", [](const Row& row) { return Shown(CheckCSIInput(row.source, row.dest)); }},
-        {"custom",
-         [](const Row& row) {
-             CustomSettings settings;
-             return Shown(CheckCustomInput(row.source, row.dest, CustomFormatInput{}, settings));
-         }},
-    };
-    for (const auto& [converter, check] : checks) {
+    for (const auto& [converter, check] : converterNameChecks()) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(converter) + ": " + row.name);
             ScriptedDialogs dialogs;
-            EXPECT_FALSE(check(row));
+            EXPECT_FALSE(check(row.source, row.dest));
             EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Invalid destination file name"});
             if (dialogs.boxes().size() == 1) {
                 EXPECT_EQ(dialogs.boxes()[0].title, "Data Conversion");

@@ -16,6 +16,7 @@
 #include "convert/basConvertCustom.h"
 #include "convert/basConvertSubs.h"
 #include "platform/Dates.h"
+#include "support/ConverterChecks.h"
 #include "support/RecordingSurface.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -192,24 +193,11 @@ TEST(CheckFileNames, EveryConverterChecksTheNamesInOrder)
          "/data/../data/a.txt", nullptr},
         {"two different names", "/data/a.csv", "/data/Corn.Txt", nullptr},
     };
-    const std::vector<std::pair<const char*, std::function<bool(const Row&)>>> checks = {
-        {"Barchart",
-         [](const Row& row) {
-             BarchartSettings settings;
-             return Shown(CheckBarchartInput(row.source, row.dest, settings));
-         }},
-        {"CSI", [](const Row& row) { return Shown(CheckCSIInput(row.source, row.dest)); }},
-        {"custom",
-         [](const Row& row) {
-             CustomSettings settings;
-             return Shown(CheckCustomInput(row.source, row.dest, CustomFormatInput{}, settings));
-         }},
-    };
-    for (const auto& [converter, check] : checks) {
+    for (const auto& [converter, check] : converterNameChecks()) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(converter) + ": " + row.name);
             ScriptedDialogs dialogs;
-            EXPECT_EQ(check(row), row.message == nullptr);
+            EXPECT_EQ(check(row.source, row.dest), row.message == nullptr);
             if (row.message == nullptr) {
                 EXPECT_TRUE(dialogs.boxes().empty());
                 continue;

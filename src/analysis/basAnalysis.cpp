@@ -24,25 +24,34 @@ WidenedRange widenRange(double highest, double lowest)
     return range;
 }
 
+// The centred mean of close(1..count) at every day into out(i): the window 2 * (length div 2) + 1
+// shrinks symmetrically towards both ends of the series; a length below 2 copies the closes.
+// The one home of the rule, for the working range and for longer histories alike.
+template <typename Close, typename Out>
+void centredMeanInto(int count, int length, Close&& close, Out&& out)
+{
+    if (length < 2) {
+        for (int i = 1; i <= count; ++i)
+            out(i, close(i));
+        return;
+    }
+    const int half = IntQuotient(length, 2);
+    for (int i = 1; i <= count; ++i) {
+        const int width = std::min({half, i - 1, count - i});
+        double sum = 0;
+        for (int j = i - width; j <= i + width; ++j)
+            sum += close(j);
+        out(i, sum / (2 * width + 1));
+    }
+}
+
 // Reads the length before writing anything, so that an unreadable one leaves `into` whole.
 std::int16_t movingAverageInto(const ProgramState& state, QuoteSeries& into)
 {
     const std::int16_t length = textToInt16(state.MovingAverageIndex);
-    const int count = WorkingQuoteCount(state);
-    if (length < 2) {
-        for (int i = 1; i <= count; ++i)
-            into[slot(i)] = state.Quotes[slot(i)].Close;
-        return length;
-    }
-    const int half = IntQuotient(length, 2);
-    for (int i = 1; i <= count; ++i) {
-        // The window shrinks symmetrically towards both ends of the series.
-        const int width = std::min({half, i - 1, count - i});
-        double sum = 0;
-        for (int j = i - width; j <= i + width; ++j)
-            sum += state.Quotes[slot(j)].Close;
-        into[slot(i)] = sum / (2 * width + 1);
-    }
+    centredMeanInto(
+        WorkingQuoteCount(state), length, [&](int i) { return state.Quotes[slot(i)].Close; },
+        [&](int i, double value) { into[slot(i)] = value; });
     return length;
 }
 
@@ -214,4 +223,28 @@ void computeResidual(const ProgramState& state, ChartSeries& series)
 {
     residualInto(state, series.PriceScaleMax, series.PriceScaleMin, series.MovingAverage,
                  series.Composite, series.Residual);
+}
+
+std::int16_t movingAverageLength(const ProgramState& state)
+{
+    return textToInt16(state.MovingAverageIndex);
+}
+
+std::vector<double> centredMovingAverage(std::span<const double> closes, int length)
+{
+    std::vector<double> average(closes.size());
+    centredMeanInto(
+        static_cast<int>(closes.size()), length,
+        [&](int i) { return closes[static_cast<std::size_t>(i - 1)]; },
+        [&](int i, double value) { average[static_cast<std::size_t>(i - 1)] = value; });
+    return average;
+}
+
+std::vector<double> closesOf(std::span<const QuoteRecord> quotes)
+{
+    std::vector<double> closes;
+    closes.reserve(quotes.size());
+    for (const QuoteRecord& quote : quotes)
+        closes.push_back(quote.Close);
+    return closes;
 }

@@ -12,7 +12,9 @@
 // the inputs while others do the same.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "model/basConst.h"
 
@@ -113,3 +115,16 @@ void computeComponentCycles(const ProgramState& state, ChartSeries& series);
 // to -100..+100) minus Composite, all of the series. Throws "Division by zero" when
 // PriceScaleMax equals PriceScaleMin.
 void computeResidual(const ProgramState& state, ChartSeries& series);
+
+// The moving average's window length as the settings give it (MovingAverageIndex). Throws "Type
+// mismatch" or "Overflow" for a length that cannot be read, as computeMovingAverage.
+std::int16_t movingAverageLength(const ProgramState& state);
+
+// The moving average of any run of closes (position i - 1 holds day i), by the rule of
+// computeMovingAverage: for the closes of the working range the values are those of the refresh,
+// bit for bit. Reads nothing but its arguments, so a history longer than the tables, or the
+// first t days of one, is averaged as the program averages its working range.
+std::vector<double> centredMovingAverage(std::span<const double> closes, int length);
+
+// The closes of a run of quotes, position i - 1 holding quote i.
+std::vector<double> closesOf(std::span<const QuoteRecord> quotes);

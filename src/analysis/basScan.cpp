@@ -187,25 +187,35 @@ CycleScan scanPreparedSeries(std::span<const double> series, double meanClose, d
     return scan;
 }
 
+CycleScan scanCloses(std::span<const double> closes, int movingAverageLength)
+{
+    const int n = static_cast<int>(closes.size());
+    const std::vector<double> average = centredMovingAverage(closes, movingAverageLength);
+    double sum = 0;
+    double level = 0;
+    // Slot 0 unused, as scanSeries reads the moving average of the working range.
+    std::vector<double> slots(closes.size() + 1);
+    for (int i = 1; i <= n; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        sum += closes[at - 1];
+        level = std::max(level, std::abs(average[at - 1]));
+        slots[at] = average[at - 1];
+    }
+    const std::vector<double> series = scanSeries(slots, n);
+    return scanPreparedSeries(series, n == 0 ? 0 : sum / n, level);
+}
+
 CycleScan ScanCycles(const ProgramState& state)
 {
     const int n = state.NumQuotes;
     if (n < 1 || n > MaxQuotes)
         throw RuntimeError("Subscript out of range");
     // The moving average as the analysis pass derives it for the refresh.
-    ChartSeries analysed;
-    analyseMovingAverage(state, analysed);
-    if (!analysed.MovingAverageFailure.empty())
-        throw RuntimeError(analysed.MovingAverageFailure);
-    double closes = 0;
-    double level = 0;
-    for (int i = 1; i <= n; ++i) {
-        const auto slot = static_cast<std::size_t>(i);
-        closes += state.Quotes[slot].Close;
-        level = std::max(level, std::abs(analysed.MovingAverage[slot]));
-    }
-    const std::vector<double> series = scanSeries(analysed.MovingAverage, n);
-    return scanPreparedSeries(series, closes / n, level);
+    const std::int16_t length = movingAverageLength(state);
+    std::vector<double> closes(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i)
+        closes[static_cast<std::size_t>(i - 1)] = state.Quotes[slot(i)].Close;
+    return scanCloses(closes, length);
 }
 
 double shiftOffByDays(double phase, int shift, int period)

@@ -94,6 +94,11 @@ std::vector<double> scanSeries(std::span<const double> movingAverage, int n);
 // ScanNoPeakMessage. Series shorter than 12 days scan no period.
 CycleScan scanPreparedSeries(std::span<const double> series, double meanClose, double level);
 
+// The scan of any run of closes (position i - 1 holds day i, at least one), smoothed by the
+// moving average of `movingAverageLength` as the refresh smooths the working range: the scan of a
+// long history, or of the first t days of one. For the working range it is ScanCycles.
+CycleScan scanCloses(std::span<const double> closes, int movingAverageLength);
+
 // The scan of the working range: the moving average of the quotes as the refresh derives it (a
 // MovingAverageIndex that cannot be read throws, as computeMovingAverage), scanned. Changes
 // nothing in the state. Throws "Subscript out of range" for a NumQuotes outside 1..MaxQuotes.

@@ -105,8 +105,14 @@ std::optional<TakenQuote> readBackQuoteLine(std::string_view line,
     return taken;
 }
 
-int parseQuoteText(std::string_view text, const std::string& currencyFormat,
-                   std::array<QuoteRecord, MaxQuotes + 1>& into, QuoteTextSummary* summary)
+namespace {
+
+// Hands every record ReadQuoteFile takes from `text` to `take` (its number from 1 and the
+// record) until `limit` are taken; past the limit the records are only counted, unless no one
+// asked for the count. Returns what was found.
+template <typename Take>
+QuoteTextSummary readQuoteRecords(std::string_view text, const std::string& currencyFormat,
+                                  int limit, bool countAll, Take&& take)
 {
     QuoteTextSummary found;
     FieldGroupReader reader(text, FieldsPerQuote);
@@ -119,20 +125,78 @@ int parseQuoteText(std::string_view text, const std::string& currencyFormat,
         if (!taken)
             continue;
         ++found.UsableRecords;
-        // Past the tables' capacity the records are only counted: a save over the file would
-        // lose them, and the one who saves is told how many.
-        if (count == MaxQuotes) {
-            if (summary == nullptr)
+        // Past the capacity the records are only counted: a save over the file would lose them,
+        // and the one who saves is told how many.
+        if (count == limit) {
+            if (!countAll)
                 break;
             continue;
         }
         found.Rounded = found.Rounded || taken->Rounded;
         ++count;
-        into[slot(count)] = taken->Record;
+        take(count, taken->Record);
     }
+    return found;
+}
+
+const Message TooFewQuotesMessage{
+    "A minimum of 25 daily quotes is required to perform cyclical analysis", Buttons::OK,
+    Icon::Information, "ONX Requirements"};
+
+} // namespace
+
+int parseQuoteText(std::string_view text, const std::string& currencyFormat,
+                   std::array<QuoteRecord, MaxQuotes + 1>& into, QuoteTextSummary* summary)
+{
+    int count = 0;
+    const QuoteTextSummary found =
+        readQuoteRecords(text, currencyFormat, MaxQuotes, summary != nullptr,
+                         [&](int number, const QuoteRecord& record) {
+                             into[slot(number)] = record;
+                             count = number;
+                         });
     if (summary != nullptr)
         *summary = found;
     return count;
+}
+
+std::vector<QuoteRecord> parseQuoteHistory(std::string_view text, const std::string& currencyFormat,
+                                           int limit, QuoteTextSummary* summary)
+{
+    std::vector<QuoteRecord> records;
+    const QuoteTextSummary found = readQuoteRecords(
+        text, currencyFormat, std::max(limit, 0), summary != nullptr,
+        [&](int, const QuoteRecord& record) { records.push_back(record); });
+    if (summary != nullptr)
+        *summary = found;
+    return records;
+}
+
+Reported<QuoteHistory> ReadQuoteHistory(const std::string& path, const std::string& currencyFormat)
+{
+    Reported<QuoteHistory> read;
+    QuoteTextSummary summary;
+    try {
+        read.Value.Quotes = parseQuoteHistory(readTextFile(path), currencyFormat, MaxHistoryQuotes,
+                                              &summary);
+    } catch (const std::exception& failure) {
+        read.Value = {};
+        read.Told.add(ErrorDescription(failure));
+        return read;
+    }
+    read.Value.FileQuotes = summary.UsableRecords;
+    if (read.Value.Quotes.size() < static_cast<std::size_t>(MinQuotes)) {
+        read.Value.Quotes.clear();
+        read.Told.add(TooFewQuotesMessage);
+        return read;
+    }
+    if (summary.UsableRecords > MaxHistoryQuotes)
+        read.Told.add("This file holds more than " + std::to_string(MaxHistoryQuotes) +
+                          " daily quotes. The first " + std::to_string(MaxHistoryQuotes) +
+                          " were used, from " + read.Value.Quotes.front().Date + " to " +
+                          read.Value.Quotes.back().Date + ".",
+                      Buttons::OK, Icon::Information, "ONX");
+    return read;
 }
 
 std::string moreThanMaxQuotesMessage(const std::string& firstDate, const std::string& lastDate)
@@ -159,8 +223,7 @@ Reported<int> ReadQuoteFile(ProgramState& state)
 
     if (count < MinQuotes) {
         unloadQuoteFile(state);
-        return {0, Message{"A minimum of 25 daily quotes is required to perform cyclical analysis",
-                           Buttons::OK, Icon::Information, "ONX Requirements"}};
+        return {0, TooFewQuotesMessage};
     }
     state.StartDate = state.AllQuotes[1].Date;
     state.EndDate = state.AllQuotes[slot(count)].Date;

@@ -55,6 +55,29 @@ int parseQuoteText(std::string_view text, const std::string& currencyFormat,
                    std::array<QuoteRecord, MaxQuotes + 1>& into,
                    QuoteTextSummary* summary = nullptr);
 
+// The most records a reading of the whole file takes (ReadQuoteHistory): two centuries of
+// trading days, so that cycles of a year and more can be tested on long histories.
+inline constexpr int MaxHistoryQuotes = 50000;
+
+// Every usable record of a quote file, in the order of the file.
+struct QuoteHistory {
+    std::vector<QuoteRecord> Quotes;
+    int FileQuotes = 0; // usable records of the file, those past MaxHistoryQuotes too
+};
+
+// The records of a quote file's text as ReadQuoteFile takes them (the same reader, rounding and
+// two-digit-year window), at most `limit` of them; `summary`, when given, as parseQuoteText.
+// Throws RuntimeError on a truncated record.
+std::vector<QuoteRecord> parseQuoteHistory(std::string_view text, const std::string& currencyFormat,
+                                           int limit, QuoteTextSummary* summary = nullptr);
+
+// Reads the whole quote file at `path` without the tables' cap, for the analyses that may use a
+// long history; the loaded data set is not touched. Up to MaxHistoryQuotes records are taken
+// (more are told by an information box naming the first and last date used). A file that cannot
+// be read gives its description and no quotes; one with fewer than 25 records gives the minimum
+// message of ReadQuoteFile and no quotes.
+Reported<QuoteHistory> ReadQuoteHistory(const std::string& path, const std::string& currencyFormat);
+
 // One line as the program writes it, without the line end.
 std::string quoteLine(const QuoteRecord& quote, const std::string& currencyFormat);
 

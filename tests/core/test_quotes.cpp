@@ -593,3 +593,51 @@ TEST(ReplaceLoadedFileQuestion, IsAskedUntilASaveHasReplacedTheFileRead)
     EXPECT_EQ(replaceLoadedFileQuestion(*state, "SP500.Txt"), "");
     EXPECT_TRUE(dialogs.boxes().empty());
 }
+
+TEST(ReadQuoteHistory, TakesEveryRecordAsTheWindowsReaderDoesAndLeavesTheDataSetAlone)
+{
+    TempDir dir;
+    dir.write("long.Txt", "Date,Open,High,Low,Close,Volume,OI\r\n" + quoteText(1200));
+    auto state = stateFor(dir, "long.Txt");
+    ASSERT_EQ(Shown(ReadQuoteFile(*state)), 500);
+    const Reported<QuoteHistory> history = ReadQuoteHistory(dir.withSlash() + "long.Txt", "####0.00");
+    EXPECT_TRUE(history.Told.empty());
+    ASSERT_EQ(history.Value.Quotes.size(), 1200u);
+    EXPECT_EQ(history.Value.FileQuotes, 1200);
+    for (int i = 1; i <= 500; ++i)
+        ASSERT_TRUE(sameRecord(history.Value.Quotes[slot(i) - 1], state->AllQuotes[slot(i)])) << i;
+    EXPECT_EQ(history.Value.Quotes.back().Date, dayDate(1200));
+    EXPECT_EQ(history.Value.Quotes.back().Close, 1400.75);
+}
+
+TEST(ReadQuoteHistory, FailuresGiveNoQuotesAndTheProgramsWords)
+{
+    TempDir dir;
+    dir.write("short.Txt", quoteText(24));
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string told;
+    };
+    const std::vector<Case> cases = {
+        {"too few records", dir.withSlash() + "short.Txt", MinimumMessage},
+        {"no such file", dir.withSlash() + "none.Txt", "File not found: none.Txt"},
+        {"a folder", dir.path().string(), "Path/File access error"},
+    };
+    for (const Case& c : cases) {
+        const Reported<QuoteHistory> history = ReadQuoteHistory(c.path, "####0.00");
+        EXPECT_TRUE(history.Value.Quotes.empty()) << c.what;
+        ASSERT_EQ(history.Told.size(), 1u) << c.what;
+        EXPECT_EQ(history.Told[0].Text, c.told) << c.what;
+    }
+}
+
+TEST(ReadQuoteHistory, StopsAtItsCapAndSaysWhichRecordsItUsed)
+{
+    const std::string text = quoteText(30);
+    QuoteTextSummary summary;
+    const std::vector<QuoteRecord> first = parseQuoteHistory(text, "####0.00", 20, &summary);
+    ASSERT_EQ(first.size(), 20u);
+    EXPECT_EQ(summary.UsableRecords, 30);
+    EXPECT_EQ(first.back().Date, dayDate(20));
+}

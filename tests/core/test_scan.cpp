@@ -368,3 +368,51 @@ TEST(CycleScan, AListLineShowsThePeakInColumns)
     peak.Significant = false;
     EXPECT_EQ(scanListLine(peak).substr(32), "       <0.01%  no");
 }
+
+TEST(ScanCloses, IsTheScanOfTheWorkingRangeForItsClosesAndOfAnyLongerRun)
+{
+    const auto closes = waves({{20, 3, 0.4}, {37, 2, 1.1}}, 0.5, 7);
+    for (const char* length : {"1", "3", "10", "21"}) {
+        auto state = stateWithCloses(MaxQuotes, closes);
+        state->MovingAverageIndex = length;
+        std::vector<double> run;
+        for (int i = 1; i <= MaxQuotes; ++i)
+            run.push_back(state->Quotes[slot(i)].Close);
+
+        ChartSeries analysed;
+        analyseMovingAverage(*state, analysed);
+        const std::vector<double> average = centredMovingAverage(run, std::stoi(length));
+        for (int i = 1; i <= MaxQuotes; ++i)
+            ASSERT_EQ(average[slot(i) - 1], analysed.MovingAverage[slot(i)]) << length << " day " << i;
+
+        const CycleScan window = ScanCycles(*state);
+        const CycleScan free = scanCloses(run, std::stoi(length));
+        ASSERT_EQ(window.Spectrum.size(), free.Spectrum.size());
+        for (std::size_t k = 0; k < window.Spectrum.size(); ++k)
+            ASSERT_EQ(window.Spectrum[k].Amplitude, free.Spectrum[k].Amplitude) << length;
+        ASSERT_EQ(window.Peaks.size(), free.Peaks.size());
+        for (std::size_t k = 0; k < window.Peaks.size(); ++k)
+            EXPECT_EQ(window.Peaks[k].FalseAlarm, free.Peaks[k].FalseAlarm) << length;
+    }
+    // Past the tables: the longest period grows with the run up to its bound, and a cycle too
+    // long for 500 days is found in 2,000.
+    std::vector<double> history;
+    std::mt19937 generator(3);
+    std::normal_distribution<double> noise(0, 0.5);
+    for (int i = 1; i <= 2000; ++i)
+        history.push_back(100 + 5 * std::sin(TwoPi * i / 200 + 0.3) + noise(generator));
+    const CycleScan scan = scanCloses(history, 5);
+    EXPECT_EQ(scan.LongestPeriod, ScanLongestPeriod);
+    ASSERT_FALSE(scan.Peaks.empty());
+    EXPECT_NEAR(scan.Peaks.front().Period, 200, 2);
+    EXPECT_TRUE(scan.Peaks.front().Significant);
+}
+
+TEST(CentredMovingAverage, ShrinksAtBothEndsAndCopiesBelowTwo)
+{
+    const std::vector<double> closes = {1, 2, 4, 8, 16};
+    EXPECT_EQ(centredMovingAverage(closes, 1), closes);
+    EXPECT_EQ(centredMovingAverage(closes, 3), (std::vector<double>{1, 7.0 / 3, 14.0 / 3, 28.0 / 3, 16}));
+    EXPECT_EQ(centredMovingAverage(closes, 5), (std::vector<double>{1, 7.0 / 3, 31.0 / 5, 28.0 / 3, 16}));
+    EXPECT_TRUE(centredMovingAverage({}, 5).empty());
+}

@@ -92,7 +92,7 @@ frmWalkForward::frmWalkForward(ProgramState& state, QWidget* parent, WalkRunner 
     const std::span<const QuoteRecord> range(m_state.Quotes.data() + 1,
                                              static_cast<std::size_t>(WorkingQuoteCount(m_state)));
     m_tested.assign(range.begin(), range.end());
-    m_result.Settings = settings();
+    m_result.Settings.Horizon = m_horizon->currentText().toInt();
     m_regimeLines = regimeLinesOf(m_tested);
     m_regime->setPlainText(joined(m_regimeLines));
     m_poll.setInterval(ProgressInterval);
@@ -300,7 +300,6 @@ void frmWalkForward::runFinished()
     trapped([this] {
         Reported<WalkForwardResult> finished = m_future.result();
         m_future = {};
-        setRunning(false);
         std::vector<QuoteRecord> quotes = std::move(m_runQuotes);
         m_runQuotes.clear();
         if (finished.Value.Complete) {
@@ -315,6 +314,7 @@ void frmWalkForward::runFinished()
         } else {
             m_progress->setValue(0);
         }
+        setRunning(false);
         ShowMessages(finished.Told);
     });
 }

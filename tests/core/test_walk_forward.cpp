@@ -30,7 +30,7 @@ std::vector<QuoteRecord> quotesOf(const std::vector<double>& closes)
     return quotes;
 }
 
-[[maybe_unused]] std::vector<double> randomWalk(int n, unsigned seed, double start = 100)
+std::vector<double> randomWalk(int n, unsigned seed, double start = 100)
 {
     std::mt19937_64 generator(seed);
     std::normal_distribution<double> step(0, 1);
@@ -67,6 +67,80 @@ TEST(WalkForward, Smoke)
         ASSERT_TRUE(run.Value.Complete);
         for (const std::string& line : walkForwardLines(run.Value))
             std::printf("%s\n", line.c_str());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The prefix scan is the scan of the first t days: every point of the spectrum and every peak
+// with its test, on trending, cyclic and noisy series, at origins early, late and at the end.
+TEST(PrefixScan, EqualsTheScanOfEveryPrefix)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> closes;
+        int length;
+    };
+    std::vector<double> trend = cycleWithNoise(900, 23, 4, 0.5, 7);
+    for (std::size_t i = 0; i < trend.size(); ++i)
+        trend[i] += 0.05 * static_cast<double>(i);
+    const Case cases[] = {
+        {"random walk, average of 3", randomWalk(1200, 5), 3},
+        {"cycle and noise, average of 10", cycleWithNoise(800, 31, 3, 1, 9), 10},
+        {"cycle on a trend, average of 1", trend, 1},
+        {"random walk far from zero, average of 21", randomWalk(700, 11, 2000), 21},
+    };
+    for (const Case& c : cases) {
+        const PrefixScan prefix(c.closes, c.length);
+        const int n = static_cast<int>(c.closes.size());
+        for (int t : {12, 40, 101, 257, n / 2, n - 7, n - 1, n}) {
+            SCOPED_TRACE(std::string(c.name) + ", t " + std::to_string(t));
+            const CycleScan fast = prefix.scanAt(t);
+            const CycleScan slow = scanCloses(std::span<const double>(c.closes).first(
+                                                  static_cast<std::size_t>(t)),
+                                              c.length);
+            ASSERT_EQ(fast.Days, slow.Days);
+            ASSERT_EQ(fast.LongestPeriod, slow.LongestPeriod);
+            ASSERT_EQ(fast.Message, slow.Message);
+            EXPECT_DOUBLE_EQ(fast.MeanClose, slow.MeanClose);
+            ASSERT_EQ(fast.Spectrum.size(), slow.Spectrum.size());
+            double largest = 0;
+            for (const ScanPoint& point : slow.Spectrum)
+                largest = std::max(largest, point.Amplitude);
+            for (std::size_t j = 0; j < slow.Spectrum.size(); ++j) {
+                EXPECT_NEAR(fast.Spectrum[j].Amplitude, slow.Spectrum[j].Amplitude,
+                            1e-9 * largest)
+                    << "period " << slow.Spectrum[j].Period;
+                if (slow.Spectrum[j].Amplitude > 1e-6 * largest) {
+                    EXPECT_NEAR(std::remainder(fast.Spectrum[j].Phase - slow.Spectrum[j].Phase,
+                                               TwoPi),
+                                0, 1e-7)
+                        << "period " << slow.Spectrum[j].Period;
+                }
+            }
+            ASSERT_EQ(fast.Peaks.size(), slow.Peaks.size());
+            for (std::size_t j = 0; j < slow.Peaks.size(); ++j) {
+                const ScanPeak& f = fast.Peaks[j];
+                const ScanPeak& s = slow.Peaks[j];
+                EXPECT_EQ(f.Period, s.Period);
+                EXPECT_EQ(f.Cycles, s.Cycles);
+                EXPECT_EQ(f.Shift, s.Shift);
+                EXPECT_NEAR(f.Bartels, s.Bartels, 1e-9);
+                EXPECT_NEAR(f.FalseAlarm, s.FalseAlarm, 1e-9 * std::max(1.0, s.FalseAlarm));
+                EXPECT_EQ(f.Significant, s.Significant);
+            }
+            // The walk-forward's pick: the first significant peaks in order of strength.
+            std::vector<int> expected;
+            for (const ScanPeak& peak : slow.Peaks)
+                if (peak.Significant && expected.size() < 3)
+                    expected.push_back(peak.Period);
+            std::vector<int> picked;
+            for (const ScanPeak& peak : prefix.strongestSignificant(t, 3))
+                picked.push_back(peak.Period);
+            EXPECT_EQ(picked, expected);
+        }
     }
 }
 

@@ -24,19 +24,31 @@ WidenedRange widenRange(double highest, double lowest)
     return range;
 }
 
+// Raises highest to the highest high and lowers lowest to the lowest low of the quotes.
+void extremesInto(std::span<const QuoteRecord> quotes, double& highest, double& lowest)
+{
+    for (const QuoteRecord& quote : quotes) {
+        if (quote.High > highest)
+            highest = quote.High;
+        if (quote.Low < lowest)
+            lowest = quote.Low;
+    }
+}
+
 // The centred mean of close(1..count) at every day into out(i): the window 2 * (length div 2) + 1
 // shrinks symmetrically towards both ends of the series; a length below 2 copies the closes.
 // The one home of the rule, for the working range and for longer histories alike.
+// Days before `from` are left out (their values are those of any longer run's average).
 template <typename Close, typename Out>
-void centredMeanInto(int count, int length, Close&& close, Out&& out)
+void centredMeanInto(int count, int length, Close&& close, Out&& out, int from = 1)
 {
     if (length < 2) {
-        for (int i = 1; i <= count; ++i)
+        for (int i = from; i <= count; ++i)
             out(i, close(i));
         return;
     }
     const int half = IntQuotient(length, 2);
-    for (int i = 1; i <= count; ++i) {
+    for (int i = from; i <= count; ++i) {
         const int width = std::min({half, i - 1, count - i});
         double sum = 0;
         for (int j = i - width; j <= i + width; ++j)
@@ -80,10 +92,8 @@ void componentCyclesInto(const ProgramState& state, ChartSeries& series)
         if (!IsActiveCycle(cycle))
             continue;
         CycleSeries& values = series.DayValues[slot(row)];
-        const double omega = TwoPi / cycle.Period;
-        const double phase = cycle.Shift == 0 ? 0 : TwoPi / cycle.Shift;
         for (int d = 1; d <= days; ++d) {
-            const double value = cycle.Weight * std::sin(d * omega + phase);
+            const double value = cycleDayValue(cycle, d);
             values[slot(d)] = value;
             composite[slot(d)] += value;
         }
@@ -106,13 +116,9 @@ void residualInto(const ProgramState& state, double scaleMax, double scaleMin,
 
 void analysePriceScale(const ProgramState& state, ChartSeries& series)
 {
-    for (int i = 1; i <= WorkingQuoteCount(state); ++i) {
-        const QuoteRecord& quote = state.Quotes[slot(i)];
-        if (quote.High > series.HighestHigh)
-            series.HighestHigh = quote.High;
-        if (quote.Low < series.LowestLow)
-            series.LowestLow = quote.Low;
-    }
+    extremesInto(
+        std::span<const QuoteRecord>(state.Quotes).subspan(1, slot(WorkingQuoteCount(state))),
+        series.HighestHigh, series.LowestLow);
     if (state.QuoteFileName.empty())
         return;
     const WidenedRange range = widenRange(series.HighestHigh, series.LowestLow);
@@ -247,4 +253,42 @@ std::vector<double> closesOf(std::span<const QuoteRecord> quotes)
     for (const QuoteRecord& quote : quotes)
         closes.push_back(quote.Close);
     return closes;
+}
+
+void prefixMovingAverageInto(std::span<const double> closes, std::span<const double> average,
+                             int length, int t, int from, std::span<double> into)
+{
+    const int half = length < 2 ? 0 : IntQuotient(length, 2);
+    const int firstNew = std::max(from, t - half + 1);
+    for (int i = from; i < firstNew; ++i)
+        into[static_cast<std::size_t>(i - from)] = average[static_cast<std::size_t>(i - 1)];
+    centredMeanInto(
+        t, length, [&](int i) { return closes[static_cast<std::size_t>(i - 1)]; },
+        [&](int i, double value) { into[static_cast<std::size_t>(i - from)] = value; },
+        std::max(firstNew, 1));
+}
+
+PriceRange priceScaleOf(std::span<const QuoteRecord> quotes)
+{
+    PriceRange scale;
+    extremesInto(quotes, scale.HighestHigh, scale.LowestLow);
+    return priceScaleOf(scale.HighestHigh, scale.LowestLow);
+}
+
+PriceRange priceScaleOf(double highestHigh, double lowestLow)
+{
+    PriceRange scale;
+    scale.HighestHigh = highestHigh;
+    scale.LowestLow = lowestLow;
+    const WidenedRange range = widenRange(highestHigh, lowestLow);
+    scale.Max = range.hi;
+    scale.Min = range.lo;
+    return scale;
+}
+
+double cycleDayValue(const CycleRecord& cycle, int d)
+{
+    const double omega = TwoPi / cycle.Period;
+    const double phase = cycle.Shift == 0 ? 0 : TwoPi / cycle.Shift;
+    return cycle.Weight * std::sin(d * omega + phase);
 }

@@ -128,3 +128,28 @@ std::vector<double> centredMovingAverage(std::span<const double> closes, int len
 
 // The closes of a run of quotes, position i - 1 holding quote i.
 std::vector<double> closesOf(std::span<const QuoteRecord> quotes);
+
+// The moving average of the first t closes of `closes` from `average`, the moving average of all
+// of them by the same length: the two agree up to day t - length div 2, whose windows end by day
+// t, so only the days after it are averaged anew, by the rule of centredMovingAverage on days
+// 1..t alone. Writes days `from`..t (from >= 1) into into[day - from]. The value of every day is
+// that of centredMovingAverage(closes[0, t), length), bit for bit; nothing after day t is read
+// but through `average` at the days that do not depend on it.
+void prefixMovingAverageInto(std::span<const double> closes, std::span<const double> average,
+                             int length, int t, int from, std::span<double> into);
+
+// The extremes of a run of quotes and the price scale the price chart and the residual panel
+// give them (the rule of analysePriceScale).
+struct PriceRange {
+    double HighestHigh = -9999999;
+    double LowestLow = 9999999;
+    double Max = 0;
+    double Min = 0;
+};
+PriceRange priceScaleOf(std::span<const QuoteRecord> quotes);
+// The same from extremes already found (a run that grows a day at a time).
+PriceRange priceScaleOf(double highestHigh, double lowestLow);
+
+// The day value of one cycle row on day d: Weight * sin(d * 2pi / Period + phase), phase 0 for
+// Shift 0 else 2pi / Shift (the composite is the sum over the active rows).
+double cycleDayValue(const CycleRecord& cycle, int d);

@@ -61,8 +61,10 @@ bool nearestQuotient(double divisor, int& result)
     }
 }
 
-// NotANumber or Flat when the series to fit cannot carry a cycle, None otherwise.
-FitFailure seriesFailure(const QuoteSeries& fitSeries, const QuoteSeries& movingAverage, int n)
+// NotANumber or Flat when the series to fit cannot carry a cycle, None otherwise. Both series
+// hold day i in slot i.
+FitFailure seriesFailure(std::span<const double> fitSeries, std::span<const double> movingAverage,
+                         int n)
 {
     double level = 0;
     double largest = 0;
@@ -78,7 +80,7 @@ FitFailure seriesFailure(const QuoteSeries& fitSeries, const QuoteSeries& moving
 }
 
 // Takes the least-squares curve of the last fit out of the series.
-void removeFittedCurve(QuoteSeries& fitSeries, int n, const FitResult& fit)
+void removeFittedCurve(std::span<double> fitSeries, int n, const FitResult& fit)
 {
     for (int i = 1; i <= n; ++i) {
         double& x = fitSeries[static_cast<std::size_t>(i)];
@@ -231,26 +233,22 @@ std::string fitFailureMessage(int cycle, FitFailure failure)
     return "Cycle " + std::to_string(cycle) + " could not be fitted: " + reason;
 }
 
-FittedCycles AutomateCycles(ProgramState& state, const QuoteSeries& movingAverage, int count)
+CycleFit fitCycles(std::span<const double> movingAverage, int count)
 {
-    const int n = state.NumQuotes;
-    if (n < 0 || n > MaxQuotes)
-        throw RuntimeError("Subscript out of range");
-    FittedCycles fitted;
-    if (n == 0)
-        return fitted;
-    fitted.Ran = true;
+    const int n = static_cast<int>(movingAverage.size());
     if (count < 1)
         count = 1;
     if (count > MaxFittedCycles)
         count = MaxFittedCycles;
-
-    ClearCycleTable(state);
-
-    QuoteSeries& fitSeries = fitted.FitSeries;
+    CycleFit fitted;
+    // Day i in slot i, as the fits read their series.
+    std::vector<double> average(static_cast<std::size_t>(n) + 1);
+    std::vector<double>& fitSeries = fitted.FitSeries;
+    fitSeries.assign(static_cast<std::size_t>(n) + 1, 0.0);
     double sum = 0;
     for (int i = 1; i <= n; ++i) {
-        fitSeries[slot(i)] = movingAverage[slot(i)];
+        average[slot(i)] = movingAverage[slot(i - 1)];
+        fitSeries[slot(i)] = average[slot(i)];
         sum += fitSeries[slot(i)];
     }
     const double mean = sum / n;
@@ -262,7 +260,7 @@ FittedCycles AutomateCycles(ProgramState& state, const QuoteSeries& movingAverag
     for (int k = 1; k <= count; ++k) {
         if (k > 1)
             removeFittedCurve(fitSeries, n, fit);
-        FitFailure failure = seriesFailure(fitSeries, movingAverage, n);
+        FitFailure failure = seriesFailure(fitSeries, average, n);
         if (failure == FitFailure::None)
             failure = fitOneCycleChecked(series, n, fit);
         // The row's phase is not the fit's Phase but that of the sine the panel draws, so a
@@ -283,5 +281,28 @@ FittedCycles AutomateCycles(ProgramState& state, const QuoteSeries& movingAverag
         fitted.Rows[slot(k)] = FittedRow{FittedWeights[k], period, shiftForPhase(phase)};
         fitted.Count = k;
     }
+    return fitted;
+}
+
+FittedCycles AutomateCycles(ProgramState& state, const QuoteSeries& movingAverage, int count)
+{
+    const int n = state.NumQuotes;
+    if (n < 0 || n > MaxQuotes)
+        throw RuntimeError("Subscript out of range");
+    FittedCycles fitted;
+    if (n == 0)
+        return fitted;
+    fitted.Ran = true;
+
+    ClearCycleTable(state);
+
+    const CycleFit fit =
+        fitCycles(std::span<const double>(movingAverage).subspan(1, static_cast<std::size_t>(n)),
+                  count);
+    fitted.Count = fit.Count;
+    fitted.Rows = fit.Rows;
+    fitted.Failure = fit.Failure;
+    fitted.FailedCycle = fit.FailedCycle;
+    std::copy(fit.FitSeries.begin(), fit.FitSeries.end(), fitted.FitSeries.begin());
     return fitted;
 }

@@ -14,6 +14,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "analysis/basAnalysis.h"
 #include "model/basConst.h"
@@ -90,6 +91,22 @@ struct FittedCycles {
     // fit but the last (0 when nothing ran).
     QuoteSeries FitSeries{};
 };
+
+// What the automatic fit found in any run of moving-average values.
+struct CycleFit {
+    int Count = 0; // rows fitted, 1..Count of Rows
+    std::array<FittedRow, 4> Rows{};
+    FitFailure Failure = FitFailure::None; // why row Count + 1 could not be fitted
+    int FailedCycle = 0;                   // that row, or 0 when every asked row was fitted
+    // The series the fits were made on, slot 0 unused and day i in slot i (see FitSeries).
+    std::vector<double> FitSeries;
+};
+
+// The automatic fit of count cycles (1..3, others taken as the nearest) to the moving-average
+// values of any run of days (position i - 1 holds day i, at least one): the rule AutomateCycles
+// applies to the working range, which it calls; a history longer than the tables, or its first t
+// days, is fitted as the program fits its working range.
+CycleFit fitCycles(std::span<const double> movingAverage, int count);
 
 // Fits count cycles (1..3; other counts are taken as the nearest of these) to movingAverage
 // 1..NumQuotes. With NumQuotes 0 nothing happens (Ran false). Otherwise: clears the

@@ -1,5 +1,6 @@
 #include "analysis/basForecast.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Numbers.h"
@@ -85,25 +86,33 @@ std::string forecastCaption(const ProgramState& state)
     return "ONX Forecast - [" + state.QuoteFileName + "]";
 }
 
+std::vector<double> forecastEstimates(std::span<const CycleRecord> rows, int count,
+                                      double lastClose, int days)
+{
+    std::vector<double> values(static_cast<std::size_t>(std::max(days, 0)), 0.0);
+    for (const CycleRecord& cycle : rows) {
+        if (!IsActiveCycle(cycle))
+            continue;
+        const double omega = TwoPi / cycle.Period;
+        const double phase = cycle.Shift * FourPi / count;
+        for (int k = 1; k <= days; ++k)
+            values[slot(k - 1)] += ForecastAmplitude * std::sin(phase + (count + k) * omega);
+    }
+    for (double& value : values)
+        value += lastClose;
+    return values;
+}
+
 void computeForecastValues(const ProgramState& state, std::array<double, ForecastDays + 1>& values)
 {
     const int count = state.NumQuotes;
     if (count < 1 || count > MaxQuotes)
         throw RuntimeError("Subscript out of range");
-    const double close = state.Quotes[slot(count)].Close;
+    const std::vector<double> estimates =
+        forecastEstimates(std::span<const CycleRecord>(state.Cycles).subspan(1, MaxCycles), count,
+                          state.Quotes[slot(count)].Close, ForecastDays);
     for (int k = 1; k <= ForecastDays; ++k)
-        values[slot(k)] = 0;
-    for (int row = 1; row <= MaxCycles; ++row) {
-        const CycleRecord& cycle = state.Cycles[slot(row)];
-        if (!IsActiveCycle(cycle))
-            continue;
-        const double omega = TwoPi / cycle.Period;
-        const double phase = cycle.Shift * FourPi / count;
-        for (int k = 1; k <= ForecastDays; ++k)
-            values[slot(k)] += ForecastAmplitude * std::sin(phase + (count + k) * omega);
-    }
-    for (int k = 1; k <= ForecastDays; ++k)
-        values[slot(k)] += close;
+        values[slot(k)] = estimates[slot(k - 1)];
 }
 
 ForecastRange forecastChartRange(const ProgramState& state)

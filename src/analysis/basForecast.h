@@ -7,6 +7,7 @@
 // 2pi / Period) for every active row (N = NumQuotes): each cycle swings 4 price units either way,
 // whatever its Weight; Decay takes no part. Forecast days are the weekdays after the last quote.
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ bool forecastPossible(const ProgramState& state, std::string& message);
 
 // The forecast window's caption: "ONX Forecast - [" QuoteFileName "]".
 std::string forecastCaption(const ProgramState& state);
+
+// The estimates for days count + 1 .. count + days (index k - 1 holds day count + k) from the
+// active ones of `rows` after a run of `count` quotes ending at `lastClose`: the rule of the
+// forecast window on any run of quotes, such as the first t days of a history.
+std::vector<double> forecastEstimates(std::span<const CycleRecord> rows, int count,
+                                      double lastClose, int days);
 
 // Fills `values` 1 to 25 (the estimates) from the active rows of Cycles and the last close.
 // Throws "Subscript out of range" when NumQuotes is outside 1..MaxQuotes, before anything is

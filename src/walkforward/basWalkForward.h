@@ -58,6 +58,16 @@ struct WalkOrigin {
     bool Fitted = false;       // false: no cycle could be fitted from quotes 1..t (no projection)
     std::vector<double> Composite;
     std::vector<double> Forecast;
+    std::vector<CycleRecord> Cycles; // the rows fitted from quotes 1..t (Decay 0)
+    double MovingAverage = 0;        // the moving average of quotes 1..t at t
+};
+
+// Why an origin has no projection.
+enum class WalkSkip {
+    None,
+    NoCycle,    // the method fitted no cycle (for the scan: no significant peak)
+    LongPeriod, // a period fitted is longer than a third of the t quotes
+    FlatScale,  // the price scale of quotes 1..t has no height
 };
 
 // How one projection scored against one target over every origin, at the full horizon.
@@ -88,12 +98,25 @@ struct WalkForwardResult {
     std::vector<double> ChanceLow;
     std::vector<double> ChanceHigh;
     bool Complete = false; // false: cancelled, and nothing of it is to be shown
+
+    // The moving average of the whole range (index i - 1 holds day i), the second target.
+    std::vector<double> MovingAverage;
+    int Skipped[4] = {0, 0, 0, 0};  // origins without a projection, by WalkSkip
+    int ShortestPeriod = 0;         // the shortest and longest periods fitted at any origin
+    int LongestPeriod = 0;
+    int BlockLength = 0;            // the surrogates' blocks of returns, in days
 };
 
 // The settings' first origin at the least: WalkShortestHistory quotes and three times the longest
 // period the method may fit. "" when `days` quotes allow a test with these settings, else the
 // message saying why not (the range too short for the first origin and the horizon).
 std::string walkForwardProblem(int days, const WalkSettings& settings);
+
+// The first origin the settings give: their FirstOrigin, at least WalkShortestHistory.
+int walkFirstOrigin(const WalkSettings& settings);
+
+// The one-sided exact binomial chance of `hits` or more in `trials` tosses of a fair coin.
+double binomialUpperTail(int hits, int trials);
 
 // Runs the test on `quotes` (position i - 1 is day i) on the machine's cores. `done` counts the
 // series finished (the series itself and each surrogate) out of settings.Surrogates + 1; once

@@ -1,0 +1,288 @@
+#include "walkforward/basPrefixScan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/basAnalysis.h"
+#include "platform/Numbers.h"
+
+namespace {
+// The scan's own rules (analysis/basScan.cpp): Bartels needs three whole cycles, and a series
+// within this fraction of its level of zero is flat. A series whose swing is within the larger
+// margin is left to scanCloses, whose test looks at every day.
+constexpr int MinScanCycles = 3;
+constexpr double FlatMargin = 1e-6;
+
+std::size_t at(int i)
+{
+    return static_cast<std::size_t>(i);
+}
+} // namespace
+
+PrefixScan::PrefixScan(std::span<const double> closes, int length)
+    : m_closes(closes), m_length(length), m_days(static_cast<int>(closes.size())),
+      m_half(length < 2 ? 0 : length / 2), m_longest(longestScanPeriod(m_days))
+{
+    const int n = m_days;
+    m_average = centredMovingAverage(closes, length);
+    double total = 0;
+    for (double value : m_average)
+        total += value;
+    m_offset = n > 0 ? total / n : 0;
+    m_y.assign(at(n + 1), 0.0);
+    m_sumY.assign(at(n + 1), 0.0);
+    m_sumIY.assign(at(n + 1), 0.0);
+    m_sumYY.assign(at(n + 1), 0.0);
+    m_sumClose.assign(at(n + 1), 0.0);
+    m_level.assign(at(n + 1), 0.0);
+    for (int i = 1; i <= n; ++i) {
+        const double y = m_average[at(i - 1)] - m_offset;
+        m_y[at(i)] = y;
+        m_sumY[at(i)] = m_sumY[at(i - 1)] + y;
+        m_sumIY[at(i)] = m_sumIY[at(i - 1)] + i * y;
+        m_sumYY[at(i)] = m_sumYY[at(i - 1)] + y * y;
+        m_sumClose[at(i)] = m_sumClose[at(i - 1)] + closes[at(i - 1)];
+        m_level[at(i)] = std::max(m_level[at(i - 1)], std::abs(m_average[at(i - 1)]));
+    }
+    if (m_longest < ScanShortestPeriod)
+        return;
+    const int periods = m_longest - ScanShortestPeriod + 1;
+    m_tables.resize(at(periods));
+    m_stride = 2 * at(n + 1);
+    m_running.assign(m_stride * at(periods), 0.0);
+    for (int p = 0; p < periods; ++p) {
+        const int period = ScanShortestPeriod + p;
+        const double w = TwoPi / period;
+        Table& table = m_tables[at(p)];
+        for (int r = 0; r < period; ++r) {
+            table.Cos.push_back(std::cos(r * w));
+            table.Sin.push_back(std::sin(r * w));
+        }
+        for (auto* partial :
+             {&table.C, &table.S, &table.CC, &table.SS, &table.CS, &table.IC, &table.IS})
+            partial->assign(at(period + 1), 0.0);
+        for (int r = 1; r <= period; ++r) {
+            const double c = table.Cos[at(r % period)];
+            const double s = table.Sin[at(r % period)];
+            const auto i = at(r);
+            table.C[i] = table.C[i - 1] + c;
+            table.S[i] = table.S[i - 1] + s;
+            table.CC[i] = table.CC[i - 1] + c * c;
+            table.SS[i] = table.SS[i - 1] + s * s;
+            table.CS[i] = table.CS[i - 1] + c * s;
+            table.IC[i] = table.IC[i - 1] + r * c;
+            table.IS[i] = table.IS[i - 1] + r * s;
+        }
+        double* running = m_running.data() + m_stride * at(p);
+        double sc = 0, ss = 0;
+        int r = 0;
+        for (int i = 1; i <= n; ++i) {
+            if (++r == period)
+                r = 0;
+            sc += m_y[at(i)] * table.Cos[at(r)];
+            ss += m_y[at(i)] * table.Sin[at(r)];
+            running[2 * at(i)] = sc;
+            running[2 * at(i) + 1] = ss;
+        }
+    }
+}
+
+double PrefixScan::sum(const std::vector<double>& table, int period, int t) const
+{
+    const int q = t / period;
+    const int r = t % period;
+    return q * table[at(period)] + table[at(r)];
+}
+
+double PrefixScan::daySum(const std::vector<double>& table, const std::vector<double>& dayTable,
+                          int period, int t) const
+{
+    // Days kP + j of whole periods k = 0..q-1 and the rest j = 1..r of period q.
+    const int q = t / period;
+    const int r = t % period;
+    const double whole = table[at(period)];
+    return period * whole * (static_cast<double>(q) * (q - 1) / 2) + q * dayTable[at(period)] +
+           static_cast<double>(q) * period * table[at(r)] + dayTable[at(r)];
+}
+
+PrefixScan::Origin PrefixScan::origin(int t) const
+{
+    Origin o;
+    o.Days = t;
+    CycleScan& scan = o.Scan;
+    scan.Days = t;
+    scan.MeanClose = m_sumClose[at(t)] / t;
+    scan.ShortestPeriod = ScanShortestPeriod;
+    scan.LongestPeriod = longestScanPeriod(t);
+
+    // The averages of the last days as days 1..t alone give them.
+    o.From = std::max(1, t - m_half + 1);
+    if (t == m_days)
+        o.From = t + 1;
+    double sumY = m_sumY[at(o.From - 1)];
+    double sumIY = m_sumIY[at(o.From - 1)];
+    double sumYY = m_sumYY[at(o.From - 1)];
+    double level = m_level[at(o.From - 1)];
+    if (o.From <= t) {
+        std::vector<double> tail(at(t - o.From + 1));
+        prefixMovingAverageInto(m_closes, m_average, m_length, t, o.From, tail);
+        for (int i = o.From; i <= t; ++i) {
+            const double value = tail[at(i - o.From)];
+            const double y = value - m_offset;
+            o.Delta.push_back(y - m_y[at(i)]);
+            sumY += y;
+            sumIY += i * y;
+            sumYY += y * y;
+            level = std::max(level, std::abs(value));
+        }
+    }
+    const double mean = sumY / t;
+    const double middle = (t + 1) / 2.0;
+    const double sxy = sumIY - middle * sumY;
+    const double sxx = static_cast<double>(t) * (static_cast<double>(t) * t - 1) / 12;
+    const double slope = sxx == 0 ? 0 : sxy / sxx;
+    o.Alpha = mean - slope * middle;
+    o.Beta = slope;
+    const double residual = std::max(0.0, sumYY - t * mean * mean - slope * sxy);
+    if (std::sqrt(residual / t) <= FlatMargin * level || scan.MeanClose == 0) {
+        o.Flat = true;
+        return o;
+    }
+
+    const double percent = 100 / std::abs(scan.MeanClose);
+    for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod; ++period) {
+        const Table& table = m_tables[at(period - ScanShortestPeriod)];
+        const double* running = m_running.data() + m_stride * at(period - ScanShortestPeriod);
+        double sxc = running[2 * at(o.From - 1)];
+        double sxs = running[2 * at(o.From - 1) + 1];
+        for (int i = o.From; i <= t; ++i) {
+            const double yi = m_y[at(i)] + o.Delta[at(i - o.From)];
+            sxc += yi * table.Cos[at(i % period)];
+            sxs += yi * table.Sin[at(i % period)];
+        }
+        sxc -= o.Alpha * sum(table.C, period, t) + o.Beta * daySum(table.C, table.IC, period, t);
+        sxs -= o.Alpha * sum(table.S, period, t) + o.Beta * daySum(table.S, table.IS, period, t);
+        const double scc = sum(table.CC, period, t);
+        const double sss = sum(table.SS, period, t);
+        const double scs = sum(table.CS, period, t);
+        double a = 0, b = 0;
+        const double d = scs * scs - scc * sss;
+        if (d != 0) {
+            a = (scs * sxs - sss * sxc) / d;
+            b = (scs * sxc - scc * sxs) / d;
+        }
+        ScanPoint point;
+        point.Period = period;
+        point.Amplitude = std::hypot(a, b) * percent;
+        point.Phase = std::atan2(a, b);
+        scan.Spectrum.push_back(point);
+    }
+    o.Periods = static_cast<int>(scan.Spectrum.size());
+    for (int j = 1; j + 1 < o.Periods; ++j) {
+        const auto amplitude = [&](int k) { return scan.Spectrum[at(k)].Amplitude; };
+        if (amplitude(j) > amplitude(j - 1) && amplitude(j) >= amplitude(j + 1)) {
+            const ScanPoint& point = scan.Spectrum[at(j)];
+            ScanPeak peak;
+            peak.Period = point.Period;
+            peak.Amplitude = point.Amplitude;
+            peak.Phase = point.Phase;
+            peak.Cycles = t / point.Period;
+            peak.Shift = shiftForPhase(peak.Phase);
+            peak.OffBy = shiftOffByDays(peak.Phase, peak.Shift, peak.Period);
+            o.Peaks.push_back(peak);
+        }
+    }
+    std::stable_sort(o.Peaks.begin(), o.Peaks.end(), [](const ScanPeak& a, const ScanPeak& b) {
+        return a.Amplitude > b.Amplitude;
+    });
+    if (o.Peaks.empty())
+        scan.Message = ScanNoPeakMessage;
+    return o;
+}
+
+void PrefixScan::judge(const Origin& o, ScanPeak& peak) const
+{
+    const int t = o.Days;
+    const int period = peak.Period;
+    const Table& table = m_tables[at(period - ScanShortestPeriod)];
+    const double* running = m_running.data() + m_stride * at(period - ScanShortestPeriod);
+    const int k = t / period;
+    const int firstCycleDay = t - k * period + 1;
+    // y(i) cos(i w) summed over days 1..day, with the last days' own averages.
+    const auto runningSums = [&](int day, double& sc, double& ss) {
+        const int upTo = std::min(day, o.From - 1);
+        sc = running[2 * at(upTo)];
+        ss = running[2 * at(upTo) + 1];
+        for (int i = o.From; i <= day; ++i) {
+            const double yi = m_y[at(i)] + o.Delta[at(i - o.From)];
+            sc += yi * table.Cos[at(i % period)];
+            ss += yi * table.Sin[at(i % period)];
+        }
+    };
+    double sumA = 0, sumB = 0, sumSquares = 0;
+    double beforeC = 0, beforeS = 0;
+    runningSums(firstCycleDay - 1, beforeC, beforeS);
+    for (int cycle = 0; cycle < k; ++cycle) {
+        const int first = firstCycleDay + cycle * period;
+        const int last = first + period - 1;
+        double endC = 0, endS = 0;
+        runningSums(last, endC, endS);
+        const double cycleCos =
+            endC - beforeC -
+            o.Alpha * (sum(table.C, period, last) - sum(table.C, period, first - 1)) -
+            o.Beta * (daySum(table.C, table.IC, period, last) -
+                      daySum(table.C, table.IC, period, first - 1));
+        const double cycleSin =
+            endS - beforeS -
+            o.Alpha * (sum(table.S, period, last) - sum(table.S, period, first - 1)) -
+            o.Beta * (daySum(table.S, table.IS, period, last) -
+                      daySum(table.S, table.IS, period, first - 1));
+        const double a = 2 * cycleCos / period;
+        const double b = 2 * cycleSin / period;
+        sumA += a;
+        sumB += b;
+        sumSquares += a * a + b * b;
+        beforeC = endC;
+        beforeS = endS;
+    }
+    peak.Bartels = 1;
+    if (k >= 2 && sumSquares > 0) {
+        const double meanA = sumA / k;
+        const double meanB = sumB / k;
+        const double ratio = k * (meanA * meanA + meanB * meanB) / (sumSquares / k);
+        peak.Bartels = std::pow(std::max(0.0, 1 - ratio / k), k - 1);
+    }
+    peak.FalseAlarm = std::min(1.0, peak.Bartels * o.Periods);
+    peak.Significant = peak.Cycles >= MinScanCycles && peak.FalseAlarm < ScanSignificanceLevel;
+}
+
+CycleScan PrefixScan::scanAt(int t) const
+{
+    Origin o = origin(t);
+    if (o.Flat)
+        return scanCloses(m_closes.first(at(t)), m_length);
+    for (ScanPeak& peak : o.Peaks)
+        judge(o, peak);
+    o.Scan.Peaks = std::move(o.Peaks);
+    return std::move(o.Scan);
+}
+
+std::vector<ScanPeak> PrefixScan::strongestSignificant(int t, int count) const
+{
+    std::vector<ScanPeak> picked;
+    Origin o = origin(t);
+    if (o.Flat) {
+        for (const ScanPeak& peak : scanCloses(m_closes.first(at(t)), m_length).Peaks)
+            if (peak.Significant && static_cast<int>(picked.size()) < count)
+                picked.push_back(peak);
+        return picked;
+    }
+    for (ScanPeak& peak : o.Peaks) {
+        if (static_cast<int>(picked.size()) >= count)
+            break;
+        judge(o, peak);
+        if (peak.Significant)
+            picked.push_back(peak);
+    }
+    return picked;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The cycle scan of the first t days of a series for every t, without scanning each afresh.
+//
+// scanCloses of days 1..t costs a pass over the t days for each of up to 247 periods; the
+// walk-forward test needs it at thousands of origins of hundreds of series. Every sum the scan
+// forms is a sum over days 1..t, so it is kept as a running sum over the whole series and read
+// at t:
+//   - the moving average of days 1..t equals that of the whole series up to day t - L div 2 (its
+//     windows end by day t); only the last L div 2 days differ, and they are corrected term by
+//     term;
+//   - removing the mean and the least-squares line of days 1..t from it changes the terms by
+//     alpha + beta i, so the normal sums of x ~ A cos(i w) + B sin(i w) are the running sums of
+//     the average times cos and sin, less alpha and beta times the sums of cos, i cos, sin and
+//     i sin, which are closed sums over one period's table (the cosine of a whole period repeats);
+//   - Bartels' per-cycle vectors are the same sums over single cycles, differences of the running
+//     sums, and are formed only for the peaks.
+// The result equals scanCloses(closes[0, t), length) up to rounding (about 1e-12 of the
+// amplitudes; the tests hold it to 1e-9). A series that is flat up to rounding once its mean and
+// line are removed is handed to scanCloses itself, whose test of flatness looks at every day.
+#include <span>
+#include <vector>
+
+#include "analysis/basScan.h"
+
+class PrefixScan {
+public:
+    // `closes` position i - 1 holds day i; the moving average of `length` as the refresh takes
+    // it. The closes are read, not copied: they must outlive the scan.
+    PrefixScan(std::span<const double> closes, int length);
+
+    // scanCloses(closes[0, t), length) for 1 <= t <= the series' length.
+    CycleScan scanAt(int t) const;
+
+    // The strongest significant peaks of scanAt(t), strongest first, up to `count`: Bartels'
+    // test is made only for the peaks, in order of strength, until `count` have passed it.
+    std::vector<ScanPeak> strongestSignificant(int t, int count) const;
+
+private:
+    // What the sums give at origin t before the peaks are judged.
+    struct Origin {
+        bool Flat = false;     // hand the origin to scanCloses
+        int Days = 0;
+        int From = 0;          // the first day whose average differs from the whole series'
+        std::vector<double> Delta; // those days' averages less the whole series'
+        double Alpha = 0;      // x(i) = y(i) - Alpha - Beta i
+        double Beta = 0;
+        int Periods = 0;
+        std::vector<ScanPeak> Peaks; // amplitude order, Bartels not yet made
+        CycleScan Scan;              // everything but the peaks' tests
+    };
+    Origin origin(int t) const;
+    void judge(const Origin& at, ScanPeak& peak) const;
+
+    // Sums over days 1..t of one period's table values f(i) and i f(i).
+    double sum(const std::vector<double>& table, int period, int t) const;
+    double daySum(const std::vector<double>& table, const std::vector<double>& dayTable,
+                  int period, int t) const;
+
+    std::span<const double> m_closes;
+    int m_length;
+    int m_days;
+    int m_half;
+    int m_longest;
+    double m_offset = 0; // taken from the average before summing, to keep the sums small
+    std::vector<double> m_average;
+    std::vector<double> m_y, m_sumY, m_sumIY, m_sumYY, m_sumClose, m_level; // index = day
+    // Per period P (index P - ShortestPeriod): cos and sin of day r w for r = 0..P-1, and their
+    // partial sums over days 1..r for r = 0..P of c, s, cc, ss, cs, i c, i s.
+    struct Table {
+        std::vector<double> Cos, Sin, C, S, CC, SS, CS, IC, IS;
+    };
+    std::vector<Table> m_tables;
+    // Running sums of y(i) cos(i w) and y(i) sin(i w), per period, index = day, interleaved.
+    std::vector<double> m_running;
+    std::size_t m_stride = 0;
+};

@@ -233,6 +233,7 @@ RegimeCheck checkRegime(std::span<const double> closes, int shuffles, std::uint6
             strongest = &ratio;
         }
     const double pMin = strongest->PValue;
+    check.StrongestLag = strongest->Lag;
     const double tests = static_cast<double>(check.Ratios.size());
     // 1 - (1 - p)^m without losing a small p to rounding.
     check.FamilyP = std::min(1.0, -std::expm1(tests * std::log1p(-pMin)));
@@ -303,18 +304,12 @@ std::vector<std::string> regimeLines(const RegimeCheck& check)
                               check.HurstShortestScale, check.HurstLongestScale, check.Hurst,
                               pText(check.HurstP).c_str(), check.HurstShuffles));
     std::string verdict = "Verdict: " + regimeName(check.Verdict);
-    switch (check.Verdict) {
-    case MarketRegime::Trending:
-        verdict += " (moves follow through: the variance grows faster than a random walk's)";
-        break;
-    case MarketRegime::MeanReverting:
-        verdict += " (moves turn back: the variance grows slower than a random walk's)";
-        break;
-    case MarketRegime::RandomWalk:
-        break;
-    }
-    verdict += formatted("; chance of so large a |z*| at any lag in a random walk %s.",
-                         pText(check.FamilyP).c_str());
+    if (check.Verdict == MarketRegime::Trending)
+        verdict += ", moves follow through";
+    else if (check.Verdict == MarketRegime::MeanReverting)
+        verdict += ", moves turn back";
+    verdict += formatted(" (largest |z*| at lag %d; p %s over the four lags, Chow-Denning).",
+                         check.StrongestLag, pText(check.FamilyP).c_str());
     lines.push_back(verdict);
     if (check.Verdict == MarketRegime::RandomWalk)
         lines.push_back(RegimeRandomWalkWarning);

@@ -69,6 +69,7 @@ struct RegimeCheck {
     MarketRegime Verdict = MarketRegime::RandomWalk;
     std::string Message;
     double FamilyP = 1;       // Chow-Denning: chance of so large a max |z*| over the four lags
+    int StrongestLag = 0;     // the lag of the largest |z*|
     int HurstShortestScale = 0; // the DFA's scales, in days
     int HurstLongestScale = 0;
     int HurstShuffles = 0;      // shuffles behind HurstP (0: HurstP not computed, 1)

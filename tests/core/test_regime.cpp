@@ -348,9 +348,9 @@ TEST(RegimeCheck, TheLinesGiveEveryFigureAndWarnOnlyOnARandomWalk)
         bool warned;
     };
     const Case cases[] = {
-        {"random_walk", "Verdict: random walk;", true},
-        {"ar_plus", "Verdict: trending (", false},
-        {"ar_minus", "Verdict: mean-reverting (", false},
+        {"random_walk", "Verdict: random walk (largest |z*| at lag 10; p 0.9748 over", true},
+        {"ar_plus", "Verdict: trending, moves follow through (largest |z*| at lag 2;", false},
+        {"ar_minus", "Verdict: mean-reverting, moves turn back (largest |z*| at lag 2;", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.series);

@@ -18,6 +18,7 @@
 
 #include "analysis/basAnalysis.h"
 #include "analysis/basExport.h"
+#include "analysis/basRegime.h"
 #include "model/basQuotes.h"
 #include "platform/Dialogs.h"
 #include "platform/qt/ChartPicture.h"
@@ -97,7 +98,7 @@ frmWalkForward::frmWalkForward(ProgramState& state, QWidget* parent, WalkRunner 
     m_regime->setPlainText(joined(m_regimeLines));
     m_poll.setInterval(ProgressInterval);
     connect(&m_poll, &QTimer::timeout, this, &frmWalkForward::showProgress);
-    connect(&m_watcher, &QFutureWatcher<Reported<WalkForwardResult>>::finished, this,
+    connect(&m_watcher, &QFutureWatcher<RunOutcome>::finished, this,
             &frmWalkForward::runFinished);
     setRunning(false);
     trapped([this] {
@@ -207,12 +208,9 @@ WalkSettings frmWalkForward::settings() const
     return chosen;
 }
 
-std::vector<std::string> frmWalkForward::regimeLinesOf(std::span<const QuoteRecord> quotes) const
+std::vector<std::string> frmWalkForward::regimeLinesOf(std::span<const QuoteRecord> quotes)
 {
-    // The market regime of the quotes tested goes here (analysis/basRegime: checkRegime of their
-    // closes, shown by regimeLines) once that check is part of the program.
-    (void)quotes;
-    return {};
+    return regimeLines(checkRegime(closesOf(quotes)));
 }
 
 std::string frmWalkForward::proposedPath(const std::string& ending) const
@@ -275,13 +273,16 @@ void frmWalkForward::cmdRun_Click()
         m_future = QtConcurrent::run([runner = m_runner, quotes = std::span<const QuoteRecord>(
                                                              m_runQuotes),
                                       chosen, done = &m_done, cancel = &m_cancelled] {
+            RunOutcome outcome;
             try {
-                return runner(quotes, chosen, done, cancel);
+                outcome.Test = runner(quotes, chosen, done, cancel);
+                if (outcome.Test.Value.Complete)
+                    outcome.Regime = regimeLinesOf(quotes);
             } catch (const std::exception& failure) {
-                Reported<WalkForwardResult> failed;
-                failed.Told.add(ErrorDescription(failure));
-                return failed;
+                outcome.Test = {};
+                outcome.Test.Told.add(ErrorDescription(failure));
             }
+            return outcome;
         });
         m_watcher.setFuture(m_future);
         m_poll.start();
@@ -298,7 +299,8 @@ void frmWalkForward::runFinished()
     if (!m_running)
         return; // stopped by the window's closing
     trapped([this] {
-        Reported<WalkForwardResult> finished = m_future.result();
+        RunOutcome outcome = m_future.result();
+        Reported<WalkForwardResult>& finished = outcome.Test;
         m_future = {};
         std::vector<QuoteRecord> quotes = std::move(m_runQuotes);
         m_runQuotes.clear();
@@ -306,7 +308,7 @@ void frmWalkForward::runFinished()
             m_result = std::move(finished.Value);
             m_tested = std::move(quotes);
             m_reportLines = walkForwardLines(m_result);
-            m_regimeLines = regimeLinesOf(m_tested);
+            m_regimeLines = std::move(outcome.Regime);
             m_report->setPlainText(joined(m_reportLines));
             m_regime->setPlainText(joined(m_regimeLines));
             m_progress->setValue(m_progress->maximum());

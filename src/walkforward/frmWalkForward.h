@@ -84,7 +84,7 @@ private:
     void drawChart();
     void stopRun();
     std::string proposedPath(const std::string& ending) const;
-    std::vector<std::string> regimeLinesOf(std::span<const QuoteRecord> quotes) const;
+    static std::vector<std::string> regimeLinesOf(std::span<const QuoteRecord> quotes);
 
     ProgramState& m_state;
     WalkRunner m_runner;
@@ -110,8 +110,14 @@ private:
     std::atomic<int> m_done{0};
     std::atomic<bool> m_cancelled{false};
     bool m_running = false;
-    QFuture<Reported<WalkForwardResult>> m_future;
-    QFutureWatcher<Reported<WalkForwardResult>> m_watcher;
+    // What a run hands back: the test and the regime of the quotes it tested, both computed off
+    // the window's thread.
+    struct RunOutcome {
+        Reported<WalkForwardResult> Test;
+        std::vector<std::string> Regime;
+    };
+    QFuture<RunOutcome> m_future;
+    QFutureWatcher<RunOutcome> m_watcher;
     QTimer m_poll;
 
     // What is shown: the last finished run and its quotes and regime.

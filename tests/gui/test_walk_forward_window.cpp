@@ -2,7 +2,8 @@
 // the controls reach the computation as chosen, Cancel and closing during a run leave nothing
 // half-shown, the exports write the CSV and the chart's picture, Print asks for its PDF file,
 // a range too short says so before anything runs, the whole-file box reads the file again, and
-// the menu command opens the window only with a quote file. With ONDARA_SCREENSHOTS set to a
+// the menu command opens the window only with a quote file; the market regime of the quotes
+// tested is shown beside the report. With ONDARA_SCREENSHOTS set to a
 // folder, the window after a run is saved there as Walk_Forward_Test.png.
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 
 #include "ModalDriver.h"
 #include "QtTestSupport.h"
+#include "analysis/basRegime.h"
 #include "main/frmMain.h"
 #include "model/basQuotes.h"
 #include "platform/Dialogs.h"
@@ -90,7 +92,9 @@ public:
             result.Settings = chosen;
             result.Days = static_cast<int>(given.size());
             for (int t = chosen.FirstOrigin; t <= result.Days - chosen.Horizon; ++t) {
-                WalkOrigin origin{t, true, {}, {}};
+                WalkOrigin origin;
+                origin.Day = t;
+                origin.Fitted = true;
                 for (int k = 1; k <= chosen.Horizon; ++k) {
                     origin.Composite.push_back(given[static_cast<std::size_t>(t - 1)].Close + k);
                     origin.Forecast.push_back(given[static_cast<std::size_t>(t - 1)].Close - k);
@@ -182,6 +186,11 @@ TEST_F(WalkForwardWindowTest, ARunFillsTheReportAndTheChart)
     EXPECT_EQ(result.Settings.Horizon, WalkDefaultHorizon);
     EXPECT_FALSE(result.Origins.empty());
     EXPECT_EQ(report(*window), joinedLines(walkForwardLines(result)));
+    // The regime of the quotes tested, as the regime check words it.
+    const std::string regime =
+        window->findChild<QPlainTextEdit*>("txtRegime")->toPlainText().toStdString();
+    EXPECT_FALSE(regime.empty());
+    EXPECT_EQ(regime, joinedLines(regimeLines(checkRegime(closesOf(window->testedQuotes())))));
     const QImage image = chart(*window);
     EXPECT_GT(countPixels(image, qColor(WalkChartColors::CompositeProjection)), legend + 500);
     EXPECT_GT(countPixels(image, qColor(WalkChartColors::ChanceBand)), 500);

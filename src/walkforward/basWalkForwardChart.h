@@ -30,7 +30,7 @@ constexpr Rgb ChanceBand{214, 214, 214};
 } // namespace WalkChartColors
 
 // The share of the area's height the upper part (closes and projections) takes.
-inline constexpr double WalkChartUpperShare = 0.62;
+inline constexpr double WalkChartUpperShare = 0.6;
 
 // Where the chart drew its two plots inside the area, in the surface's twips: the rectangles
 // inside the frames. Tests use them to check that what was drawn stays in its place.

@@ -32,7 +32,7 @@ namespace {
 // The client area, in twips: the choices across the top, the commands down the right, the
 // chart, the report and the regime below the choices.
 constexpr double ClientWidth = 11640;
-constexpr double ClientHeight = 9360;
+constexpr double ClientHeight = 10440;
 constexpr double ButtonLeft = 10200;
 constexpr double ButtonWidth = 1320;
 // How often the progress bar reads the run's counter, in milliseconds.
@@ -64,7 +64,7 @@ QPlainTextEdit* textBox(const char* name, QWidget* parent)
     auto* box = new QPlainTextEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setReadOnly(true);
-    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
     font.setPointSizeF(8.25);
@@ -166,13 +166,13 @@ void frmWalkForward::buildControls()
 
     m_pic1 = new PictureBox(palette().color(QPalette::Base), client);
     m_pic1->setObjectName(QStringLiteral("Pic1"));
-    setGeometryTwips(m_pic1, 120, 960, 9960, 4920);
+    setGeometryTwips(m_pic1, 120, 960, 9960, 4800);
     connect(m_pic1, &PictureBox::resolutionChanged, this, [this] { drawChart(); });
 
     m_report = textBox("txtReport", client);
-    setGeometryTwips(m_report, 120, 6000, 9960, 2160);
+    setGeometryTwips(m_report, 120, 5880, 9960, 2880);
     m_regime = textBox("txtRegime", client);
-    setGeometryTwips(m_regime, 120, 8280, 9960, 960);
+    setGeometryTwips(m_regime, 120, 8880, 9960, 1440);
 
     m_run = commandButton("cmdRun", "&Run", client, 120);
     m_cancel = commandButton("cmdCancel", "&Cancel", client, 600);

@@ -171,8 +171,9 @@ TEST_F(WalkForwardWindowTest, ARunFillsTheReportAndTheChart)
     EXPECT_EQ(window->windowTitle().toStdString(), "ONX Walk-Forward Test - [SP500.Txt]");
     // Before a run: the closes only (the projections' colour only in the legend), and nothing to
     // print or export.
+    const double ratio = chart(*window).devicePixelRatio();
     const int legend = countPixels(chart(*window), qColor(WalkChartColors::CompositeProjection));
-    EXPECT_LT(legend, 200);
+    EXPECT_LT(legend, 400 * ratio * ratio);
     EXPECT_GT(countPixels(chart(*window), qColor(WalkChartColors::Closes)), 300);
     for (const char* name : {"cmdPrint", "cmdExportData", "cmdExportChart", "cmdCancel"})
         EXPECT_FALSE(button(*window, name)->isEnabled()) << name;

@@ -30,6 +30,7 @@
 #include "main/frmMain.h"
 #include "model/basQuotes.h"
 #include "platform/Dialogs.h"
+#include "platform/qt/Canvas.h"
 #include "platform/qt/ChartPicture.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/Printer.h"
@@ -503,4 +504,65 @@ TEST_F(WalkForwardWindowTest, TheMenuCommandOpensTheWindowOnlyWithAQuoteFile)
     ASSERT_EQ(dialogs.boxes().size(), 1U);
     EXPECT_EQ(dialogs.boxes()[0].text, LoadQuotesNotice().Text);
     EXPECT_EQ(dialogs.boxes()[0].title, LoadQuotesNotice().Title);
+}
+
+// The chart on a canvas without any window, as the command line draws it: the projections'
+// pixels inside the upper plot and the band's inside the lower plot (the legends' smoothed letters
+// beside the plots may hold either colour).
+TEST(WalkForwardChartCanvas, TheProjectionsAndTheBandStayInTheirPlots)
+{
+    ProgramState state;
+    state.DataPath = std::string(ONDARA_SHIPPED_DATA) + "/";
+    state.QuoteFileName = "SP500.Txt";
+    state.MovingAverageIndex = "20";
+    ScriptedDialogs dialogs;
+    state.NumQuotes = Shown(ReadQuoteFile(state));
+    const std::span<const QuoteRecord> quotes(state.Quotes.data() + 1,
+                                              static_cast<std::size_t>(state.NumQuotes));
+    WalkSettings settings;
+    settings.MovingAverageLength = 20;
+    const Reported<WalkForwardResult> run = RunWalkForward(quotes, settings);
+    ASSERT_TRUE(run.Value.Complete);
+
+    for (const int ratio : {1, 2}) {
+        SCOPED_TRACE(ratio);
+        Canvas canvas(Qt::white, QSize(664, 328), ratio);
+        const WalkChartPlots plots = drawWalkForwardPanel(canvas, run.Value, quotes);
+        const auto pixels = [&](const ChartArea& area) {
+            const QPoint topLeft = canvas.pixelAt(area.left, area.top);
+            const QPoint bottomRight =
+                canvas.pixelAt(area.left + area.width, area.top + area.height);
+            return QRect(QPoint(topLeft.x() * ratio, topLeft.y() * ratio),
+                         QPoint((bottomRight.x() + 1) * ratio - 1,
+                                (bottomRight.y() + 1) * ratio - 1));
+        };
+        const QRect upper = pixels(plots.Upper);
+        const QRect lower = pixels(plots.Lower);
+        const QImage image = canvas.image();
+        int projection = 0;
+        int band = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor colour(image.pixel(x, y));
+                // In the rows of each plot, right of its labels, each colour only inside its own
+                // plot.
+                if (colour == qColor(WalkChartColors::CompositeProjection)) {
+                    if (y >= upper.top() && y <= upper.bottom() && x >= upper.left()) {
+                        ++projection;
+                        EXPECT_TRUE(upper.contains(x, y)) << x << "," << y;
+                    }
+                    EXPECT_FALSE(lower.contains(x, y)) << x << "," << y;
+                }
+                if (colour == qColor(WalkChartColors::ChanceBand)) {
+                    if (y >= lower.top() && y <= lower.bottom() && x >= lower.left()) {
+                        ++band;
+                        EXPECT_TRUE(lower.contains(x, y)) << x << "," << y;
+                    }
+                    EXPECT_FALSE(upper.contains(x, y)) << x << "," << y;
+                }
+            }
+        EXPECT_GT(projection, 1000 * ratio * ratio);
+        EXPECT_GT(band, 500 * ratio * ratio);
+        EXPECT_TRUE(pngBytes(image).startsWith("\x89PNG"));
+    }
 }

@@ -29,6 +29,11 @@ constexpr Rgb ForecastHits = Colors::Red;
 constexpr Rgb ChanceBand{214, 214, 214};
 } // namespace WalkChartColors
 
+// The chart's size in the window, in twips: a picture of it drawn elsewhere (the command line's
+// --chart) on a canvas or a vector surface of this size looks as the window shows it.
+inline constexpr double WalkChartWidth = 9960;
+inline constexpr double WalkChartHeight = 4800;
+
 // The share of the area's height the upper part (closes and projections) takes.
 inline constexpr double WalkChartUpperShare = 0.6;
 

@@ -166,7 +166,7 @@ void frmWalkForward::buildControls()
 
     m_pic1 = new PictureBox(palette().color(QPalette::Base), client);
     m_pic1->setObjectName(QStringLiteral("Pic1"));
-    setGeometryTwips(m_pic1, 120, 960, 9960, 4800);
+    setGeometryTwips(m_pic1, 120, 960, WalkChartWidth, WalkChartHeight);
     connect(m_pic1, &PictureBox::resolutionChanged, this, [this] { drawChart(); });
 
     m_report = textBox("txtReport", client);

@@ -194,16 +194,25 @@ WalkChartPlots drawWalkForwardChart(Surface& surface, const WalkForwardResult& r
                 inside.lineTo(x, y);
             }
         };
+        // Origins closer together than a pixel at the screen's 96 dpi cannot be told apart: of
+        // a long history only every k-th is drawn, so that the drawing stays at the chart's
+        // grain (a few hundred lines) however many origins there are.
+        const double dayWidth = (x1 - x0) / std::max(1, days - 1);
+        const std::size_t every = static_cast<std::size_t>(
+            std::max(1.0, std::ceil(WalkChartOriginSpacing / dayWidth - 1e-9)));
+        const auto drawEach = [&](bool forecast) {
+            for (std::size_t n = 0; n < result.Origins.size(); n += every) {
+                const WalkOrigin& origin = result.Origins[n];
+                if (usable(origin, horizon, days))
+                    drawProjection(origin, forecast ? origin.Forecast : origin.Composite);
+            }
+        };
         if (withForecast) {
             inside.setColor(WalkChartColors::ForecastProjection);
-            for (const WalkOrigin& origin : result.Origins)
-                if (usable(origin, horizon, days))
-                    drawProjection(origin, origin.Forecast);
+            drawEach(true);
         }
         inside.setColor(WalkChartColors::CompositeProjection);
-        for (const WalkOrigin& origin : result.Origins)
-            if (usable(origin, horizon, days))
-                drawProjection(origin, origin.Composite);
+        drawEach(false);
         // The closes last, over the projections.
         inside.setColor(WalkChartColors::Closes);
         auto [x, y] = at(1, quotes[0].Close);

@@ -8,8 +8,8 @@
 //     grey band within which 95 % of the surrogates' hit rates fall, and the 50 % line; days
 //     across, percentages up.
 // A result without origins (none run yet) draws the closes and the empty frames. The chart is
-// drawn as a few long primitives: one line through the closes, one a projection, a rectangle a
-// day of the band.
+// drawn as a few long primitives: one line through the closes, one a projection (of origins
+// closer than WalkChartOriginSpacing, every k-th), a rectangle a day of the band.
 #include <span>
 #include <string>
 #include <vector>
@@ -33,6 +33,10 @@ constexpr Rgb ChanceBand{214, 214, 214};
 // --chart) on a canvas or a vector surface of this size looks as the window shows it.
 inline constexpr double WalkChartWidth = 9960;
 inline constexpr double WalkChartHeight = 4800;
+
+// The least room between the origins of two projections drawn, in twips (a pixel at 96 dpi):
+// of origins closer together only every k-th is drawn.
+inline constexpr double WalkChartOriginSpacing = 15;
 
 // The share of the area's height the upper part (closes and projections) takes.
 inline constexpr double WalkChartUpperShare = 0.6;

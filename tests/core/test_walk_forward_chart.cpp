@@ -123,6 +123,29 @@ TEST(WalkForwardChart, EveryProjectionRunsFromItsOriginOverItsDaysInsideTheUpper
     EXPECT_LT(lastProjection, firstClose);
 }
 
+TEST(WalkForwardChart, OfALongHistoryEveryKthProjectionIsDrawnAtLeastAPixelApart)
+{
+    const std::vector<QuoteRecord> quotes = sineQuotes(5000);
+    const int horizon = 5;
+    const WalkForwardResult result = handMade(quotes, horizon, 0.2);
+    RecordingSurface panel(9960, 4800);
+    const WalkChartPlots plots = drawWalkForwardPanel(panel, result, quotes, false);
+    const std::vector<RecordedOp> lines = linesOf(panel, WalkChartColors::CompositeProjection);
+    ASSERT_EQ(lines.size() % horizon, 0U);
+    const std::size_t drawn = lines.size() / horizon;
+    EXPECT_LE(drawn, static_cast<std::size_t>(plots.Upper.width / WalkChartOriginSpacing) + 1);
+    EXPECT_GT(drawn, static_cast<std::size_t>(plots.Upper.width / WalkChartOriginSpacing / 2));
+    // Evenly spread from the first origin on, at least the spacing apart.
+    EXPECT_NEAR(lines.front().x1, plots.Upper.left + 99 * plots.Upper.width / 4999, 1e-6);
+    for (std::size_t n = 1; n < drawn; ++n)
+        EXPECT_GE(lines[n * horizon].x1 - lines[(n - 1) * horizon].x1,
+                  WalkChartOriginSpacing - 1e-6);
+    // The last origin drawn is within one step of the last origin.
+    EXPECT_GT(lines[(drawn - 1) * horizon].x1,
+              plots.Upper.left + plots.Upper.width - horizon * plots.Upper.width / 4999 -
+                  2 * WalkChartOriginSpacing);
+}
+
 TEST(WalkForwardChart, AProjectionRunningOffTheScaleIsCutAtTheFrame)
 {
     const std::vector<QuoteRecord> quotes = sineQuotes(150);

@@ -25,10 +25,9 @@ PrefixScan::PrefixScan(std::span<const double> closes, int length)
 {
     const int n = m_days;
     m_average = centredMovingAverage(closes, length);
-    double total = 0;
-    for (double value : m_average)
-        total += value;
-    m_offset = n > 0 ? total / n : 0;
+    // The first day's average, not the whole series' mean: the sums up to day t must not depend
+    // on any later day, not even through their rounding.
+    m_offset = n > 0 ? m_average[0] : 0;
     m_y.assign(at(n + 1), 0.0);
     m_sumY.assign(at(n + 1), 0.0);
     m_sumIY.assign(at(n + 1), 0.0);
@@ -47,9 +46,8 @@ PrefixScan::PrefixScan(std::span<const double> closes, int length)
     if (m_longest < ScanShortestPeriod)
         return;
     const int periods = m_longest - ScanShortestPeriod + 1;
-    m_tables.resize(at(periods));
-    m_stride = 2 * at(n + 1);
-    m_running.assign(m_stride * at(periods), 0.0);
+    m_periods = at(periods);
+    m_tables.resize(m_periods);
     for (int p = 0; p < periods; ++p) {
         const int period = ScanShortestPeriod + p;
         const double w = TwoPi / period;
@@ -58,22 +56,27 @@ PrefixScan::PrefixScan(std::span<const double> closes, int length)
             table.Cos.push_back(std::cos(r * w));
             table.Sin.push_back(std::sin(r * w));
         }
-        for (auto* partial :
-             {&table.C, &table.S, &table.CC, &table.SS, &table.CS, &table.IC, &table.IS})
-            partial->assign(at(period + 1), 0.0);
+        table.Sums.assign(at(period + 1), Partial{});
         for (int r = 1; r <= period; ++r) {
             const double c = table.Cos[at(r % period)];
             const double s = table.Sin[at(r % period)];
-            const auto i = at(r);
-            table.C[i] = table.C[i - 1] + c;
-            table.S[i] = table.S[i - 1] + s;
-            table.CC[i] = table.CC[i - 1] + c * c;
-            table.SS[i] = table.SS[i - 1] + s * s;
-            table.CS[i] = table.CS[i - 1] + c * s;
-            table.IC[i] = table.IC[i - 1] + r * c;
-            table.IS[i] = table.IS[i - 1] + r * s;
+            const Partial& before = table.Sums[at(r - 1)];
+            Partial& sums = table.Sums[at(r)];
+            sums.C = before.C + c;
+            sums.S = before.S + s;
+            sums.CC = before.CC + c * c;
+            sums.SS = before.SS + s * s;
+            sums.CS = before.CS + c * s;
+            sums.IC = before.IC + r * c;
+            sums.IS = before.IS + r * s;
         }
-        double* running = m_running.data() + m_stride * at(p);
+    }
+    m_stride = 2 * at(n + 1);
+    m_running.assign(m_stride * m_periods, 0.0);
+    for (std::size_t p = 0; p < m_periods; ++p) {
+        const Table& table = m_tables[p];
+        const int period = ScanShortestPeriod + static_cast<int>(p);
+        double* sums = m_running.data() + m_stride * p;
         double sc = 0, ss = 0;
         int r = 0;
         for (int i = 1; i <= n; ++i) {
@@ -81,33 +84,36 @@ PrefixScan::PrefixScan(std::span<const double> closes, int length)
                 r = 0;
             sc += m_y[at(i)] * table.Cos[at(r)];
             ss += m_y[at(i)] * table.Sin[at(r)];
-            running[2 * at(i)] = sc;
-            running[2 * at(i) + 1] = ss;
+            sums[2 * at(i)] = sc;
+            sums[2 * at(i) + 1] = ss;
         }
     }
 }
 
-double PrefixScan::sum(const std::vector<double>& table, int period, int t) const
+PrefixScan::Partial PrefixScan::sumsTo(const Table& table, int period, int t)
 {
+    // Days kP + j of the whole periods k = 0..q-1, and j = 1..r of period q.
     const int q = t / period;
     const int r = t % period;
-    return q * table[at(period)] + table[at(r)];
+    const double k = q;
+    const Partial& whole = table.Sums[at(period)];
+    const Partial& rest = table.Sums[at(r)];
+    Partial sums;
+    sums.C = k * whole.C + rest.C;
+    sums.S = k * whole.S + rest.S;
+    sums.CC = k * whole.CC + rest.CC;
+    sums.SS = k * whole.SS + rest.SS;
+    sums.CS = k * whole.CS + rest.CS;
+    const double pairs = period * (k * (k - 1) / 2);
+    sums.IC = pairs * whole.C + k * whole.IC + k * period * rest.C + rest.IC;
+    sums.IS = pairs * whole.S + k * whole.IS + k * period * rest.S + rest.IS;
+    return sums;
 }
 
-double PrefixScan::daySum(const std::vector<double>& table, const std::vector<double>& dayTable,
-                          int period, int t) const
-{
-    // Days kP + j of whole periods k = 0..q-1 and the rest j = 1..r of period q.
-    const int q = t / period;
-    const int r = t % period;
-    const double whole = table[at(period)];
-    return period * whole * (static_cast<double>(q) * (q - 1) / 2) + q * dayTable[at(period)] +
-           static_cast<double>(q) * period * table[at(r)] + dayTable[at(r)];
-}
-
-PrefixScan::Origin PrefixScan::origin(int t) const
+PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
 {
     Origin o;
+    o.WithPhases = withPhases;
     o.Days = t;
     CycleScan& scan = o.Scan;
     scan.Days = t;
@@ -151,30 +157,34 @@ PrefixScan::Origin PrefixScan::origin(int t) const
 
     const double percent = 100 / std::abs(scan.MeanClose);
     for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod; ++period) {
-        const Table& table = m_tables[at(period - ScanShortestPeriod)];
-        const double* running = m_running.data() + m_stride * at(period - ScanShortestPeriod);
-        double sxc = running[2 * at(o.From - 1)];
-        double sxs = running[2 * at(o.From - 1) + 1];
+        const auto p = at(period - ScanShortestPeriod);
+        const Table& table = m_tables[p];
+        const double* before = running(p) + 2 * at(o.From - 1);
+        double sxc = before[0];
+        double sxs = before[1];
+        int r = o.From % period;
         for (int i = o.From; i <= t; ++i) {
             const double yi = m_y[at(i)] + o.Delta[at(i - o.From)];
-            sxc += yi * table.Cos[at(i % period)];
-            sxs += yi * table.Sin[at(i % period)];
+            sxc += yi * table.Cos[at(r)];
+            sxs += yi * table.Sin[at(r)];
+            if (++r == period)
+                r = 0;
         }
-        sxc -= o.Alpha * sum(table.C, period, t) + o.Beta * daySum(table.C, table.IC, period, t);
-        sxs -= o.Alpha * sum(table.S, period, t) + o.Beta * daySum(table.S, table.IS, period, t);
-        const double scc = sum(table.CC, period, t);
-        const double sss = sum(table.SS, period, t);
-        const double scs = sum(table.CS, period, t);
+        const Partial sums = sumsTo(table, period, t);
+        sxc -= o.Alpha * sums.C + o.Beta * sums.IC;
+        sxs -= o.Alpha * sums.S + o.Beta * sums.IS;
         double a = 0, b = 0;
-        const double d = scs * scs - scc * sss;
+        const double d = sums.CS * sums.CS - sums.CC * sums.SS;
         if (d != 0) {
-            a = (scs * sxs - sss * sxc) / d;
-            b = (scs * sxc - scc * sxs) / d;
+            a = (sums.CS * sxs - sums.SS * sxc) / d;
+            b = (sums.CS * sxc - sums.CC * sxs) / d;
         }
         ScanPoint point;
         point.Period = period;
         point.Amplitude = std::hypot(a, b) * percent;
-        point.Phase = std::atan2(a, b);
+        point.Phase = o.WithPhases ? std::atan2(a, b) : 0;
+        o.Coefficients.push_back(a);
+        o.Coefficients.push_back(b);
         scan.Spectrum.push_back(point);
     }
     o.Periods = static_cast<int>(scan.Spectrum.size());
@@ -185,7 +195,7 @@ PrefixScan::Origin PrefixScan::origin(int t) const
             ScanPeak peak;
             peak.Period = point.Period;
             peak.Amplitude = point.Amplitude;
-            peak.Phase = point.Phase;
+            peak.Phase = std::atan2(o.Coefficients[2 * at(j)], o.Coefficients[2 * at(j) + 1]);
             peak.Cycles = t / point.Period;
             peak.Shift = shiftForPhase(peak.Phase);
             peak.OffBy = shiftOffByDays(peak.Phase, peak.Shift, peak.Period);
@@ -204,39 +214,44 @@ void PrefixScan::judge(const Origin& o, ScanPeak& peak) const
 {
     const int t = o.Days;
     const int period = peak.Period;
-    const Table& table = m_tables[at(period - ScanShortestPeriod)];
-    const double* running = m_running.data() + m_stride * at(period - ScanShortestPeriod);
+    const auto p = at(period - ScanShortestPeriod);
+    const Table& table = m_tables[p];
     const int k = t / period;
     const int firstCycleDay = t - k * period + 1;
-    // y(i) cos(i w) summed over days 1..day, with the last days' own averages.
-    const auto runningSums = [&](int day, double& sc, double& ss) {
+    // The raw sums of y(i) cos(i w) and y(i) sin(i w) over days 1..day, with the last days' own
+    // averages.
+    const double* sums = running(p);
+    const auto rawTo = [&](int day, double& sc, double& ss) {
         const int upTo = std::min(day, o.From - 1);
-        sc = running[2 * at(upTo)];
-        ss = running[2 * at(upTo) + 1];
+        sc = sums[2 * at(upTo)];
+        ss = sums[2 * at(upTo) + 1];
         for (int i = o.From; i <= day; ++i) {
             const double yi = m_y[at(i)] + o.Delta[at(i - o.From)];
             sc += yi * table.Cos[at(i % period)];
             ss += yi * table.Sin[at(i % period)];
         }
     };
+    // Less the mean and line of days 1..t: over a whole cycle from day a the cosine sums to
+    // W = sum c and i cos(i w) to a W + J, with J the same for every cycle of the test (they
+    // all start a whole number of periods apart).
+    const Partial first = sumsTo(table, period, firstCycleDay - 1);
+    const Partial end = sumsTo(table, period, firstCycleDay + period - 1);
+    const double wholeC = end.C - first.C;
+    const double wholeS = end.S - first.S;
+    const double jC = end.IC - first.IC - firstCycleDay * wholeC;
+    const double jS = end.IS - first.IS - firstCycleDay * wholeS;
     double sumA = 0, sumB = 0, sumSquares = 0;
     double beforeC = 0, beforeS = 0;
-    runningSums(firstCycleDay - 1, beforeC, beforeS);
+    rawTo(firstCycleDay - 1, beforeC, beforeS);
     for (int cycle = 0; cycle < k; ++cycle) {
-        const int first = firstCycleDay + cycle * period;
-        const int last = first + period - 1;
+        const int start = firstCycleDay + cycle * period;
+        const int last = start + period - 1;
         double endC = 0, endS = 0;
-        runningSums(last, endC, endS);
+        rawTo(last, endC, endS);
         const double cycleCos =
-            endC - beforeC -
-            o.Alpha * (sum(table.C, period, last) - sum(table.C, period, first - 1)) -
-            o.Beta * (daySum(table.C, table.IC, period, last) -
-                      daySum(table.C, table.IC, period, first - 1));
+            endC - beforeC - o.Alpha * wholeC - o.Beta * (start * wholeC + jC);
         const double cycleSin =
-            endS - beforeS -
-            o.Alpha * (sum(table.S, period, last) - sum(table.S, period, first - 1)) -
-            o.Beta * (daySum(table.S, table.IS, period, last) -
-                      daySum(table.S, table.IS, period, first - 1));
+            endS - beforeS - o.Alpha * wholeS - o.Beta * (start * wholeS + jS);
         const double a = 2 * cycleCos / period;
         const double b = 2 * cycleSin / period;
         sumA += a;
@@ -258,7 +273,7 @@ void PrefixScan::judge(const Origin& o, ScanPeak& peak) const
 
 CycleScan PrefixScan::scanAt(int t) const
 {
-    Origin o = origin(t);
+    Origin o = origin(t, true);
     if (o.Flat)
         return scanCloses(m_closes.first(at(t)), m_length);
     for (ScanPeak& peak : o.Peaks)
@@ -270,7 +285,7 @@ CycleScan PrefixScan::scanAt(int t) const
 std::vector<ScanPeak> PrefixScan::strongestSignificant(int t, int count) const
 {
     std::vector<ScanPeak> picked;
-    Origin o = origin(t);
+    Origin o = origin(t, false);
     if (o.Flat) {
         for (const ScanPeak& peak : scanCloses(m_closes.first(at(t)), m_length).Peaks)
             if (peak.Significant && static_cast<int>(picked.size()) < count)

@@ -47,14 +47,11 @@ private:
         int Periods = 0;
         std::vector<ScanPeak> Peaks; // amplitude order, Bartels not yet made
         CycleScan Scan;              // everything but the peaks' tests
+        bool WithPhases = false;     // the phase of every point, not only of the peaks
+        std::vector<double> Coefficients; // cos and sin coefficient of every period
     };
-    Origin origin(int t) const;
+    Origin origin(int t, bool withPhases) const;
     void judge(const Origin& at, ScanPeak& peak) const;
-
-    // Sums over days 1..t of one period's table values f(i) and i f(i).
-    double sum(const std::vector<double>& table, int period, int t) const;
-    double daySum(const std::vector<double>& table, const std::vector<double>& dayTable,
-                  int period, int t) const;
 
     std::span<const double> m_closes;
     int m_length;
@@ -66,11 +63,24 @@ private:
     std::vector<double> m_y, m_sumY, m_sumIY, m_sumYY, m_sumClose, m_level; // index = day
     // Per period P (index P - ShortestPeriod): cos and sin of day r w for r = 0..P-1, and their
     // partial sums over days 1..r for r = 0..P of c, s, cc, ss, cs, i c, i s.
-    struct Table {
-        std::vector<double> Cos, Sin, C, S, CC, SS, CS, IC, IS;
+    struct Partial {
+        double C = 0, S = 0, CC = 0, SS = 0, CS = 0, IC = 0, IS = 0;
     };
+    struct Table {
+        std::vector<double> Cos, Sin;
+        std::vector<Partial> Sums;
+    };
+    // The sums over days 1..t of c, s, ... and of i c, i s.
+    static Partial sumsTo(const Table& table, int period, int t);
     std::vector<Table> m_tables;
-    // Running sums of y(i) cos(i w) and y(i) sin(i w), per period, index = day, interleaved.
+    // Running sums of y(i) cos(i w) and y(i) sin(i w) over days 1..i, one period after the
+    // other: origins that follow one another read each period's sums day after day, and
+    // Bartels' cycles read them a period apart.
     std::vector<double> m_running;
+    std::size_t m_periods = 0;
     std::size_t m_stride = 0;
+    const double* running(std::size_t period) const
+    {
+        return m_running.data() + m_stride * period;
+    }
 };

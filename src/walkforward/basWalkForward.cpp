@@ -447,7 +447,7 @@ Reported<WalkForwardResult> RunWalkForward(std::span<const QuoteRecord> quotes,
     const SeriesRun run =
         runSeries(quotes, closes, result.MovingAverage, settings, true, cancel);
     if (run.Cancelled)
-        return reported;
+        return {};
     if (done != nullptr)
         ++*done;
     const SeriesScores own = scoreSeries(run, closes, result.MovingAverage);
@@ -497,8 +497,9 @@ Reported<WalkForwardResult> RunWalkForward(std::span<const QuoteRecord> quotes,
                 ++*done;
         },
         cancel);
+    // Cancelled: nothing of the run is returned.
     if (!finished || stopped || (cancel != nullptr && cancel->load()))
-        return reported;
+        return {};
 
     for (int p = 0; p < Projections; ++p)
         for (int g = 0; g < Targets; ++g) {

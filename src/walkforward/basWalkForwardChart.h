@@ -62,7 +62,8 @@ WalkChartPlots drawWalkForwardPanel(Surface& panel, const WalkForwardResult& res
 
 // Prints the test and ends the document: "Ondara - Walk-Forward Test" and the quote file's name
 // centred, the chart 4.5 inches high between margins of an inch, then the report's lines and the
-// regime's in 9-point Courier New, on further pages as they need. Failures travel to the caller.
+// regime's in 9-point Courier New, a line wider than the chart wrapped at its words (indented two
+// more than the line), on further pages as they need. Failures travel to the caller.
 void printWalkForward(Surface& printer, const WalkForwardResult& result,
                       std::span<const QuoteRecord> quotes, const std::vector<std::string>& report,
                       const std::vector<std::string>& regime, const std::string& quoteFileName,

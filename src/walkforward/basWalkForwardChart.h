@@ -38,7 +38,7 @@ inline constexpr double WalkChartHeight = 4800;
 // of origins closer together only every k-th is drawn.
 inline constexpr double WalkChartOriginSpacing = 15;
 
-// The share of the area's height the upper part (closes and projections) takes.
+// The share of the area's height the upper plot (closes and projections) takes.
 inline constexpr double WalkChartUpperShare = 0.6;
 
 // Where the chart drew its two plots inside the area, in the surface's twips: the rectangles

@@ -28,8 +28,8 @@ namespace {
 // The client area, in twips: the chart across the top, the summary, the whole-file box and the
 // regime below it, then the list and the commands.
 constexpr double ClientWidth = 10200;
-constexpr double ClientHeight = 10080;
-constexpr double ListTop = 7080;
+constexpr double ClientHeight = 10320;
+constexpr double ListTop = 7320;
 
 constexpr const char* NoRangeInFileNote =
     " The working range is no longer one run of the file's records, so the shifts cannot be "
@@ -64,14 +64,14 @@ std::string joinedLines(const std::vector<std::string>& lines)
 std::vector<double> workingRangeCloses(const ProgramState& state)
 {
     const int n = std::clamp(state.NumQuotes, 0, MaxQuotes);
-    return closesOf(std::span<const QuoteRecord>(state.Quotes).subspan(1, static_cast<std::size_t>(n)));
+    return closesOf(
+        std::span<const QuoteRecord>(state.Quotes).subspan(1, static_cast<std::size_t>(n)));
 }
 } // namespace
 
 frmScan::frmScan(ProgramState& state, CycleScan scan, QWidget* parent)
     : ActivatingDialog(parent), m_state(state), m_scan(std::move(scan)),
-      m_regime(checkRegime(workingRangeCloses(state))), m_rangeScan(m_scan),
-      m_rangeRegime(m_regime)
+      m_regime(checkRegime(workingRangeCloses(state))), m_rangeScan(m_scan), m_rangeRegime(m_regime)
 {
     setObjectName(QStringLiteral("frmScan"));
     auto* layout = new QVBoxLayout(this);
@@ -121,7 +121,7 @@ void frmScan::buildControls()
     m_regimeLines->setWordWrap(true);
     m_regimeLines->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_regimeLines->setFont(windowFont(8.25));
-    setGeometryTwips(m_regimeLines, 120, 5370, 9960, 1680);
+    setGeometryTwips(m_regimeLines, 120, 5370, 9960, 1920);
 
     m_list = new QTreeWidget(client);
     m_list->setObjectName(QStringLiteral("lstPeaks"));
@@ -274,8 +274,7 @@ void frmScan::chkWholeFile_Click()
                 if (!read.Value.Quotes.empty()) {
                     const std::vector<double> closes = closesOf(read.Value.Quotes);
                     CycleScan scan = scanCloses(closes, movingAverageLength(m_state));
-                    const std::optional<int> start =
-                        workingRangeStart(read.Value.Quotes, m_state);
+                    const std::optional<int> start = workingRangeStart(read.Value.Quotes, m_state);
                     if (start)
                         moveScanOrigin(scan, *start);
                     m_scan = std::move(scan);

@@ -218,6 +218,42 @@ CycleScan ScanCycles(const ProgramState& state)
     return scanCloses(closes, length);
 }
 
+void moveScanOrigin(CycleScan& scan, int days)
+{
+    const auto moved = [days](double phase, int period) {
+        // The whole cycles of `days` are dropped first, so that a long history keeps the
+        // precision of its phase.
+        return wrapPhase(phase + TwoPi * static_cast<double>(days % period) / period);
+    };
+    for (ScanPoint& point : scan.Spectrum)
+        point.Phase = moved(point.Phase, point.Period);
+    for (ScanPeak& peak : scan.Peaks) {
+        peak.Phase = moved(peak.Phase, peak.Period);
+        peak.Shift = shiftForPhase(peak.Phase);
+        peak.OffBy = shiftOffByDays(peak.Phase, peak.Shift, peak.Period);
+    }
+}
+
+std::optional<int> workingRangeStart(std::span<const QuoteRecord> records,
+                                     const ProgramState& state)
+{
+    const int n = state.NumQuotes;
+    if (n < 1 || n > MaxQuotes)
+        return std::nullopt;
+    const std::size_t count = static_cast<std::size_t>(n);
+    for (std::size_t start = 0; start + count <= records.size(); ++start) {
+        bool same = true;
+        for (std::size_t k = 0; same && k < count; ++k) {
+            const QuoteRecord& record = records[start + k];
+            const QuoteRecord& quote = state.Quotes[k + 1];
+            same = record.Date == quote.Date && record.Close == quote.Close;
+        }
+        if (same)
+            return static_cast<int>(start);
+    }
+    return std::nullopt;
+}
+
 double shiftOffByDays(double phase, int shift, int period)
 {
     return wrapPhase(phase - shiftPhase(shift)) * period / TwoPi;

@@ -30,6 +30,7 @@
 // whole number whose phase lies nearest to t (shiftForPhase), and the days by which the panel's
 // cycle then peaks after the fitted one are reported with it.
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -103,6 +104,20 @@ CycleScan scanCloses(std::span<const double> closes, int movingAverageLength);
 // MovingAverageIndex that cannot be read throws, as computeMovingAverage), scanned. Changes
 // nothing in the state. Throws "Subscript out of range" for a NumQuotes outside 1..MaxQuotes.
 CycleScan ScanCycles(const ProgramState& state);
+
+// The scan as seen from day `days` + 1 of its series: a sine A sin(i w + t) of day i is
+// A sin(d w + t + days w) of day d = i - days, so every phase is advanced by `days` w and each
+// peak's Shift and days off are found again for the new phase (as the scan finds them). For the
+// scan of a whole quote file whose record `days` + 1 is the working range's first day: the
+// shifts it lists, and Use writes, are then those the panel draws on the working range.
+void moveScanOrigin(CycleScan& scan, int days);
+
+// Where the working range lies in a quote file's records: the 0-based index of the record that is
+// its first day, when the working range is one run of those records (the same dates and closes,
+// in order); nullopt when it is not (the file was changed since it was loaded, or the range
+// skipped a record).
+std::optional<int> workingRangeStart(std::span<const QuoteRecord> records,
+                                     const ProgramState& state);
 
 // The days by which a cycle of `period` drawn with `shift` peaks after one of phase `phase`.
 double shiftOffByDays(double phase, int shift, int period);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "analysis/basAnalysis.h"
 #include "analysis/basCorrel.h"
 #include "analysis/basExport.h"
+#include "analysis/basRegime.h"
 #include "app/basArguments.h"
 #include "charts/basPlot.h"
 #include "main/basData.h"
@@ -69,6 +71,8 @@ constexpr const char* Usage =
     "  --forecast OUT.csv      the 25 estimates of the forecast\n"
     "  --data OUT.csv          every day's quote and series, then the 25 forecast days\n"
     "  --correlation           print the coefficient of correlation\n"
+    "  --regime                print the regime check of the working range's closes: variance\n"
+    "                          ratios, Hurst exponent and whether it is a random walk\n"
     "\n"
     "The program's messages go to standard error. Exit status: 0 done (a warning, such as a\n"
     "cycle that could not be fitted, does not stop the run), 1 bad input, 2 bad usage. A run\n"
@@ -498,6 +502,13 @@ int analyse(const AnalyseRequest& request, const char* argv0)
         const std::string line =
             r ? correlationMessage(*r) : std::string(InsufficientCorrelationDataMessage);
         std::printf("%s\n", oneLine(line).c_str());
+    }
+    if (request.regime) {
+        const int n = std::clamp(state->NumQuotes, 0, MaxQuotes);
+        const RegimeCheck check = checkRegime(closesOf(
+            std::span<const QuoteRecord>(state->Quotes).subspan(1, static_cast<std::size_t>(n))));
+        for (const std::string& line : regimeLines(check))
+            std::printf("%s\n", line.c_str());
     }
     return 0;
 }

@@ -134,6 +134,8 @@ AnalyseRequest parseAnalyse(const std::vector<std::string>& args)
             request.data = needValue();
         } else if (option == "--correlation" && !value) {
             request.correlation = true;
+        } else if (option == "--regime" && !value) {
+            request.regime = true;
         } else {
             throw UsageError{"unknown option '" + args[i] + "'"};
         }

@@ -21,6 +21,7 @@ struct AnalyseRequest {
     std::string forecast;
     std::string data;
     bool correlation = false;
+    bool regime = false;
 };
 
 enum class CommandKind { Window, Help, Version, Analyse };

@@ -222,7 +222,7 @@ void DrawScanPanel(Surface& panel, const CycleScan& scan)
 }
 
 void PrintScan(Surface& printer, const CycleScan& scan, const std::vector<bool>& picked,
-               const std::string& quoteFileName)
+               const std::string& quoteFileName, const std::vector<std::string>& regimeLines)
 {
     const double pageWidth = printer.width();
     const auto centred = [&](const std::string& text) {
@@ -248,6 +248,17 @@ void PrintScan(Surface& printer, const CycleScan& scan, const std::vector<bool>&
     printer.setCurrentPoint(0, chartTop + chart.height + 240);
     printWrapped(printer, chart.left, chart.width, scanSummary(scan));
     printer.print("");
+    // A line that fits keeps its blanks (the lags' figures stand in columns).
+    for (const std::string& line : regimeLines) {
+        if (printer.textWidth(line) <= chart.width) {
+            printer.setCurrentPoint(chart.left, printer.currentY());
+            printer.print(line);
+        } else {
+            printWrapped(printer, chart.left, chart.width, line);
+        }
+    }
+    if (!regimeLines.empty())
+        printer.print("");
 
     printer.setFont("Courier New", 10, true);
     printer.setCurrentPoint(chart.left, printer.currentY());

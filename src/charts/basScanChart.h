@@ -28,7 +28,8 @@ void DrawScanPanel(Surface& panel, const CycleScan& scan);
 double niceStep(double span, int most);
 
 // Prints the scan on one page and ends the document: "Ondara - Cycle Scan" and the quote file's
-// name centred, the chart 4 inches high between margins of an inch, the summary, and the listed
-// peaks under their header, each marked "[x]" when picked. Failures travel to the caller.
+// name centred, the chart 4 inches high between margins of an inch, the summary, the regime
+// check's lines, and the listed peaks under their header, each marked "[x]" when picked.
+// Failures travel to the caller.
 void PrintScan(Surface& printer, const CycleScan& scan, const std::vector<bool>& picked,
-               const std::string& quoteFileName);
+               const std::string& quoteFileName, const std::vector<std::string>& regimeLines);

@@ -55,6 +55,7 @@
 #include "platform/qt/Twips.h"
 #include "properties/frmProperties.h"
 #include "settings/frmPreferences.h"
+#include "walkforward/frmWalkForward.h"
 
 namespace {
 const QColor HeaderGrey(192, 192, 192);
@@ -236,6 +237,8 @@ void frmMain::buildMenus()
     automate->addSeparator();
     addCommand(automate, "mnuParametersAutomateScan", "Cycle &Scan...",
                &frmMain::mnuParametersAutomateScan_Click);
+    addCommand(automate, "mnuParametersAutomateWalk", "&Walk-Forward Test...",
+               &frmMain::mnuParametersAutomateWalk_Click);
     parameters->addSeparator();
     addCommand(parameters, "mnuParametersPrint", "&Print", &frmMain::mnuParametersPrint_Click);
 
@@ -728,6 +731,14 @@ void frmMain::mnuParametersAutomateScan_Click()
         UseScanPeaks(m_state, *this, window.usedPeaks());
         Form_Activate();
     }
+}
+
+void frmMain::mnuParametersAutomateWalk_Click()
+{
+    if (!quoteFileLoaded())
+        return;
+    frmWalkForward window(m_state, this);
+    showModal(window);
 }
 
 void frmMain::automate(int count)

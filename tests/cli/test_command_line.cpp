@@ -154,7 +154,7 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutAWindow)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: ondara", 0), 0u) << help.out;
     for (const char* option : {"--params", "--automate", "--from", "--to", "--chart", "--forecast",
-                               "--data", "--correlation"})
+                               "--data", "--correlation", "--regime"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(help.err, "");
 
@@ -219,6 +219,41 @@ TEST(CommandLine, AnalyseWritesTheThreeOutputsAndPrintsTheCorrelation)
     EXPECT_EQ(dataRows.size(), 1u + 500u + 25u);
     EXPECT_EQ(dataRows.front(), "Date,Open,High,Low,Close,Volume,Open Interest,Moving Average,"
                                 "Composite,Residual,Cycle 1,Cycle 2,Cycle 3");
+}
+
+TEST(CommandLine, RegimePrintsTheRegimeCheckOfTheWorkingRange)
+{
+    struct Case {
+        const char* sentence;
+        std::vector<std::string> arguments;
+        std::vector<std::string> starts; // of the printed lines, in order
+    };
+    const Case cases[] = {
+        {"the S&P sample's 500 loaded quotes, after the correlation",
+         {"analyse", Shipped + "/SP500.Txt", "--params", Shipped + "/Crude2.dat", "--regime",
+          "--correlation"},
+         {"The coefficient of correlation between",
+          "Regime of 499 daily log returns, mean removed. Variance ratio (Lo-MacKinlay), robust "
+          "z*:",
+          "  lag  2 days: VR ", "  lag  5 days: VR ", "  lag 10 days: VR ", "  lag 20 days: VR ",
+          "Hurst exponent (DFA, 4 to 124 days) ", "Verdict: trending, moves follow through"}},
+        {"a working range cut by --from and --to",
+         {"analyse", Shipped + "/SP500.Txt", "--from", "2001-03-01", "--to", "2002-03-01",
+          "--regime"},
+         {"Regime of 252 daily log returns"}},
+        {"a working range too short to test says so and the run goes on",
+         {"analyse", Shipped + "/Gold.Txt", "--regime"},
+         {"Regime check: 179 daily returns are too few; at least 200 (201 quotes) are needed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        const ProcessResult run = ondara(c.arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<std::string> printed = lines(run.out);
+        ASSERT_GE(printed.size(), c.starts.size()) << run.out;
+        for (std::size_t k = 0; k < c.starts.size(); ++k)
+            EXPECT_EQ(printed[k].rfind(c.starts[k], 0), 0u) << printed[k];
+    }
 }
 
 TEST(CommandLine, ParamsGiveTheCyclesOfTheParameterFile)

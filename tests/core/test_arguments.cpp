@@ -113,7 +113,7 @@ TEST(CommandArguments, AnalyseReadsItsOptions)
     const Command command =
         parseCommandLine({"analyse", "Gold.Txt", "--params=Gold3.dat", "--automate", "2", "--from",
                           "2002-04-01", "--to=06/28/02", "--chart", "c.svg", "--forecast", "f.csv",
-                          "--data", "d.csv", "--correlation"});
+                          "--data", "d.csv", "--correlation", "--regime"});
     ASSERT_EQ(command.kind, CommandKind::Analyse);
     const AnalyseRequest& request = command.analyse;
     EXPECT_EQ(request.quoteFile, "Gold.Txt");
@@ -125,6 +125,8 @@ TEST(CommandArguments, AnalyseReadsItsOptions)
     EXPECT_EQ(request.forecast, "f.csv");
     EXPECT_EQ(request.data, "d.csv");
     EXPECT_TRUE(request.correlation);
+    EXPECT_TRUE(request.regime);
+    EXPECT_FALSE(parseCommandLine({"analyse", "Gold.Txt"}).analyse.regime);
 
     // A quote file whose name starts with a dash is named through its folder.
     EXPECT_EQ(parseCommandLine({"analyse", "./-x.Txt"}).analyse.quoteFile, "./-x.Txt");
@@ -132,6 +134,7 @@ TEST(CommandArguments, AnalyseReadsItsOptions)
     EXPECT_EQ(refusal({"analyse", "Gold.Txt", "-h"}), "unknown option '-h'");
     EXPECT_EQ(refusal({"analyse", "Gold.Txt", "--correlation=yes"}),
               "unknown option '--correlation=yes'");
+    EXPECT_EQ(refusal({"analyse", "Gold.Txt", "--regime=yes"}), "unknown option '--regime=yes'");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -415,4 +416,91 @@ TEST(CentredMovingAverage, ShrinksAtBothEndsAndCopiesBelowTwo)
     EXPECT_EQ(centredMovingAverage(closes, 3), (std::vector<double>{1, 7.0 / 3, 14.0 / 3, 28.0 / 3, 16}));
     EXPECT_EQ(centredMovingAverage(closes, 5), (std::vector<double>{1, 7.0 / 3, 31.0 / 5, 28.0 / 3, 16}));
     EXPECT_TRUE(centredMovingAverage({}, 5).empty());
+}
+
+TEST(ScanCloses, AWholeFileScanMovedToTheWorkingRangeGivesTheShiftsOfTheWorkingRange)
+{
+    // Cycles at 25 and 40 days over 1,500 records; the working range is records 318..817. The
+    // whole file's scan, moved to the working range's first day, must list the shifts a scan of
+    // the working range alone gives (the same phase, up to what the noise moves it).
+    std::vector<double> file;
+    std::mt19937 generator(5);
+    std::normal_distribution<double> noise(0, 0.3);
+    for (int i = 1; i <= 1500; ++i)
+        file.push_back(100 + 3 * std::sin(TwoPi * i / 25 + 0.7) +
+                       2 * std::sin(TwoPi * i / 40 - 2.1) + noise(generator));
+    struct Case {
+        int offset;
+    };
+    for (const Case c : {Case{0}, Case{317}, Case{999}}) {
+        SCOPED_TRACE(c.offset);
+        const std::vector<double> range(file.begin() + c.offset, file.begin() + c.offset + 500);
+        const CycleScan alone = scanCloses(range, 5);
+        CycleScan whole = scanCloses(file, 5);
+        moveScanOrigin(whole, c.offset);
+        for (const int period : {25, 40}) {
+            SCOPED_TRACE(period);
+            const auto find = [period](const CycleScan& scan) {
+                for (const ScanPeak& peak : scan.Peaks)
+                    if (peak.Period == period)
+                        return peak;
+                ADD_FAILURE() << "no peak";
+                return ScanPeak{};
+            };
+            const ScanPeak a = find(alone);
+            const ScanPeak w = find(whole);
+            EXPECT_NEAR(wrapPhase(w.Phase - a.Phase), 0, 0.05);
+            EXPECT_EQ(w.Shift, shiftForPhase(w.Phase));
+            EXPECT_NEAR(w.OffBy, shiftOffByDays(w.Phase, w.Shift, period), 1e-12);
+            // The panel's cycle drawn with that shift peaks where the fitted one does.
+            EXPECT_LE(std::abs(w.OffBy), period / 4.0);
+            EXPECT_NEAR(w.OffBy, a.OffBy, 0.05 * period / TwoPi);
+            EXPECT_EQ(whole.Spectrum[static_cast<std::size_t>(period - ScanShortestPeriod)].Phase,
+                      w.Phase);
+        }
+    }
+}
+
+TEST(ScanCloses, TheWorkingRangeIsFoundInTheFileOnlyWhereItIsOneRunOfItsRecords)
+{
+    std::vector<QuoteRecord> records(800);
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        records[k].Date = "day " + std::to_string(k);
+        records[k].Close = 100 + static_cast<double>(k % 37);
+    }
+    auto state = std::make_unique<ProgramState>();
+    const auto take = [&](int start, int count) {
+        state->NumQuotes = count;
+        for (int k = 0; k < count; ++k)
+            state->Quotes[static_cast<std::size_t>(k + 1)] =
+                records[static_cast<std::size_t>(start + k)];
+    };
+    struct Case {
+        const char* name;
+        int start;
+        int count;
+        std::function<void()> change;
+        std::optional<int> found;
+    };
+    const Case cases[] = {
+        {"the first records", 0, 500, [] {}, 0},
+        {"records further in", 123, 400, [] {}, 123},
+        {"the last records", 300, 500, [] {}, 300},
+        {"a close changed since", 123, 400, [&] { state->Quotes[200].Close += 0.01; },
+         std::nullopt},
+        {"a record skipped", 123, 400,
+         [&] {
+             for (int k = 50; k < 400; ++k)
+                 state->Quotes[static_cast<std::size_t>(k)] =
+                     records[static_cast<std::size_t>(123 + k)];
+         },
+         std::nullopt},
+        {"no working range", 0, 0, [] {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        take(c.start, c.count);
+        c.change();
+        EXPECT_EQ(workingRangeStart(records, *state), c.found);
+    }
 }

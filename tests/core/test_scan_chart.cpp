@@ -103,16 +103,28 @@ TEST(ScanChart, GridStepsAreRoundNumbers)
     }
 }
 
-TEST(ScanChart, ThePrintoutHoldsTheChartAndTheListWithThePicksMarked)
+TEST(ScanChart, ThePrintoutHoldsTheChartTheRegimeAndTheListWithThePicksMarked)
 {
     const CycleScan scan = twoSineScan();
     RecordingSurface printer(12240, 15840);
-    PrintScan(printer, scan, {false, true}, "GOLD.Txt");
+    const std::vector<std::string> regime = {
+        "Regime of 499 daily log returns, mean removed. Variance ratio (Lo-MacKinlay), robust z*:",
+        "  lag  2 days: VR 1.020, z* +0.33, p 0.7446", "  lag 20 days: VR 0.914, z* -0.30, p 0.7636"};
+    PrintScan(printer, scan, {false, true}, "GOLD.Txt", regime);
     const std::vector<std::string> texts = printer.printedTexts();
     ASSERT_GE(texts.size(), 4U);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Ondara - Cycle Scan"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "GOLD.Txt"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "    " + scanListHeader()), texts.end());
+    // The regime's lines between the summary and the list, the lags' columns kept.
+    const auto at = [&](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) - texts.begin();
+    };
+    for (const std::string& line : regime) {
+        SCOPED_TRACE(line);
+        ASSERT_LT(at(line), static_cast<long>(texts.size()));
+        EXPECT_LT(at(line), at("    " + scanListHeader()));
+    }
     EXPECT_NE(std::find(texts.begin(), texts.end(), "[ ] " + scanListLine(scan.Peaks[0])),
               texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "[x] " + scanListLine(scan.Peaks[1])),

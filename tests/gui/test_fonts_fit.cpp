@@ -34,6 +34,7 @@
 #include "settings/frmPreferences.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
+#include "walkforward/frmWalkForward.h"
 
 namespace fs = std::filesystem;
 
@@ -194,6 +195,7 @@ TEST(FontsFit, NoTextOfTheDialogsIsWiderThanItsControl)
         {"frmConvertCustom", [&] { return std::make_unique<frmConvertCustom>(*state); }},
         {"frmQuotes", [&] { return std::make_unique<frmQuotes>(*state); }},
         {"frmParameter", [&] { return std::make_unique<frmParameter>(*state); }},
+        {"frmWalkForward", [&] { return std::make_unique<frmWalkForward>(*state); }},
     };
     for (const auto& [name, make] : windows) {
         SCOPED_TRACE(name);

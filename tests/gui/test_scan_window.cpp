@@ -1,9 +1,12 @@
 // The cycle scan window opened from Parameters > Automate > Cycle Scan... on the shipped gold
 // sample: the chart, the list, Use writing the picked peaks into the panel, Exit changing
-// nothing, Print, and the notices instead of the window. With ONDARA_SCREENSHOTS set to a
-// folder, the window is also saved there as Cycle_Scan.png.
+// nothing, Print, and the notices instead of the window; on the S&P sample the regime check's
+// lines; on a long file the whole-file box. With ONDARA_SCREENSHOTS set to a folder, the window
+// is also saved there as Cycle_Scan.png and Cycle_Scan_Regime.png.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -11,17 +14,24 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
+#include <random>
+#include <span>
 
 #include "ModalDriver.h"
+#include "analysis/basAnalysis.h"
 #include "analysis/basForecast.h"
+#include "analysis/basRegime.h"
 #include "analysis/basScan.h"
 #include "charts/frmScan.h"
 #include "main/frmMain.h"
 #include "model/basQuotes.h"
+#include "platform/Dates.h"
 #include "platform/Dialogs.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/Printer.h"
+#include "settings/QuoteRange.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -63,6 +73,21 @@ protected:
     std::string cell(int row, int column) const { return box(row, column)->text().toStdString(); }
     void setCell(int row, int column, const char* text) { box(row, column)->setText(text); }
     void openScan() { window->findChild<QAction*>("mnuParametersAutomateScan")->trigger(); }
+    void load(const std::string& folder, const std::string& name)
+    {
+        state->DataPath = folder;
+        state->QuoteFileName = name;
+        state->NumQuotes = Shown(ReadQuoteFile(*state));
+        ASSERT_GT(state->NumQuotes, 100);
+        window->Form_Activate();
+        // A file longer than the tables says so when it is loaded; that is not the scan's.
+        dialogs.clear();
+    }
+    std::vector<double> workingCloses() const
+    {
+        return closesOf(std::span<const QuoteRecord>(state->Quotes)
+                            .subspan(1, static_cast<std::size_t>(state->NumQuotes)));
+    }
 
     ScriptedDialogs dialogs;
     std::unique_ptr<ProgramState> state;
@@ -189,5 +214,185 @@ TEST_F(ScanWindowTest, AShortOrFlatRangeGivesItsMessageInsteadOfTheWindow)
         ASSERT_EQ(dialogs.boxes().size(), 1U);
         EXPECT_EQ(dialogs.boxes()[0].text, c.message);
         EXPECT_EQ(dialogs.boxes()[0].title, "Ondara");
+    }
+}
+
+namespace {
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+// A quote file of `records` days, one a calendar day from 1 January 2001: a random walk of
+// 0.3 % a day plus a cycle of `period` days and phase `phase` on file day i (1-based).
+std::string longQuoteFile(int records, double period, double phase)
+{
+    std::mt19937 generator(21);
+    std::normal_distribution<double> step(0, 0.003);
+    std::string text;
+    double walk = 0;
+    const Date first = *parseDate("01/01/01");
+    for (int i = 1; i <= records; ++i) {
+        walk += step(generator);
+        const double close = 1000 * std::exp(walk) + 40 * std::sin(TwoPi * i / period + phase);
+        char line[160];
+        std::snprintf(line, sizeof line, "%s, %.2f, %.2f, %.2f, %.2f, 1000, 2000\n",
+                      formatDate(addDays(first, i - 1)).c_str(), close, close + 2, close - 2,
+                      close);
+        text += line;
+    }
+    return text;
+}
+} // namespace
+
+TEST_F(ScanWindowTest, TheRegimeOfTheWorkingRangeStandsBelowTheSummary)
+{
+    const QString folder = qEnvironmentVariable("ONDARA_SCREENSHOTS");
+    load(std::string(ONDARA_SHIPPED_DATA) + "/", "SP500.Txt");
+    ASSERT_EQ(state->NumQuotes, 500);
+    const RegimeCheck expected = checkRegime(workingCloses());
+    ASSERT_TRUE(expected.Computed);
+    {
+        ModalDriver driver;
+        driver.then([&](QWidget* modal) {
+            QApplication::processEvents();
+            auto* regime = modal->findChild<QLabel*>("lblRegime");
+            ASSERT_NE(regime, nullptr);
+            EXPECT_EQ(regime->text().toStdString(), joined(regimeLines(expected)));
+            EXPECT_NE(regime->text().toStdString().find("Regime of 499 daily log returns"),
+                      std::string::npos);
+            // Below the summary, above the list, and every line of it shown.
+            const auto* summary = modal->findChild<QLabel*>("lblSummary");
+            const auto* list = modal->findChild<QTreeWidget*>("lstPeaks");
+            EXPECT_GE(regime->geometry().top(), summary->geometry().bottom());
+            EXPECT_LE(regime->geometry().bottom(), list->geometry().top());
+            EXPECT_LE(regime->heightForWidth(regime->width()), regime->height());
+            auto* whole = modal->findChild<QCheckBox*>("chkWholeFile");
+            ASSERT_NE(whole, nullptr);
+            EXPECT_EQ(whole->text().toStdString(), "Use the whole file (520 quotes)");
+            EXPECT_FALSE(whole->isChecked());
+            EXPECT_TRUE(whole->isEnabled());
+            if (!folder.isEmpty())
+                modal->grab().save(QDir(folder).filePath("Cycle_Scan_Regime.png"));
+            modal->findChild<QPushButton*>("cmdExit")->click();
+        });
+        openScan();
+    }
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(ScanWindowTest, TheWholeFileIsScannedWithItsShiftsMovedToTheWorkingRange)
+{
+    // 1,500 records with a 125-day cycle, too long for three whole cycles in the 500 loaded;
+    // the working range is records 101 to 500.
+    constexpr double Period = 125;
+    constexpr double Phase = 0.9;
+    TempDir folder;
+    folder.write("LONG.Txt", longQuoteFile(1500, Period, Phase));
+    load(folder.withSlash(), "LONG.Txt");
+    ASSERT_EQ(state->LoadedFrom.FileQuotes, 1500);
+    QuoteRangeFields fields = workingRangeFields(*state);
+    fields.StartText = state->AllQuotes[101].Date;
+    fields.EndText = state->AllQuotes[500].Date;
+    AdjustQuoteDateRange(*state, fields);
+    ASSERT_EQ(state->NumQuotes, 400);
+    window->Form_Activate();
+    const std::string rangeSummary = scanSummary(ScanCycles(*state));
+
+    std::vector<ScanPeak> picked;
+    {
+        ModalDriver driver;
+        driver.then([&](QWidget* modal) {
+            auto* whole = modal->findChild<QCheckBox*>("chkWholeFile");
+            auto* summary = modal->findChild<QLabel*>("lblSummary");
+            auto* regime = modal->findChild<QLabel*>("lblRegime");
+            auto* list = modal->findChild<QTreeWidget*>("lstPeaks");
+            auto* use = modal->findChild<QPushButton*>("cmdUse");
+            EXPECT_EQ(whole->text().toStdString(), "Use the whole file (1500 quotes)");
+            EXPECT_EQ(summary->text().toStdString(), rangeSummary);
+            const QString rangeRegime = regime->text();
+            EXPECT_TRUE(rangeRegime.startsWith("Regime of 399 daily"));
+
+            whole->click();
+            EXPECT_TRUE(whole->isChecked());
+            EXPECT_TRUE(summary->text().startsWith("Moving average of 1500 quotes"));
+            EXPECT_TRUE(regime->text().startsWith("Regime of 1499 daily"));
+            EXPECT_TRUE(use->isEnabled());
+            // The whole file finds the long cycle; its shift is the one that draws it on the
+            // working range, whose day 1 is the file's day 101.
+            auto* frm = qobject_cast<frmScan*>(modal);
+            ASSERT_NE(frm, nullptr);
+            for (int k = 0; k < list->topLevelItemCount(); ++k)
+                list->topLevelItem(k)->setCheckState(0, Qt::Unchecked);
+            list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            picked = frm->pickedPeaks();
+            ASSERT_EQ(picked.size(), 1U);
+            EXPECT_NEAR(picked[0].Period, Period, 3);
+
+            // Unticked, the working range's scan and regime again.
+            whole->click();
+            EXPECT_EQ(summary->text().toStdString(), rangeSummary);
+            EXPECT_EQ(regime->text(), rangeRegime);
+            whole->click();
+            list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            use->click();
+        });
+        openScan();
+    }
+    EXPECT_TRUE(dialogs.boxes().empty());
+    ASSERT_EQ(picked.size(), 1U);
+    const double onRange = wrapPhase(Phase + TwoPi * 100 / Period);
+    EXPECT_NEAR(wrapPhase(picked[0].Phase - onRange), 0, 0.15);
+    EXPECT_EQ(cell(2, 1), std::to_string(picked[0].Period));
+    EXPECT_EQ(cell(3, 1), std::to_string(picked[0].Shift));
+    EXPECT_EQ(picked[0].Shift, shiftForPhase(picked[0].Phase));
+}
+
+TEST_F(ScanWindowTest, AFileChangedOrGoneSinceLoadingIsNotMixedWithTheWorkingRange)
+{
+    struct Case {
+        const char* name;
+        bool remove; // else rewritten with other closes
+    };
+    for (const Case c : {Case{"the file rewritten", false}, Case{"the file removed", true}}) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        TempDir folder;
+        folder.write("LONG.Txt", longQuoteFile(900, 60, 0.2));
+        load(folder.withSlash(), "LONG.Txt");
+        if (c.remove)
+            std::filesystem::remove(folder.path() / "LONG.Txt");
+        else
+            folder.write("LONG.Txt", longQuoteFile(900, 45, 1.3));
+        {
+            ModalDriver driver;
+            driver.then([&](QWidget* modal) {
+                auto* whole = modal->findChild<QCheckBox*>("chkWholeFile");
+                auto* summary = modal->findChild<QLabel*>("lblSummary");
+                auto* use = modal->findChild<QPushButton*>("cmdUse");
+                const QString before = summary->text();
+                whole->click();
+                if (c.remove) {
+                    // Told why, and the working range stays.
+                    EXPECT_FALSE(whole->isChecked());
+                    EXPECT_EQ(summary->text(), before);
+                    EXPECT_TRUE(use->isEnabled());
+                } else {
+                    // The scan of the file as it now is, but no shift for the working range.
+                    EXPECT_TRUE(whole->isChecked());
+                    EXPECT_TRUE(summary->text().startsWith("Moving average of 900 quotes"));
+                    EXPECT_TRUE(summary->text().contains("Use is off while the whole file"));
+                    EXPECT_FALSE(use->isEnabled());
+                    whole->click();
+                    EXPECT_TRUE(use->isEnabled());
+                }
+                modal->findChild<QPushButton*>("cmdExit")->click();
+            });
+            openScan();
+        }
+        EXPECT_EQ(dialogs.boxes().size(), c.remove ? 1U : 0U);
     }
 }

@@ -28,8 +28,8 @@ namespace {
 // The client area, in twips: the chart across the top, the summary, the whole-file box and the
 // regime below it, then the list and the commands.
 constexpr double ClientWidth = 10200;
-constexpr double ClientHeight = 10080;
-constexpr double ListTop = 7080;
+constexpr double ClientHeight = 10320;
+constexpr double ListTop = 7320;
 
 constexpr const char* NoRangeInFileNote =
     " The working range is no longer one run of the file's records, so the shifts cannot be "
@@ -121,7 +121,7 @@ void frmScan::buildControls()
     m_regimeLines->setWordWrap(true);
     m_regimeLines->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_regimeLines->setFont(windowFont(8.25));
-    setGeometryTwips(m_regimeLines, 120, 5370, 9960, 1680);
+    setGeometryTwips(m_regimeLines, 120, 5370, 9960, 1920);
 
     m_list = new QTreeWidget(client);
     m_list->setObjectName(QStringLiteral("lstPeaks"));

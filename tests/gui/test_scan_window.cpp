@@ -2,7 +2,8 @@
 // sample: the chart, the list, Use writing the picked peaks into the panel, Exit changing
 // nothing, Print, and the notices instead of the window; on the S&P sample the regime check's
 // lines; on a long file the whole-file box. With ONDARA_SCREENSHOTS set to a folder, the window
-// is also saved there as Cycle_Scan.png and Cycle_Scan_Regime.png.
+// is also saved there as Cycle_Scan.png, Cycle_Scan_Regime.png, Cycle_Scan_Whole_File.png and
+// Cycle_Scan_Random_Walk.png.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -167,27 +170,58 @@ TEST_F(ScanWindowTest, ExitAndUseWithoutAPickChangeNothing)
     EXPECT_EQ(state->Cycles[5].Period, 12);
 }
 
-TEST_F(ScanWindowTest, PrintWritesTheChartAndTheListOnOnePage)
+TEST_F(ScanWindowTest, PrintWritesTheChartTheRegimeAndTheListOnOnePage)
 {
-    TempDir folder;
-    const std::string pdf = folder.withSlash() + "scan.pdf";
-    programPrinter().setOutputFormat(QPrinter::PdfFormat);
-    programPrinter().setOutputFileName(QString::fromStdString(pdf));
-    {
-        ModalDriver driver;
-        driver.then([&](QWidget* modal) {
-            modal->findChild<QPushButton*>("cmdPrint")->click();
-            modal->findChild<QPushButton*>("cmdExit")->click();
-        });
-        openScan();
+    struct Case {
+        const char* file;
+        bool wholeFile;
+    };
+    // The gold sample's regime is one line (too few quotes), the S&P sample's all of them.
+    for (const Case c : {Case{"Gold.Txt", false}, Case{"SP500.Txt", false}, Case{"SP500.Txt", true}}) {
+        SCOPED_TRACE(std::string(c.file) + (c.wholeFile ? ", whole file" : ""));
+        load(std::string(ONDARA_SHIPPED_DATA) + "/", c.file);
+        TempDir folder;
+        const std::string pdf = folder.withSlash() + "scan.pdf";
+        programPrinter().setOutputFormat(QPrinter::PdfFormat);
+        programPrinter().setOutputFileName(QString::fromStdString(pdf));
+        QString shown;
+        {
+            ModalDriver driver;
+            driver.then([&](QWidget* modal) {
+                if (c.wholeFile)
+                    modal->findChild<QCheckBox*>("chkWholeFile")->click();
+                shown = modal->findChild<QLabel*>("lblRegime")->text();
+                modal->findChild<QPushButton*>("cmdPrint")->click();
+                modal->findChild<QPushButton*>("cmdExit")->click();
+            });
+            openScan();
+        }
+        programPrinter().setOutputFileName(QString());
+        programPrinter().setOutputFormat(QPrinter::NativeFormat);
+        EXPECT_TRUE(dialogs.boxes().empty());
+        QFile file(QString::fromStdString(pdf));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        EXPECT_EQ(content.count("/Type /Page") - content.count("/Type /Pages"), 1);
+
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (tool.isEmpty())
+            continue;
+        QProcess process;
+        process.start(
+            tool, {QStringLiteral("-layout"), QString::fromStdString(pdf), QStringLiteral("-")});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        ASSERT_EQ(process.exitCode(), 0);
+        const QString text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+        // Every line the window shows, on the page.
+        for (const QString& line : shown.split(QLatin1Char('\n')))
+            EXPECT_TRUE(text.contains(line.simplified())) << line.toStdString();
+        // The list under them.
+        const qsizetype list =
+            text.indexOf(QStringLiteral("Period Amplitude Shift Off by False alarm Significant"));
+        EXPECT_GT(list, text.indexOf(shown.split(QLatin1Char('\n')).back().simplified()))
+            << text.toStdString();
     }
-    programPrinter().setOutputFileName(QString());
-    programPrinter().setOutputFormat(QPrinter::NativeFormat);
-    EXPECT_TRUE(dialogs.boxes().empty());
-    QFile file(QString::fromStdString(pdf));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray content = file.readAll();
-    EXPECT_EQ(content.count("/Type /Page") - content.count("/Type /Pages"), 1);
 }
 
 TEST_F(ScanWindowTest, AShortOrFlatRangeGivesItsMessageInsteadOfTheWindow)
@@ -227,17 +261,19 @@ std::string joined(const std::vector<std::string>& lines)
 }
 
 // A quote file of `records` days, one a calendar day from 1 January 2001: a random walk of
-// 0.3 % a day plus a cycle of `period` days and phase `phase` on file day i (1-based).
-std::string longQuoteFile(int records, double period, double phase)
+// `spread` a day plus a cycle of 40 in `period` days and phase `phase` on file day i (1-based).
+std::string longQuoteFile(int records, double period, double phase, double spread = 0.003,
+                          double amplitude = 40)
 {
     std::mt19937 generator(21);
-    std::normal_distribution<double> step(0, 0.003);
+    std::normal_distribution<double> step(0, spread);
     std::string text;
     double walk = 0;
     const Date first = *parseDate("01/01/01");
     for (int i = 1; i <= records; ++i) {
         walk += step(generator);
-        const double close = 1000 * std::exp(walk) + 40 * std::sin(TwoPi * i / period + phase);
+        const double close =
+            1000 * std::exp(walk) + amplitude * std::sin(TwoPi * i / period + phase);
         char line[160];
         std::snprintf(line, sizeof line, "%s, %.2f, %.2f, %.2f, %.2f, 1000, 2000\n",
                       formatDate(addDays(first, i - 1)).c_str(), close, close + 2, close - 2,
@@ -277,11 +313,41 @@ TEST_F(ScanWindowTest, TheRegimeOfTheWorkingRangeStandsBelowTheSummary)
             EXPECT_TRUE(whole->isEnabled());
             if (!folder.isEmpty())
                 modal->grab().save(QDir(folder).filePath("Cycle_Scan_Regime.png"));
+            // The sample's 520 records, of which the working range is the first 500.
+            whole->click();
+            EXPECT_TRUE(summary->text().startsWith("Moving average of 520 quotes"));
+            EXPECT_TRUE(regime->text().startsWith("Regime of 519 daily log returns"));
+            EXPECT_TRUE(modal->findChild<QPushButton*>("cmdUse")->isEnabled());
+            if (!folder.isEmpty())
+                modal->grab().save(QDir(folder).filePath("Cycle_Scan_Whole_File.png"));
             modal->findChild<QPushButton*>("cmdExit")->click();
         });
         openScan();
     }
     EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(ScanWindowTest, ARandomWalkIsWarnedAboutInFull)
+{
+    TempDir folder;
+    folder.write("WALK.Txt", longQuoteFile(400, 30, 0, 0.01, 0));
+    load(folder.withSlash(), "WALK.Txt");
+    const std::vector<std::string> lines = regimeLines(checkRegime(workingCloses()));
+    ASSERT_EQ(lines.back(), RegimeRandomWalkWarning);
+    {
+        ModalDriver driver;
+        driver.then([&](QWidget* modal) {
+            auto* regime = modal->findChild<QLabel*>("lblRegime");
+            EXPECT_EQ(regime->text().toStdString(), joined(lines));
+            // Every line has room, the warning too.
+            EXPECT_LE(regime->heightForWidth(regime->width()), regime->height());
+            const QString shots = qEnvironmentVariable("ONDARA_SCREENSHOTS");
+            if (!shots.isEmpty())
+                modal->grab().save(QDir(shots).filePath("Cycle_Scan_Random_Walk.png"));
+            modal->findChild<QPushButton*>("cmdExit")->click();
+        });
+        openScan();
+    }
 }
 
 TEST_F(ScanWindowTest, TheWholeFileIsScannedWithItsShiftsMovedToTheWorkingRange)

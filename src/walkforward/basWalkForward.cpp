@@ -582,8 +582,9 @@ std::vector<std::string> walkForwardLines(const WalkForwardResult& result)
         lines.push_back(formatted("Periods fitted: %d to %d days.", result.ShortestPeriod,
                                   result.LongestPeriod));
     lines.push_back(formatted("Chance: %d surrogate series of the daily changes shuffled in "
-                              "blocks of %d days (seed %llu), each tested the same way.",
+                              "blocks of %d day%s (seed %llu), each tested the same way.",
                               settings.Surrogates, result.BlockLength,
+                              result.BlockLength == 1 ? "" : "s",
                               static_cast<unsigned long long>(settings.Seed)));
     static const char* const projections[] = {"Composite in price units", "Forecast estimate"};
     static const char* const targets[] = {"closes", "moving average"};

@@ -296,9 +296,8 @@ FittedCycles AutomateCycles(ProgramState& state, const QuoteSeries& movingAverag
 
     ClearCycleTable(state);
 
-    const CycleFit fit =
-        fitCycles(std::span<const double>(movingAverage).subspan(1, static_cast<std::size_t>(n)),
-                  count);
+    const CycleFit fit = fitCycles(
+        std::span<const double>(movingAverage).subspan(1, static_cast<std::size_t>(n)), count);
     fitted.Count = fit.Count;
     fitted.Rows = fit.Rows;
     fitted.Failure = fit.Failure;

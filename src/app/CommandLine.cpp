@@ -40,6 +40,8 @@
 #include "platform/qt/ChartPicture.h"
 #include "platform/qt/Twips.h"
 #include "settings/QuoteRange.h"
+#include "walkforward/basWalkForward.h"
+#include "walkforward/basWalkForwardChart.h"
 
 #ifndef ONDARA_VERSION
 #define ONDARA_VERSION "unknown"
@@ -58,6 +60,8 @@ constexpr double DesignedClientHeight = 6540;
 constexpr const char* Usage =
     "Usage: ondara [TOOLKIT OPTION]...       start the program's window\n"
     "       ondara analyse FILE [OPTION]...  analyse a quote file without a window\n"
+    "       ondara test FILE --method METHOD [OPTION]...\n"
+    "                                        walk-forward test of the cycles of a quote file\n"
     "       ondara -h | --help | --version\n"
     "\n"
     "analyse reads the settings as the program does, loads the quote file FILE, analyses it as\n"
@@ -73,6 +77,17 @@ constexpr const char* Usage =
     "  --correlation           print the coefficient of correlation\n"
     "  --regime                print the regime check of the working range's closes: variance\n"
     "                          ratios, Hurst exponent and whether it is a random walk\n"
+    "\n"
+    "test reads the settings and the quote file as analyse does and tests, origin by origin,\n"
+    "how the cycles fitted to the quotes up to each day projected the days after it\n"
+    "(Parameters > Automate > Walk-Forward Test); it prints the report and the regime check:\n"
+    "  --method automate1|automate2|automate3|scan\n"
+    "                          fit one, two or three cycles as Automate does, or the strongest\n"
+    "                          significant peaks of the cycle scan\n"
+    "  --horizon 5|10|25       the days projected (25 when not given)\n"
+    "  --whole-file            test every record of the file, not the working range\n"
+    "  --csv OUT.csv           every origin's projections and what followed, then the scores\n"
+    "  --chart OUT.png|OUT.svg the walk-forward chart as the window shows it\n"
     "\n"
     "The program's messages go to standard error. Exit status: 0 done (a warning, such as a\n"
     "cycle that could not be fitted, does not stop the run), 1 bad input, 2 bad usage. A run\n"
@@ -252,30 +267,38 @@ bool sameFile(const std::string& one, const std::string& other)
     return !error && !otherError && a == b;
 }
 
-// No output may replace a file the run reads (the quote file, the parameter file, the settings
-// file) or another output of the same run. Throws UsageError naming the two.
+// A file the run reads or writes, by the words that name it in a message.
+struct NamedFile {
+    std::string description;
+    std::string path;
+};
+
+// No output may replace a file the run reads or another output of the same run. Throws
+// UsageError naming the two.
+void refuseOverwrites(std::vector<NamedFile> files, const std::vector<NamedFile>& outputs)
+{
+    for (const NamedFile& output : outputs) {
+        if (output.path.empty())
+            continue;
+        for (const NamedFile& other : files)
+            if (sameFile(output.path, other.path))
+                throw UsageError{output.description + " would replace " + other.description};
+        files.push_back({"the file of " + output.description, output.path});
+    }
+}
+
+// The files analyse reads (the quote file, the parameter file, the settings file) against its
+// outputs.
 void refuseOutputsOverInputs(const AnalyseRequest& request, const std::string& settingsFile)
 {
-    std::vector<std::pair<std::string, std::string>> files = {
-        {"the file of FILE", request.quoteFile}};
+    std::vector<NamedFile> files = {{"the file of FILE", request.quoteFile}};
     if (!request.paramsFile.empty())
-        files.emplace_back("the file of --params", request.paramsFile);
+        files.push_back({"the file of --params", request.paramsFile});
     if (!settingsFile.empty())
-        files.emplace_back("the settings file", settingsFile);
-    struct Named {
-        const char* name;
-        const std::string* path;
-    };
-    for (const Named output :
-         {Named{"--chart", &request.chart}, Named{"--forecast", &request.forecast},
-          Named{"--data", &request.data}}) {
-        if (output.path->empty())
-            continue;
-        for (const auto& [description, other] : files)
-            if (sameFile(*output.path, other))
-                throw UsageError{std::string(output.name) + " would replace " + description};
-        files.emplace_back(std::string("the file of ") + output.name, *output.path);
-    }
+        files.push_back({"the settings file", settingsFile});
+    refuseOverwrites(
+        files,
+        {{"--chart", request.chart}, {"--forecast", request.forecast}, {"--data", request.data}});
 }
 
 // The folder of the running program, where its settings file lives.
@@ -512,6 +535,113 @@ int analyse(const AnalyseRequest& request, const char* argv0)
     }
     return 0;
 }
+WalkMethod walkMethodOf(const std::string& name)
+{
+    if (name == "automate1")
+        return WalkMethod::Automate1;
+    if (name == "automate2")
+        return WalkMethod::Automate2;
+    if (name == "scan")
+        return WalkMethod::Scan;
+    return WalkMethod::Automate3;
+}
+
+// The walk-forward chart as a PNG or SVG picture of the window's chart size.
+QByteArray walkForwardPicture(const std::string& path, const WalkForwardResult& result,
+                              std::span<const QuoteRecord> quotes)
+{
+    // No display is needed or used, as for analyse's chart.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietToolkit);
+    static int qtArgc = 1;
+    static char* qtArgv[] = {const_cast<char*>("ondara"), nullptr};
+    const QApplication application(qtArgc, qtArgv);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+    const double dpiX = screen != nullptr ? std::round(screen->logicalDotsPerInchX()) : 96.0;
+    const double dpiY = screen != nullptr ? std::round(screen->logicalDotsPerInchY()) : 96.0;
+    const QRect geometry = twipsToPixelRect(dpiX, dpiY, 0, 0, WalkChartWidth, WalkChartHeight);
+    const QColor background = QApplication::palette().color(QPalette::Window);
+    Canvas canvas(QColor(Qt::white), geometry.size(), ratio, dpiX, dpiY);
+    const std::vector<PlacedCanvas> placed = {{&canvas, geometry}};
+    if (chartPictureKind(path) == ChartPictureKind::Svg)
+        return panelsSvg(placed, background, [&](const std::vector<Surface*>& surfaces) {
+            drawWalkForwardPanel(*surfaces[0], result, quotes);
+        });
+    drawWalkForwardPanel(canvas, result, quotes);
+    return pngBytes(panelsImage(placed, background));
+}
+
+int walkForwardTest(const TestRequest& request, const char* argv0)
+{
+    HeadlessDialogs dialogs;
+    Dialogs* const previous = installDialogs(&dialogs);
+    struct Restore {
+        Dialogs* previous;
+        ~Restore() { installDialogs(previous); }
+    } restore{previous};
+
+    auto state = std::make_unique<ProgramState>();
+    const fs::path program = programFile(argv0);
+    state->AppName = program.stem().string();
+    const ProgramHomes homes = decideHomes(
+        queryForProgram(program.parent_path().string(), state->AppName, ONDARA_SHARE_FROM_BIN));
+    state->AppPath = homes.ProgramFolder;
+    state->SettingsFile = homes.SettingsFile;
+    state->HelpPath = homes.HelpFolder;
+    std::vector<NamedFile> inputs = {{"the file of FILE", request.quoteFile}};
+    if (!settingsFilePath(*state).empty())
+        inputs.push_back({"the settings file", settingsFilePath(*state)});
+    refuseOverwrites(inputs, {{"--csv", request.csv}, {"--chart", request.chart}});
+    dialogs.print(ReadSettings(*state));
+    if (dialogs.failed())
+        return BadInput;
+
+    // The working range as the window loads it, or every record of the file through the same
+    // reader.
+    std::error_code error;
+    const fs::path quoteFile = fs::absolute(request.quoteFile, error);
+    state->DataPath = quoteFile.parent_path().string();
+    if (state->DataPath.empty() || state->DataPath.back() != '/')
+        state->DataPath += '/';
+    state->QuoteFileName = quoteFile.filename().string();
+    std::vector<QuoteRecord> quotes;
+    if (request.wholeFile) {
+        quotes =
+            dialogs.printed(ReadQuoteHistory(quoteFile.string(), state->CurrencyFormat)).Quotes;
+        if (quotes.empty())
+            return BadInput;
+    } else {
+        if (dialogs.printed(ReadQuoteFile(*state)) == 0)
+            return BadInput;
+        quotes.assign(state->Quotes.begin() + 1,
+                      state->Quotes.begin() + 1 + WorkingQuoteCount(*state));
+    }
+    if (dialogs.failed())
+        return BadInput;
+
+    WalkSettings settings;
+    settings.Method = walkMethodOf(request.method);
+    settings.Horizon = request.horizon;
+    settings.MovingAverageLength = movingAverageLength(*state);
+    const WalkForwardResult result = dialogs.printed(RunWalkForward(quotes, settings));
+    if (!result.Complete)
+        return BadInput;
+
+    std::vector<Output> outputs;
+    if (!request.csv.empty())
+        outputs.push_back({request.csv, walkForwardCsv(result, quotes)});
+    if (!request.chart.empty())
+        outputs.push_back(
+            {request.chart, walkForwardPicture(request.chart, result, quotes).toStdString()});
+    writeOutputs(outputs);
+
+    for (const std::string& line : walkForwardLines(result))
+        std::printf("%s\n", line.c_str());
+    for (const std::string& line : regimeLines(checkRegime(closesOf(quotes))))
+        std::printf("%s\n", line.c_str());
+    return 0;
+}
 } // namespace
 
 std::optional<int> runCommandLine(int argc, char** argv)
@@ -537,6 +667,11 @@ std::optional<int> runCommandLine(int argc, char** argv)
                 chartPictureKind(command.analyse.chart) == ChartPictureKind::None)
                 throw UsageError{"--chart takes a file name ending in .png or .svg"};
             return analyse(command.analyse, argv[0]);
+        case CommandKind::Test:
+            if (!command.test.chart.empty() &&
+                chartPictureKind(command.test.chart) == ChartPictureKind::None)
+                throw UsageError{"--chart takes a file name ending in .png or .svg"};
+            return walkForwardTest(command.test, argv[0]);
         }
         return BadUsage;
     } catch (const UsageError& failure) {

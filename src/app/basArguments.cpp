@@ -34,9 +34,9 @@ Command parseWindow(const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help")
-            return Command{CommandKind::Help, {}, {}, {}};
+            return Command{CommandKind::Help, {}, {}, {}, {}};
         if (arg == "--version")
-            return Command{CommandKind::Version, {}, {}, {}};
+            return Command{CommandKind::Version, {}, {}, {}, {}};
         if (arg.size() < 2 || arg[0] != '-')
             throw UsageError{"unknown command '" + arg + "'"};
         bool joined = false;
@@ -154,6 +154,67 @@ AnalyseRequest parseAnalyse(const std::vector<std::string>& args)
     return request;
 }
 
+TestRequest parseTest(const std::vector<std::string>& args)
+{
+    TestRequest request;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string option = args[i];
+        std::optional<std::string> value;
+        if (option.rfind("--", 0) == 0) {
+            const std::size_t equals = option.find('=');
+            if (equals != std::string::npos) {
+                value = option.substr(equals + 1);
+                option = option.substr(0, equals);
+            }
+        } else if (option.size() > 1 && option[0] == '-') {
+            throw UsageError{"unknown option '" + option + "'"};
+        } else {
+            if (!request.quoteFile.empty())
+                throw UsageError{"more than one quote file: '" + option + "'"};
+            if (option.empty())
+                throw UsageError{"an empty quote file name"};
+            request.quoteFile = option;
+            continue;
+        }
+        const auto needValue = [&]() -> std::string {
+            if (!value) {
+                if (i + 1 >= args.size())
+                    throw UsageError{option + " needs a value"};
+                value = args[++i];
+            }
+            if (value->empty())
+                throw UsageError{option + " needs a value"};
+            return *value;
+        };
+        if (option == "--method") {
+            const std::string method = needValue();
+            if (method != "automate1" && method != "automate2" && method != "automate3" &&
+                method != "scan")
+                throw UsageError{"--method takes automate1, automate2, automate3 or scan, not '" +
+                                 method + "'"};
+            request.method = method;
+        } else if (option == "--horizon") {
+            const std::string horizon = needValue();
+            if (horizon != "5" && horizon != "10" && horizon != "25")
+                throw UsageError{"--horizon takes 5, 10 or 25, not '" + horizon + "'"};
+            request.horizon = std::stoi(horizon);
+        } else if (option == "--whole-file" && !value) {
+            request.wholeFile = true;
+        } else if (option == "--csv") {
+            request.csv = needValue();
+        } else if (option == "--chart") {
+            request.chart = needValue();
+        } else {
+            throw UsageError{"unknown option '" + args[i] + "'"};
+        }
+    }
+    if (request.quoteFile.empty())
+        throw UsageError{"test needs a quote file"};
+    if (request.method.empty())
+        throw UsageError{"test needs --method automate1, automate2, automate3 or scan"};
+    return request;
+}
+
 } // namespace
 
 Command parseCommandLine(const std::vector<std::string>& arguments)
@@ -162,13 +223,19 @@ Command parseCommandLine(const std::vector<std::string>& arguments)
         return {};
     const std::string& first = arguments.front();
     if (first == "-h" || first == "--help")
-        return Command{CommandKind::Help, {}, {}, {}};
+        return Command{CommandKind::Help, {}, {}, {}, {}};
     if (first == "--version")
-        return Command{CommandKind::Version, {}, {}, {}};
+        return Command{CommandKind::Version, {}, {}, {}, {}};
     if (first == "analyse") {
         Command command;
         command.kind = CommandKind::Analyse;
         command.analyse = parseAnalyse({arguments.begin() + 1, arguments.end()});
+        return command;
+    }
+    if (first == "test") {
+        Command command;
+        command.kind = CommandKind::Test;
+        command.test = parseTest({arguments.begin() + 1, arguments.end()});
         return command;
     }
     if (first.rfind("--", 0) == 0)

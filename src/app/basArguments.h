@@ -24,7 +24,17 @@ struct AnalyseRequest {
     bool regime = false;
 };
 
-enum class CommandKind { Window, Help, Version, Analyse };
+// The walk-forward test of a quote file's working range, or of the whole file.
+struct TestRequest {
+    std::string quoteFile;
+    std::string method; // automate1, automate2, automate3 or scan
+    int horizon = 25;
+    bool wholeFile = false;
+    std::string csv;
+    std::string chart;
+};
+
+enum class CommandKind { Window, Help, Version, Analyse, Test };
 
 struct Command {
     CommandKind kind = CommandKind::Window;
@@ -33,6 +43,8 @@ struct Command {
     std::string display;
     // For an analysis.
     AnalyseRequest analyse;
+    // For a walk-forward test.
+    TestRequest test;
 };
 
 // The command the arguments after the program's name ask for. No arguments, or only the

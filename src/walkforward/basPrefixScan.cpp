@@ -248,10 +248,8 @@ void PrefixScan::judge(const Origin& o, ScanPeak& peak) const
         const int last = start + period - 1;
         double endC = 0, endS = 0;
         rawTo(last, endC, endS);
-        const double cycleCos =
-            endC - beforeC - o.Alpha * wholeC - o.Beta * (start * wholeC + jC);
-        const double cycleSin =
-            endS - beforeS - o.Alpha * wholeS - o.Beta * (start * wholeS + jS);
+        const double cycleCos = endC - beforeC - o.Alpha * wholeC - o.Beta * (start * wholeC + jC);
+        const double cycleSin = endS - beforeS - o.Alpha * wholeS - o.Beta * (start * wholeS + jS);
         const double a = 2 * cycleCos / period;
         const double b = 2 * cycleSin / period;
         sumA += a;

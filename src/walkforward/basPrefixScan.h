@@ -38,16 +38,16 @@ public:
 private:
     // What the sums give at origin t before the peaks are judged.
     struct Origin {
-        bool Flat = false;     // hand the origin to scanCloses
+        bool Flat = false; // hand the origin to scanCloses
         int Days = 0;
-        int From = 0;          // the first day whose average differs from the whole series'
+        int From = 0;              // the first day whose average differs from the whole series'
         std::vector<double> Delta; // those days' averages less the whole series'
-        double Alpha = 0;      // x(i) = y(i) - Alpha - Beta i
+        double Alpha = 0;          // x(i) = y(i) - Alpha - Beta i
         double Beta = 0;
         int Periods = 0;
-        std::vector<ScanPeak> Peaks; // amplitude order, Bartels not yet made
-        CycleScan Scan;              // everything but the peaks' tests
-        bool WithPhases = false;     // the phase of every point, not only of the peaks
+        std::vector<ScanPeak> Peaks;      // amplitude order, Bartels not yet made
+        CycleScan Scan;                   // everything but the peaks' tests
+        bool WithPhases = false;          // the phase of every point, not only of the peaks
         std::vector<double> Coefficients; // cos and sin coefficient of every period
     };
     Origin origin(int t, bool withPhases) const;
@@ -79,8 +79,5 @@ private:
     std::vector<double> m_running;
     std::size_t m_periods = 0;
     std::size_t m_stride = 0;
-    const double* running(std::size_t period) const
-    {
-        return m_running.data() + m_stride * period;
-    }
+    const double* running(std::size_t period) const { return m_running.data() + m_stride * period; }
 };

@@ -18,11 +18,15 @@ namespace {
 
 constexpr int Projections = 2;
 constexpr int Targets = 2;
-// The surrogates' blocks hold at most a quarter of the shortest period fitted: a block of half a
-// period would carry a whole rise or fall of the cycle, and blocks of rises and falls shuffled
-// make swings of that very length again. Without any fitted period, this many days.
-constexpr int DefaultBlockLength = 5;
-constexpr int BlocksPerPeriod = 4;
+// The surrogates' blocks of daily changes are half as long as the shortest period the method can
+// fit (2 days for the automatic fit, 4 for the scan), so that no block carries a swing of any
+// cycle it could find. The length depends on the method alone, not on what it found in this
+// series: a block length taken from the series' own fit would make the surrogates depend on the
+// very figure they are compared with, and the p-values would no longer hold their level.
+int blockLength(WalkMethod method)
+{
+    return method == WalkMethod::Scan ? ScanShortestPeriod / 2 : 1;
+}
 
 __attribute__((format(printf, 1, 2))) std::string formatted(const char* pattern, ...)
 {
@@ -123,8 +127,8 @@ private:
 };
 
 SeriesRun runSeries(std::span<const QuoteRecord> quotes, std::span<const double> closes,
-                    std::span<const double> average, const WalkSettings& settings,
-                    bool keepCycles, const std::atomic<bool>* cancel)
+                    std::span<const double> average, const WalkSettings& settings, bool keepCycles,
+                    const std::atomic<bool>* cancel)
 {
     const int n = static_cast<int>(quotes.size());
     const int h = settings.Horizon;
@@ -183,8 +187,8 @@ SeriesRun runSeries(std::span<const QuoteRecord> quotes, std::span<const double>
         }
         for (const CycleRecord& row : rows) {
             const int period = static_cast<int>(row.Period);
-            run.ShortestPeriod = run.ShortestPeriod == 0 ? period
-                                                         : std::min(run.ShortestPeriod, period);
+            run.ShortestPeriod =
+                run.ShortestPeriod == 0 ? period : std::min(run.ShortestPeriod, period);
             run.LongestPeriod = std::max(run.LongestPeriod, period);
         }
         // The composite's change in price units: the residual panel maps the price scale to
@@ -198,8 +202,7 @@ SeriesRun runSeries(std::span<const QuoteRecord> quotes, std::span<const double>
         }
         for (int k = 1; k <= h; ++k)
             run.Composite.push_back(averageAtT + (composite[at(k)] - composite[0]) * units);
-        const std::vector<double> estimates =
-            forecastEstimates(rows, t, closes[at(t - 1)], h);
+        const std::vector<double> estimates = forecastEstimates(rows, t, closes[at(t - 1)], h);
         run.Forecast.insert(run.Forecast.end(), estimates.begin(), estimates.end());
         if (keepCycles)
             run.Cycles.push_back(std::move(rows));
@@ -377,6 +380,17 @@ double quantile(std::vector<double> values, double q)
     return values[below] + (values[above] - values[below]) * fraction;
 }
 
+// The hits above a half in standard units, (hits - n / 2) / sqrt(n / 4): the hit rate made
+// comparable between series with different numbers of projections (a surrogate that projected at
+// three origins and hit all three is no match for 300 hits of 370).
+double hitExcess(const WalkScore& score)
+{
+    if (score.Origins == 0)
+        return 0;
+    const double hits = score.HitRate * score.Origins;
+    return (2 * hits - score.Origins) / std::sqrt(static_cast<double>(score.Origins));
+}
+
 std::string percent(double share)
 {
     return formatted("%.1f%%", 100 * share);
@@ -444,8 +458,7 @@ Reported<WalkForwardResult> RunWalkForward(std::span<const QuoteRecord> quotes,
     const std::vector<double> closes = closesOf(quotes);
     result.MovingAverage = centredMovingAverage(closes, settings.MovingAverageLength);
 
-    const SeriesRun run =
-        runSeries(quotes, closes, result.MovingAverage, settings, true, cancel);
+    const SeriesRun run = runSeries(quotes, closes, result.MovingAverage, settings, true, cancel);
     if (run.Cancelled)
         return {};
     if (done != nullptr)
@@ -455,8 +468,7 @@ Reported<WalkForwardResult> RunWalkForward(std::span<const QuoteRecord> quotes,
     result.HitRateByDay = own.HitRateByDay;
     result.ShortestPeriod = run.ShortestPeriod;
     result.LongestPeriod = run.LongestPeriod;
-    result.BlockLength =
-        run.ShortestPeriod > 0 ? std::max(1, run.ShortestPeriod / BlocksPerPeriod) : DefaultBlockLength;
+    result.BlockLength = blockLength(settings.Method);
     for (std::size_t o = 0; o < run.Days.size(); ++o) {
         WalkOrigin origin;
         origin.Day = run.Days[o];
@@ -507,7 +519,7 @@ Reported<WalkForwardResult> RunWalkForward(std::span<const QuoteRecord> quotes,
             int hitsAsGood = 0, ratiosAsGood = 0;
             for (const SeriesScores& other : theirs) {
                 const WalkScore& their = other.Scores[at(p)][at(g)];
-                hitsAsGood += their.HitRate >= score.HitRate ? 1 : 0;
+                hitsAsGood += hitExcess(their) >= hitExcess(score) ? 1 : 0;
                 ratiosAsGood += their.ErrorRatio <= score.ErrorRatio ? 1 : 0;
             }
             score.HitRateP = (1.0 + hitsAsGood) / (1.0 + surrogates);
@@ -558,8 +570,8 @@ std::vector<std::string> walkForwardLines(const WalkForwardResult& result)
     const int last = result.Origins.empty() ? 0 : result.Origins.back().Day;
     lines.push_back(formatted("Walk-forward test of %s, %d days ahead: origins day %d to %d of "
                               "%d quotes, %d with a projection.",
-                              walkMethodName(settings.Method).c_str(), h, first, last,
-                              result.Days, fitted));
+                              walkMethodName(settings.Method).c_str(), h, first, last, result.Days,
+                              fitted));
     const int skipped = result.Skipped[1] + result.Skipped[2] + result.Skipped[3];
     if (skipped > 0)
         lines.push_back(formatted("Without a projection: %d with no cycle fitted, %d with a "
@@ -570,8 +582,9 @@ std::vector<std::string> walkForwardLines(const WalkForwardResult& result)
         lines.push_back(formatted("Periods fitted: %d to %d days.", result.ShortestPeriod,
                                   result.LongestPeriod));
     lines.push_back(formatted("Chance: %d surrogate series of the daily changes shuffled in "
-                              "blocks of %d days (seed %llu), each tested the same way.",
+                              "blocks of %d day%s (seed %llu), each tested the same way.",
                               settings.Surrogates, result.BlockLength,
+                              result.BlockLength == 1 ? "" : "s",
                               static_cast<unsigned long long>(settings.Seed)));
     static const char* const projections[] = {"Composite in price units", "Forecast estimate"};
     static const char* const targets[] = {"closes", "moving average"};
@@ -580,7 +593,7 @@ std::vector<std::string> walkForwardLines(const WalkForwardResult& result)
             const WalkScore& score = result.Scores[at(p)][at(g)];
             lines.push_back(formatted("%s against the %s:", projections[p], targets[g]));
             if (score.Origins == 0) {
-                lines.push_back("  no origin with a projection: not better than chance");
+                lines.push_back("  no origin with a projection");
                 continue;
             }
             lines.push_back(formatted("  direction hit rate %s (surrogates p %s), binomial "
@@ -592,12 +605,25 @@ std::vector<std::string> walkForwardLines(const WalkForwardResult& result)
                                       "no change %.4g, straight line %.4g",
                                       score.Correlation, score.MeanAbsoluteError,
                                       score.NoChangeError, score.StraightLineError));
-            const bool better = score.HitRateP < 0.05 && score.ErrorRatioP < 0.05;
-            lines.push_back(formatted("  error ratio %.3f (surrogates p %s): %s",
-                                      score.ErrorRatio, pValue(score.ErrorRatioP).c_str(),
-                                      better ? "better than chance" : "not better than chance"));
+            lines.push_back(formatted("  error ratio %.3f against the better naive projection "
+                                      "(surrogates p %s)",
+                                      score.ErrorRatio, pValue(score.ErrorRatioP).c_str()));
         }
+    lines.push_back(walkForwardBetter(result)
+                        ? "Verdict: better than chance (the direction, at the 5% level)."
+                        : "Verdict: not better than chance (the direction, at the 5% level).");
     return lines;
+}
+
+bool walkForwardBetter(const WalkForwardResult& result)
+{
+    for (const auto& targets : result.Scores)
+        for (const WalkScore& score : targets)
+            if (score.Origins > 0 &&
+                score.HitRateP < WalkSignificanceLevel / (Projections * Targets) &&
+                score.BinomialP < WalkSignificanceLevel)
+                return true;
+    return false;
 }
 
 std::string walkForwardCsv(const WalkForwardResult& result, std::span<const QuoteRecord> quotes)
@@ -609,8 +635,7 @@ std::string walkForwardCsv(const WalkForwardResult& result, std::span<const Quot
     for (const WalkOrigin& origin : result.Origins) {
         const int t = origin.Day;
         const std::string date = t >= 1 && at(t) <= quotes.size() ? quotes[at(t - 1)].Date : "";
-        const double close =
-            at(t + h) <= quotes.size() ? quotes[at(t + h - 1)].Close : 0.0;
+        const double close = at(t + h) <= quotes.size() ? quotes[at(t + h - 1)].Close : 0.0;
         const double average =
             at(t + h) <= result.MovingAverage.size() ? result.MovingAverage[at(t + h - 1)] : 0.0;
         if (origin.Fitted)
@@ -627,11 +652,11 @@ std::string walkForwardCsv(const WalkForwardResult& result, std::span<const Quot
     for (int p = 0; p < Projections; ++p)
         for (int g = 0; g < Targets; ++g) {
             const WalkScore& s = result.Scores[at(p)][at(g)];
-            csv += formatted("%s,%s,%d,%.6g,%.6g,%.6g,%.10g,%.10g,%.10g,%.6g,%.6g,%d,%d,%.6g\n",
-                             projections[p], targets[g], s.Origins, s.HitRate, s.HitRateP,
-                             s.Correlation, s.MeanAbsoluteError, s.NoChangeError,
-                             s.StraightLineError, s.ErrorRatio, s.ErrorRatioP, s.SpacedOrigins,
-                             s.SpacedHits, s.BinomialP);
+            csv +=
+                formatted("%s,%s,%d,%.6g,%.6g,%.6g,%.10g,%.10g,%.10g,%.6g,%.6g,%d,%d,%.6g\n",
+                          projections[p], targets[g], s.Origins, s.HitRate, s.HitRateP,
+                          s.Correlation, s.MeanAbsoluteError, s.NoChangeError, s.StraightLineError,
+                          s.ErrorRatio, s.ErrorRatioP, s.SpacedOrigins, s.SpacedHits, s.BinomialP);
         }
     return csv;
 }

@@ -14,10 +14,11 @@
 // the whole range at those days (the target may use any data; the inputs of origin t do not).
 //
 // Whether that beats chance is judged on surrogate series that keep the distribution of the
-// daily returns but hold no cycle: the returns cut into blocks shorter than the shortest period
-// fitted and shuffled (fixed seed), each surrogate run through the same procedure. A p-value is
-// the share of surrogates (plus the series itself) that score at least as well. The hit rate is
-// also given an exact binomial test on origins at least h apart, whose horizons do not overlap.
+// daily returns but hold no cycle: the daily changes cut into blocks shorter than the shortest
+// period the method can fit and shuffled (fixed seed), each surrogate run through the same
+// procedure. A p-value is the share of surrogates (plus the series itself) that score at least
+// as well. The hit rate is also given an exact binomial test on origins at least h apart, whose
+// horizons do not overlap.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -36,6 +37,8 @@ inline constexpr int WalkDefaultHorizon = 25;
 // The earliest origin: at least this many quotes, and three times the longest period fitted.
 inline constexpr int WalkShortestHistory = 100;
 inline constexpr int WalkDefaultSurrogates = 200;
+// The level of the verdict (see walkForwardBetter).
+inline constexpr double WalkSignificanceLevel = 0.05;
 // Up to this many of the strongest significant scan peaks are fitted by the scan method.
 inline constexpr int WalkScanCycles = 3;
 
@@ -79,7 +82,10 @@ struct WalkScore {
     double NoChangeError = 0;    // the naive projection: the level at t stays
     double StraightLineError = 0; // the naive projection: the last straight line continued
     double ErrorRatio = 0;       // MeanAbsoluteError over the smaller of the two naive errors
-    double HitRateP = 1;         // share of surrogates with a hit rate at least as high
+    // The share of the series (the surrogates and this one) whose hits stand at least as far
+    // above a half, in standard units (hits - n/2) / sqrt(n/4): with the same number of
+    // projections, a hit rate at least as high.
+    double HitRateP = 1;
     double ErrorRatioP = 1;      // share of surrogates with an error ratio at least as low
     int SpacedOrigins = 0;       // origins h apart, for the binomial test
     int SpacedHits = 0;
@@ -131,8 +137,17 @@ Reported<WalkForwardResult> RunWalkForward(std::span<const QuoteRecord> quotes,
 // "Cycle Scan").
 std::string walkMethodName(WalkMethod method);
 
-// The report as lines: per projection and target, the figures above, and a verdict "better than
-// chance" or "not better than chance" at the 5 % level.
+// True when the direction of some projection against some target beats chance by both tests:
+// its hit rate's surrogate p-value is below WalkSignificanceLevel / 4 (so that the four
+// comparisons together hold the level) and the binomial test of its origins h apart is below
+// WalkSignificanceLevel. Each test holds the level alone; asking both keeps false alarms on a
+// random walk rare.
+bool walkForwardBetter(const WalkForwardResult& result);
+
+// The report as lines: per projection and target, the figures above, and the verdict "Verdict:
+// better than chance ..." or "Verdict: not better than chance ..." of walkForwardBetter. The error
+// ratio is given with its p-value beside it: a composite may turn the right way and still
+// overshoot (its price units are the price scale's).
 std::vector<std::string> walkForwardLines(const WalkForwardResult& result);
 
 // The report as CSV: one row per origin (day, date, projections at t + h, actual close and

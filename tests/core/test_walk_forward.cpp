@@ -3,13 +3,20 @@
 #include "walkforward/basWalkForward.h"
 
 #include "analysis/basAnalysis.h"
+#include "analysis/basAutomate.h"
+#include "analysis/basForecast.h"
 #include "analysis/basScan.h"
 #include "walkforward/basPrefixScan.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,23 +58,289 @@ std::vector<double> cycleWithNoise(int n, double period, double amplitude, doubl
     std::normal_distribution<double> normal(0, 1);
     std::vector<double> closes;
     for (int i = 1; i <= n; ++i)
-        closes.push_back(100 + amplitude * std::sin(TwoPi * i / period) + noise * normal(generator));
+        closes.push_back(100 + amplitude * std::sin(TwoPi * i / period) +
+                         noise * normal(generator));
     return closes;
 }
 
-TEST(WalkForward, Smoke)
+std::string joined(const std::vector<std::string>& lines)
 {
-    const std::vector<QuoteRecord> quotes = quotesOf(cycleWithNoise(500, 20, 5, 1, 3));
-    for (WalkMethod method : {WalkMethod::Automate3, WalkMethod::Scan}) {
-        WalkSettings settings;
-        settings.Method = method;
-        settings.MovingAverageLength = 5;
-        const Reported<WalkForwardResult> run = RunWalkForward(quotes, settings);
-        ASSERT_TRUE(run.Told.empty());
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+WalkSettings settingsFor(WalkMethod method, int horizon, int surrogates, int length = 5)
+{
+    WalkSettings settings;
+    settings.Method = method;
+    settings.Horizon = horizon;
+    settings.MovingAverageLength = length;
+    settings.Surrogates = surrogates;
+    return settings;
+}
+
+const WalkMethod AllMethods[] = {WalkMethod::Automate1, WalkMethod::Automate2,
+                                 WalkMethod::Automate3, WalkMethod::Scan};
+
+// Nothing projected from origin t reads a quote after t: the quotes after t replaced by another
+// random walk, or by wild values, leave every origin up to t as it was, bit for bit.
+TEST(WalkForward, NothingProjectedFromAnOriginReadsTheQuotesAfterIt)
+{
+    const std::vector<double> base = cycleWithNoise(420, 26, 4, 1.5, 21);
+    struct Change {
+        const char* name;
+        std::function<double(int, double)> after; // day offset past t, old close
+    };
+    const std::vector<double> walk = randomWalk(420, 77, 0);
+    const Change changes[] = {
+        {"another random walk", [&](int k, double old) { return old + 5 * walk[slot(k)]; }},
+        {"wild values", [](int k, double) { return k % 2 == 0 ? 1e9 : -3e7 * k; }},
+    };
+    for (const WalkMethod method : AllMethods)
+        for (const Change& change : changes)
+            for (const int t : {130, 250, 380}) {
+                SCOPED_TRACE(walkMethodName(method) + ", " + change.name + ", t " +
+                             std::to_string(t));
+                const WalkSettings settings = settingsFor(method, 25, 0);
+                std::vector<double> changed = base;
+                for (std::size_t i = slot(t); i < changed.size(); ++i)
+                    changed[i] = change.after(static_cast<int>(i) - t + 1, changed[i]);
+                const Reported<WalkForwardResult> before = RunWalkForward(quotesOf(base), settings);
+                const Reported<WalkForwardResult> after =
+                    RunWalkForward(quotesOf(changed), settings);
+                ASSERT_TRUE(before.Value.Complete);
+                ASSERT_TRUE(after.Value.Complete);
+                int compared = 0;
+                for (std::size_t o = 0; o < before.Value.Origins.size(); ++o) {
+                    const WalkOrigin& x = before.Value.Origins[o];
+                    const WalkOrigin& y = after.Value.Origins[o];
+                    ASSERT_EQ(x.Day, y.Day);
+                    if (x.Day > t)
+                        break;
+                    ++compared;
+                    ASSERT_EQ(x.Fitted, y.Fitted) << "origin " << x.Day;
+                    EXPECT_EQ(x.MovingAverage, y.MovingAverage) << "origin " << x.Day;
+                    EXPECT_EQ(x.Composite, y.Composite) << "origin " << x.Day;
+                    EXPECT_EQ(x.Forecast, y.Forecast) << "origin " << x.Day;
+                    ASSERT_EQ(x.Cycles.size(), y.Cycles.size()) << "origin " << x.Day;
+                    for (std::size_t j = 0; j < x.Cycles.size(); ++j) {
+                        EXPECT_EQ(x.Cycles[j].Weight, y.Cycles[j].Weight);
+                        EXPECT_EQ(x.Cycles[j].Period, y.Cycles[j].Period);
+                        EXPECT_EQ(x.Cycles[j].Shift, y.Cycles[j].Shift);
+                    }
+                }
+                EXPECT_EQ(compared, t - 100 + 1);
+                // The changed quotes did reach the projections after t.
+                bool differs = false;
+                for (std::size_t o = 0; o < before.Value.Origins.size(); ++o)
+                    differs = differs ||
+                              before.Value.Origins[o].Composite != after.Value.Origins[o].Composite;
+                EXPECT_TRUE(differs);
+            }
+}
+
+// A cycle that holds through the series is projected: the direction of the next h days is hit
+// far more often than by chance, and the surrogates and the binomial test say so.
+TEST(WalkForward, AStableCycleIsProjectedBetterThanChance)
+{
+    struct Case {
+        WalkMethod method;
+        double period;
+        double amplitude;
+        double noise;
+        int horizon;
+        int length;
+    };
+    const Case cases[] = {
+        {WalkMethod::Scan, 23, 5, 1, 10, 5},
+        {WalkMethod::Scan, 40, 6, 1.5, 10, 5},
+        {WalkMethod::Automate1, 30, 5, 0.02, 5, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(walkMethodName(c.method) + ", period " + std::to_string(c.period));
+        const std::vector<QuoteRecord> quotes =
+            quotesOf(cycleWithNoise(500, c.period, c.amplitude, c.noise, 3));
+        const Reported<WalkForwardResult> run =
+            RunWalkForward(quotes, settingsFor(c.method, c.horizon, 200, c.length));
         ASSERT_TRUE(run.Value.Complete);
-        for (const std::string& line : walkForwardLines(run.Value))
-            std::printf("%s\n", line.c_str());
+        const WalkScore& score = run.Value.Scores[0][0]; // the composite against the closes
+        EXPECT_GT(score.Origins, 300);
+        EXPECT_GT(score.HitRate, 0.75);
+        EXPECT_GT(score.Correlation, 0.5);
+        EXPECT_LT(score.HitRateP, 0.01);
+        EXPECT_LT(score.BinomialP, 0.05);
+        EXPECT_TRUE(walkForwardBetter(run.Value)) << joined(walkForwardLines(run.Value));
+        EXPECT_EQ(walkForwardLines(run.Value).back().rfind("Verdict: better than chance", 0), 0u);
     }
+}
+
+// On a random walk no method finds anything: in at least 95 of 100 seeds the walk-forward says
+// "not better than chance", and the surrogates' p-value of the hit rate is uniform: it falls at
+// or below 5 % and 10 % as often as chance allows (binomial bounds for 100 seeds at 99.9 %).
+// Fewer surrogates and a shorter series than the window's keep the run short; the procedure is
+// the same.
+TEST(WalkForward, ARandomWalkIsNotBetterThanChanceAndItsPValuesAreCalibrated)
+{
+    for (const WalkMethod method : {WalkMethod::Automate3, WalkMethod::Scan}) {
+        SCOPED_TRACE(walkMethodName(method));
+        int better = 0;
+        int atFive = 0;
+        int atTen = 0;
+        for (unsigned seed = 1; seed <= 100; ++seed) {
+            const std::vector<QuoteRecord> quotes = quotesOf(randomWalk(260, seed, 300));
+            const Reported<WalkForwardResult> run =
+                RunWalkForward(quotes, settingsFor(method, 10, 199, 5));
+            ASSERT_TRUE(run.Value.Complete);
+            const WalkScore& score = run.Value.Scores[0][0];
+            better += walkForwardBetter(run.Value) ? 1 : 0;
+            atFive += score.HitRateP <= 0.05 ? 1 : 0;
+            atTen += score.HitRateP <= 0.10 ? 1 : 0;
+        }
+        EXPECT_LE(better, 5);
+        EXPECT_LE(atFive, 13);
+        EXPECT_GE(atTen, 2);
+        EXPECT_LE(atTen, 21);
+    }
+}
+
+TEST(WalkForward, ARangeTooShortForTheFirstOriginIsToldAndNotRun)
+{
+    struct Case {
+        int days;
+        int horizon;
+        int firstOrigin;
+        const char* message;
+    };
+    const Case cases[] = {
+        {124, 25, 100,
+         "The walk-forward test needs at least 125 quotes: the first origin is day 100 and the "
+         "horizon 25 days, but the range holds 124."},
+        {104, 5, 0,
+         "The walk-forward test needs at least 105 quotes: the first origin is day 100 and the "
+         "horizon 5 days, but the range holds 104."},
+        {300, 10, 295,
+         "The walk-forward test needs at least 305 quotes: the first origin is day 295 and the "
+         "horizon 10 days, but the range holds 300."},
+    };
+    for (const Case& c : cases) {
+        WalkSettings settings = settingsFor(WalkMethod::Automate3, c.horizon, 10);
+        settings.FirstOrigin = c.firstOrigin;
+        EXPECT_EQ(walkForwardProblem(c.days, settings), c.message);
+        const Reported<WalkForwardResult> run =
+            RunWalkForward(quotesOf(randomWalk(c.days, 1)), settings);
+        ASSERT_EQ(run.Told.size(), 1u);
+        EXPECT_EQ(run.Told[0].Text, c.message);
+        EXPECT_EQ(run.Told[0].Symbol, Icon::Warning);
+        EXPECT_FALSE(run.Value.Complete);
+        EXPECT_TRUE(run.Value.Origins.empty());
+        // From the quotes it asks for, the test runs.
+        const int needed = std::max(c.firstOrigin, WalkShortestHistory) + c.horizon;
+        EXPECT_NE(walkForwardProblem(needed - 1, settings), "");
+        EXPECT_EQ(walkForwardProblem(needed, settings), "");
+    }
+}
+
+// Cancel while the surrogates run: the run ends early, incomplete, and returns nothing else.
+TEST(WalkForward, CancelMidRunReturnsNothingButIncomplete)
+{
+    for (const WalkMethod method : {WalkMethod::Automate3, WalkMethod::Scan}) {
+        SCOPED_TRACE(walkMethodName(method));
+        const std::vector<QuoteRecord> quotes = quotesOf(cycleWithNoise(1500, 30, 4, 1, 2));
+        const WalkSettings settings = settingsFor(method, 25, 400);
+        std::atomic<int> done{0};
+        std::atomic<bool> cancel{false};
+        std::thread watcher([&] {
+            while (done.load() < 3)
+                std::this_thread::yield();
+            cancel = true;
+        });
+        const Reported<WalkForwardResult> run = RunWalkForward(quotes, settings, &done, &cancel);
+        watcher.join();
+        EXPECT_FALSE(run.Value.Complete);
+        EXPECT_TRUE(run.Value.Origins.empty());
+        EXPECT_TRUE(run.Value.MovingAverage.empty());
+        EXPECT_EQ(run.Value.Scores[0][0].Origins, 0);
+        EXPECT_TRUE(run.Told.empty());
+        EXPECT_LT(done.load(), settings.Surrogates + 1);
+    }
+}
+
+// The binomial test of the spaced hits against exact values (tests/data/walkforward/
+// binomial_tail.py, sums of C(n, j) / 2^n in exact fractions).
+TEST(WalkForward, BinomialTailMatchesTheExactSums)
+{
+    struct Case {
+        int hits;
+        int trials;
+        double p;
+    };
+    const Case cases[] = {
+#include "../data/walkforward/binomial_tail.inc"
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(binomialUpperTail(c.hits, c.trials), c.p, 1e-11 * c.p)
+            << c.hits << " of " << c.trials;
+}
+
+// The span-based rules the walk-forward uses at each origin are the working range's, bit for
+// bit: the automatic fit, the forecast's estimates, the price scale and the moving average of
+// the first t days.
+TEST(WalkForward, ItsRulesOnAPrefixAreTheWorkingRangesRules)
+{
+    const std::vector<double> closes = cycleWithNoise(480, 23, 6, 1, 4);
+    const std::vector<QuoteRecord> quotes = quotesOf(closes);
+    for (const int length : {1, 3, 8})
+        for (const int t : {60, 211, 480}) {
+            SCOPED_TRACE("length " + std::to_string(length) + ", t " + std::to_string(t));
+            ProgramState state;
+            state.QuoteFileName = "TEST.Txt";
+            state.MovingAverageIndex = std::to_string(length);
+            state.NumQuotes = t;
+            state.TotalQuotes = t;
+            for (int i = 1; i <= t; ++i)
+                state.Quotes[slot(i)] = quotes[slot(i - 1)];
+            const ChartSeries series = AnalyseWorkingRange(state);
+
+            // The moving average of days 1..t from that of all 480.
+            const std::vector<double> whole = centredMovingAverage(closes, length);
+            std::vector<double> prefix(slot(t));
+            prefixMovingAverageInto(closes, whole, length, t, 1, prefix);
+            for (int i = 1; i <= t; ++i)
+                ASSERT_EQ(prefix[slot(i - 1)], series.MovingAverage[slot(i)]) << "day " << i;
+
+            const PriceRange scale = priceScaleOf(std::span(quotes).first(slot(t)));
+            EXPECT_EQ(scale.Max, series.PriceScaleMax);
+            EXPECT_EQ(scale.Min, series.PriceScaleMin);
+
+            for (const int count : {1, 2, 3}) {
+                ProgramState fitted = state;
+                const FittedCycles old = AutomateCycles(fitted, series.MovingAverage, count);
+                const CycleFit fit = fitCycles(prefix, count);
+                ASSERT_EQ(fit.Count, old.Count);
+                EXPECT_EQ(fit.Failure, old.Failure);
+                for (int k = 1; k <= old.Count; ++k) {
+                    EXPECT_EQ(fit.Rows[slot(k)].Period, old.Rows[slot(k)].Period);
+                    EXPECT_EQ(fit.Rows[slot(k)].Shift, old.Rows[slot(k)].Shift);
+                    EXPECT_EQ(fit.Rows[slot(k)].Weight, old.Rows[slot(k)].Weight);
+                }
+                for (int i = 1; i <= t; ++i)
+                    ASSERT_EQ(fit.FitSeries[slot(i)], old.FitSeries[slot(i)]) << "day " << i;
+            }
+
+            ProgramState withCycles = state;
+            withCycles.Cycles[1] = {50, 23, 7, 0};
+            withCycles.Cycles[2] = {0, 11, 2, 0}; // not active
+            withCycles.Cycles[4] = {16, 9, -3, 0};
+            std::array<double, ForecastDays + 1> values{};
+            computeForecastValues(withCycles, values);
+            const std::vector<double> estimates = forecastEstimates(
+                std::span<const CycleRecord>(withCycles.Cycles).subspan(1, MaxCycles), t,
+                closes[slot(t - 1)], ForecastDays);
+            for (int k = 1; k <= ForecastDays; ++k)
+                EXPECT_EQ(estimates[slot(k - 1)], values[slot(k)]) << "day " << k;
+        }
 }
 
 } // namespace
@@ -98,9 +371,8 @@ TEST(PrefixScan, EqualsTheScanOfEveryPrefix)
         for (int t : {12, 40, 101, 257, n / 2, n - 7, n - 1, n}) {
             SCOPED_TRACE(std::string(c.name) + ", t " + std::to_string(t));
             const CycleScan fast = prefix.scanAt(t);
-            const CycleScan slow = scanCloses(std::span<const double>(c.closes).first(
-                                                  static_cast<std::size_t>(t)),
-                                              c.length);
+            const CycleScan slow = scanCloses(
+                std::span<const double>(c.closes).first(static_cast<std::size_t>(t)), c.length);
             ASSERT_EQ(fast.Days, slow.Days);
             ASSERT_EQ(fast.LongestPeriod, slow.LongestPeriod);
             ASSERT_EQ(fast.Message, slow.Message);
@@ -110,13 +382,12 @@ TEST(PrefixScan, EqualsTheScanOfEveryPrefix)
             for (const ScanPoint& point : slow.Spectrum)
                 largest = std::max(largest, point.Amplitude);
             for (std::size_t j = 0; j < slow.Spectrum.size(); ++j) {
-                EXPECT_NEAR(fast.Spectrum[j].Amplitude, slow.Spectrum[j].Amplitude,
-                            1e-9 * largest)
+                EXPECT_NEAR(fast.Spectrum[j].Amplitude, slow.Spectrum[j].Amplitude, 1e-9 * largest)
                     << "period " << slow.Spectrum[j].Period;
                 if (slow.Spectrum[j].Amplitude > 1e-6 * largest) {
-                    EXPECT_NEAR(std::remainder(fast.Spectrum[j].Phase - slow.Spectrum[j].Phase,
-                                               TwoPi),
-                                0, 1e-7)
+                    EXPECT_NEAR(
+                        std::remainder(fast.Spectrum[j].Phase - slow.Spectrum[j].Phase, TwoPi), 0,
+                        1e-7)
                         << "period " << slow.Spectrum[j].Period;
                 }
             }

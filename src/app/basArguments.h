@@ -23,7 +23,15 @@ struct AnalyseRequest {
     bool correlation = false;
 };
 
-enum class CommandKind { Window, Help, Version, Analyse };
+struct StabilityRequest {
+    std::string quoteFile;
+    int window = 0; // quotes per window; 0 for half the range
+    bool wholeFile = false;
+    std::string csv;
+    std::string chart;
+};
+
+enum class CommandKind { Window, Help, Version, Analyse, Stability };
 
 struct Command {
     CommandKind kind = CommandKind::Window;
@@ -32,6 +40,8 @@ struct Command {
     std::string display;
     // For an analysis.
     AnalyseRequest analyse;
+    // For the stability map.
+    StabilityRequest stability;
 };
 
 // The command the arguments after the program's name ask for. No arguments, or only the

@@ -255,6 +255,7 @@ void DrawStabilityChart(Surface& surface, const StabilityMap& map,
         const int labels = std::max(
             1, std::min(static_cast<int>(columns),
                         static_cast<int>((plot.right - plot.left) / (dateWidth + DateGap))));
+        double previousRight = -1e300;
         for (int j = 0; j < labels; ++j) {
             const std::size_t k =
                 labels == 1 ? columns - 1 : static_cast<std::size_t>(j) * (columns - 1) /
@@ -262,9 +263,13 @@ void DrawStabilityChart(Surface& surface, const StabilityMap& map,
             const double x = xOf(k) + columnWidth / 2;
             const std::string label = dateText(quotes, map.Columns[k].EndDay);
             const double width = surface.textWidth(label);
+            const double left = std::clamp(x - width / 2, plot.left - 60, plot.right + 60 - width);
+            // A label pushed in at an end keeps clear of its neighbour or is left out.
+            if (left < previousRight + DateGap / 2)
+                continue;
             surface.line(x, plot.bottom, x, plot.bottom + 60);
-            printAt(surface, std::clamp(x - width / 2, plot.left - 60, plot.right + 60 - width),
-                    plot.bottom + 60, label);
+            printAt(surface, left, plot.bottom + 60, label);
+            previousRight = left + width;
         }
     }
     const std::string across = "Last day of the window of " + std::to_string(map.Window) +

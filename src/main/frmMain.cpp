@@ -55,6 +55,7 @@
 #include "platform/qt/Twips.h"
 #include "properties/frmProperties.h"
 #include "settings/frmPreferences.h"
+#include "stability/frmStability.h"
 
 namespace {
 const QColor HeaderGrey(192, 192, 192);
@@ -229,13 +230,16 @@ void frmMain::buildMenus()
     parameters->addMenu(automate);
     addCommand(automate, "mnuParametersAutomate1", "&One Cycle",
                &frmMain::mnuParametersAutomate1_Click);
-    addCommand(automate, "mnuParametersAutomate2", "&Two Cycles",
+    // T belongs to Cycle Stability.
+    addCommand(automate, "mnuParametersAutomate2", "Two &Cycles",
                &frmMain::mnuParametersAutomate2_Click);
     addCommand(automate, "mnuParametersAutomate3", "T&hree Cycles",
                &frmMain::mnuParametersAutomate3_Click);
     automate->addSeparator();
     addCommand(automate, "mnuParametersAutomateScan", "Cycle &Scan...",
                &frmMain::mnuParametersAutomateScan_Click);
+    addCommand(automate, "mnuParametersAutomateStability", "Cycle S&tability...",
+               &frmMain::mnuParametersAutomateStability_Click);
     parameters->addSeparator();
     addCommand(parameters, "mnuParametersPrint", "&Print", &frmMain::mnuParametersPrint_Click);
 
@@ -728,6 +732,21 @@ void frmMain::mnuParametersAutomateScan_Click()
         UseScanPeaks(m_state, *this, window.usedPeaks());
         Form_Activate();
     }
+}
+
+void frmMain::mnuParametersAutomateStability_Click()
+{
+    if (!quoteFileLoaded())
+        return;
+    // A range too short for any window says so before the window opens.
+    const int days = WorkingQuoteCount(m_state);
+    const std::string problem = stabilityWindowProblem(days, defaultStabilityWindow(days));
+    if (!problem.empty() && m_state.LoadedFrom.FileQuotes < StabilityShortestWindow) {
+        ShowMessages(WarningMessage(problem));
+        return;
+    }
+    frmStability window(m_state, this);
+    showModal(window);
 }
 
 void frmMain::automate(int count)

@@ -80,6 +80,7 @@ public slots:
     void mnuParametersAutomate2_Click();
     void mnuParametersAutomate3_Click();
     void mnuParametersAutomateScan_Click();
+    void mnuParametersAutomateStability_Click();
     void mnuParametersPrint_Click();
     void mnuRefresh_Click();
     void mnuForecast_Click();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "analysis/basExport.h"
 #include "platform/Dates.h"
@@ -249,27 +250,34 @@ void DrawStabilityChart(Surface& surface, const StabilityMap& map,
     }
     printAt(surface, area.left, area.top, "Period, trading days");
 
-    // The dates of the windows' last days, as many as keep clear of each other.
+    // The dates of the windows' last days, as many as keep clear of each other: the first and
+    // the last always, those between where they have room.
     if (columns > 0) {
         const double dateWidth = surface.textWidth(dateText(quotes, map.Columns.back().EndDay));
         const int labels = std::max(
             1, std::min(static_cast<int>(columns),
                         static_cast<int>((plot.right - plot.left) / (dateWidth + DateGap))));
-        double previousRight = -1e300;
-        for (int j = 0; j < labels; ++j) {
-            const std::size_t k =
-                labels == 1 ? columns - 1 : static_cast<std::size_t>(j) * (columns - 1) /
-                                                static_cast<std::size_t>(labels - 1);
+        std::vector<std::size_t> order;
+        order.push_back(0);
+        if (columns > 1)
+            order.push_back(columns - 1);
+        for (int j = 1; j + 1 < labels; ++j)
+            order.push_back(static_cast<std::size_t>(j) * (columns - 1) /
+                            static_cast<std::size_t>(labels - 1));
+        std::vector<std::pair<double, double>> taken;
+        for (const std::size_t k : order) {
             const double x = xOf(k) + columnWidth / 2;
             const std::string label = dateText(quotes, map.Columns[k].EndDay);
             const double width = surface.textWidth(label);
             const double left = std::clamp(x - width / 2, plot.left - 60, plot.right + 60 - width);
-            // A label pushed in at an end keeps clear of its neighbour or is left out.
-            if (left < previousRight + DateGap / 2)
+            const bool clear = std::none_of(taken.begin(), taken.end(), [&](const auto& box) {
+                return left < box.second + DateGap / 2 && box.first < left + width + DateGap / 2;
+            });
+            if (!clear)
                 continue;
+            taken.emplace_back(left, left + width);
             surface.line(x, plot.bottom, x, plot.bottom + 60);
             printAt(surface, left, plot.bottom + 60, label);
-            previousRight = left + width;
         }
     }
     const std::string across = "Last day of the window of " + std::to_string(map.Window) +

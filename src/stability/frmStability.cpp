@@ -16,12 +16,14 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "analysis/basAnalysis.h"
 #include "analysis/basExport.h"
 #include "analysis/basRegime.h"
 #include "model/basQuotes.h"
+#include "platform/Dates.h"
 #include "platform/Dialogs.h"
 #include "platform/qt/ChartPicture.h"
 #include "platform/qt/Forms.h"
@@ -74,12 +76,19 @@ QString joined(const std::vector<std::string>& lines)
     return list.join(QLatin1Char('\n'));
 }
 
+// The date of a day as the summary and the chart write it.
 std::string dayText(std::span<const QuoteRecord> quotes, int day)
 {
     if (day < 1 || static_cast<std::size_t>(day) > quotes.size())
         return std::to_string(day);
-    return quotes[static_cast<std::size_t>(day - 1)].Date;
+    const std::string& text = quotes[static_cast<std::size_t>(day - 1)].Date;
+    const std::optional<Date> date = parseDate(text);
+    return date ? isoDate(*date) : text;
 }
+
+// The columns of the scan list the window shows: period, amplitude, false alarm, significant.
+constexpr int ListedFields[] = {0, 1, 4, 5};
+constexpr int ListColumns = 4;
 } // namespace
 
 frmStability::frmStability(ProgramState& state, QWidget* parent, StabilityRunner runner)
@@ -166,17 +175,18 @@ void frmStability::buildControls()
     m_day = new QLabel(client);
     m_day->setObjectName(QStringLiteral("lblDay"));
     m_day->setTextFormat(Qt::PlainText);
-    m_day->setFont(windowFont(8.25, true));
+    m_day->setFont(windowFont(8.25));
     setGeometryTwips(m_day, 5160, 5460, 4920, 255);
 
     m_list = new QTreeWidget(client);
     m_list->setObjectName(QStringLiteral("lstPeaks"));
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setColumnCount(ScanListColumns);
+    m_list->setColumnCount(ListColumns);
     QStringList headings;
-    for (const std::string& heading : scanListHeadings())
-        headings << QString::fromStdString(heading);
+    const auto allHeadings = scanListHeadings();
+    for (const int field : ListedFields)
+        headings << QString::fromStdString(allHeadings[static_cast<std::size_t>(field)]);
     m_list->setHeaderLabels(headings);
     m_list->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_list->header()->setStretchLastSection(true);
@@ -184,8 +194,8 @@ void frmStability::buildControls()
     m_list->setFont(listFont());
     m_list->header()->setFont(windowFont(8.25, true));
     setGeometryTwips(m_list, 5160, 5760, 4920, 3720);
-    const double shares[ScanListColumns - 1] = {0.13, 0.19, 0.12, 0.14, 0.21};
-    for (int column = 0; column < ScanListColumns - 1; ++column)
+    const double shares[ListColumns - 1] = {0.17, 0.24, 0.27};
+    for (int column = 0; column < ListColumns - 1; ++column)
         m_list->setColumnWidth(column, static_cast<int>(m_list->width() * shares[column]));
 
     m_run = commandButton("cmdRun", "&Run", client, 120);
@@ -274,8 +284,7 @@ void frmStability::showDay()
     const StabilityColumn& column =
         m_map.Columns[static_cast<std::size_t>(m_selected - m_map.Columns.front().EndDay)];
     m_day->setText(QString::fromStdString(
-        "Scan of the " + std::to_string(m_map.Window) + " quotes from " +
-        dayText(m_mapped, column.EndDay - m_map.Window + 1) + " to " +
+        "Scan of the window from " + dayText(m_mapped, column.EndDay - m_map.Window + 1) + " to " +
         dayText(m_mapped, column.EndDay) + (column.Message.empty() ? "" : ": " + column.Message)));
     const std::size_t listed =
         std::min(column.Peaks.size(), static_cast<std::size_t>(ScanListedPeaks));
@@ -283,12 +292,14 @@ void frmStability::showDay()
         const ScanPeak& peak = column.Peaks[k];
         auto* item = new QTreeWidgetItem(m_list);
         const auto fields = scanListFields(peak);
-        for (int c = 0; c < ScanListColumns; ++c) {
-            item->setText(c, QString::fromStdString(fields[static_cast<std::size_t>(c)]));
-            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        for (int c = 0; c < ListColumns; ++c) {
+            item->setText(c, QString::fromStdString(
+                                 fields[static_cast<std::size_t>(ListedFields[c])]));
+            item->setTextAlignment(c, (c + 1 < ListColumns ? Qt::AlignRight : Qt::AlignHCenter) |
+                                          Qt::AlignVCenter);
         }
         if (peak.Significant)
-            item->setForeground(ScanListColumns - 1, QColor(255, 0, 0));
+            item->setForeground(ListColumns - 1, QColor(255, 0, 0));
     }
 }
 

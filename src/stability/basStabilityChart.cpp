@@ -25,6 +25,8 @@ constexpr double ScaleGap = 150;
 constexpr double DateGap = 240;
 // Half the side of a significant peak's mark, in twips.
 constexpr double MarkHalf = 12;
+// Half the distance between the ridge's two strokes, in twips: half a pixel at 96 dots per inch.
+constexpr double RidgeHalfWidth = 7.5;
 
 std::string valueText(double value)
 {
@@ -206,22 +208,25 @@ void DrawStabilityChart(Surface& surface, const StabilityMap& map,
             }
     }
 
-    // The ridge, through the middle of each band at the band's last day's ridge period.
-    bool started = false;
-    for (std::size_t b = 0; b + 1 < bands.size(); ++b) {
-        const StabilityColumn& column = map.Columns[bands[b + 1] - 1];
-        if (column.RidgePeriod == 0) {
-            started = false;
-            continue;
+    // The ridge, through the middle of each band at the band's last day's ridge period, in two
+    // strokes a pixel apart so that it stands out of the marks it runs along.
+    for (const double offset : {-RidgeHalfWidth, RidgeHalfWidth}) {
+        bool started = false;
+        for (std::size_t b = 0; b + 1 < bands.size(); ++b) {
+            const StabilityColumn& column = map.Columns[bands[b + 1] - 1];
+            if (column.RidgePeriod == 0) {
+                started = false;
+                continue;
+            }
+            const double x = (xOf(bands[b]) + xOf(bands[b + 1])) / 2;
+            const double y = yAt(column.RidgePeriod) + offset;
+            surface.setColor(column.RidgeSignificant ? RidgeRed : RidgeGrey);
+            if (started)
+                surface.lineTo(x, y);
+            else
+                surface.point(x, y);
+            started = true;
         }
-        const double x = (xOf(bands[b]) + xOf(bands[b + 1])) / 2;
-        const double y = yAt(column.RidgePeriod);
-        surface.setColor(column.RidgeSignificant ? RidgeRed : RidgeGrey);
-        if (started)
-            surface.lineTo(x, y);
-        else
-            surface.point(x, y);
-        started = true;
     }
 
     // The chosen day's column.

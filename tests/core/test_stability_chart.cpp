@@ -124,11 +124,13 @@ TEST(StabilityChartRidge, FollowsTheRidgePeriodsAndAClickFindsItsColumn)
     const StabilityPlot plot =
         stabilityPlotArea(surface, map, ChartArea{0, 0, surface.width(), surface.height()});
     const double rowHeight = (plot.bottom - plot.top) / 37;
+    // Two strokes half a pixel either side of the ridge period's row.
     const std::vector<RecordedOp> ridge = surface.lineTos();
-    ASSERT_EQ(ridge.size(), 40u);
+    ASSERT_EQ(ridge.size(), 80u);
     for (std::size_t k = 0; k < ridge.size(); ++k) {
-        const int period = map.Columns[k + 1].RidgePeriod;
-        EXPECT_NEAR(ridge[k].y2, plot.bottom - (period - 4 + 0.5) * rowHeight, 1e-6) << k;
+        const int period = map.Columns[k % 40 + 1].RidgePeriod;
+        const double offset = k < 40 ? -7.5 : 7.5;
+        EXPECT_NEAR(ridge[k].y2, plot.bottom - (period - 4 + 0.5) * rowHeight + offset, 1e-6) << k;
         EXPECT_EQ(ridge[k].color, (Rgb{230, 20, 20}));
     }
 

@@ -49,9 +49,18 @@ void runMap(benchmark::State& bench, int days, int workers)
     bench.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
 
-void BM_Stability500Quotes(benchmark::State& bench) { runMap(bench, 500, 0); }
-void BM_Stability5000Quotes(benchmark::State& bench) { runMap(bench, 5000, 0); }
-void BM_Stability5000QuotesOneCore(benchmark::State& bench) { runMap(bench, 5000, 1); }
+void BM_Stability500Quotes(benchmark::State& bench)
+{
+    runMap(bench, 500, 0);
+}
+void BM_Stability5000Quotes(benchmark::State& bench)
+{
+    runMap(bench, 5000, 0);
+}
+void BM_Stability5000QuotesOneCore(benchmark::State& bench)
+{
+    runMap(bench, 5000, 1);
+}
 
 BENCHMARK(BM_Stability500Quotes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stability5000Quotes)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -20,6 +20,7 @@
 #include "analysis/basAnalysis.h"
 #include "analysis/basCorrel.h"
 #include "analysis/basExport.h"
+#include "analysis/basRegime.h"
 #include "app/basArguments.h"
 #include "charts/basPlot.h"
 #include "main/basData.h"
@@ -41,7 +42,6 @@
 #include "settings/QuoteRange.h"
 #include "stability/basStability.h"
 #include "stability/basStabilityChart.h"
-#include "analysis/basRegime.h"
 
 #ifndef ONDARA_VERSION
 #define ONDARA_VERSION "unknown"
@@ -551,8 +551,8 @@ int stability(const StabilityRequest& request, const char* argv0)
         const std::string settingsFile = settingsFilePath(*state);
         if (!settingsFile.empty())
             files.emplace_back("the settings file", settingsFile);
-        refuseOutputsOver(std::move(files), {NamedFile{"--csv", &request.csv},
-                                             NamedFile{"--chart", &request.chart}});
+        refuseOutputsOver(std::move(files),
+                          {NamedFile{"--csv", &request.csv}, NamedFile{"--chart", &request.chart}});
     }
     dialogs.print(ReadSettings(*state));
     if (dialogs.failed())

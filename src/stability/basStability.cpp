@@ -50,8 +50,8 @@ void fillRidge(StabilityColumn& column)
 
 std::string periodLine(const StabilityPeriod& period, std::span<const QuoteRecord> quotes)
 {
-    return formatted("%6d days: significant in %d windows (%.0f%%), ending %s to %s",
-                     period.Period, period.Windows, 100 * period.Share,
+    return formatted("%6d days: significant in %d windows (%.0f%%), ending %s to %s", period.Period,
+                     period.Windows, 100 * period.Share,
                      dayDate(quotes, period.FirstEndDay).c_str(),
                      dayDate(quotes, period.LastEndDay).c_str());
 }
@@ -139,8 +139,9 @@ void summariseStability(StabilityMap& map)
     }
     for (const StabilityPeriod& period : named)
         (period.Share >= StabilityStableShare ? map.Stable : map.Sometimes).push_back(period);
-    std::sort(map.Stable.begin(), map.Stable.end(),
-              [](const StabilityPeriod& a, const StabilityPeriod& b) { return a.Period < b.Period; });
+    std::sort(
+        map.Stable.begin(), map.Stable.end(),
+        [](const StabilityPeriod& a, const StabilityPeriod& b) { return a.Period < b.Period; });
 }
 
 Reported<StabilityMap> RunStability(std::span<const QuoteRecord> quotes,

@@ -49,7 +49,7 @@ struct StabilityColumn {
     std::vector<double> Amplitude; // period ShortestPeriod + k at k; empty for a flat window
     std::vector<ScanPeak> Peaks;   // strongest first
     std::string Message;           // the scan's, why it has no peak
-    int RidgePeriod = 0; // 0 when the scan has no peak
+    int RidgePeriod = 0;           // 0 when the scan has no peak
     double RidgeAmplitude = 0;
     bool RidgeSignificant = false;
 };
@@ -57,21 +57,21 @@ struct StabilityColumn {
 // How often one period was held by a significant peak.
 struct StabilityPeriod {
     int Period = 0;
-    int Windows = 0;      // windows holding it
-    int FirstEndDay = 0;  // the first and last end days of those windows
+    int Windows = 0;     // windows holding it
+    int FirstEndDay = 0; // the first and last end days of those windows
     int LastEndDay = 0;
-    double Share = 0;     // Windows over the number of windows
+    double Share = 0; // Windows over the number of windows
 };
 
 struct StabilityMap {
     int Days = 0;   // N
     int Window = 0; // W
     int ShortestPeriod = 0;
-    int LongestPeriod = 0; // of a window's scan, the same for every window
-    std::vector<StabilityColumn> Columns; // end days W..N in order
+    int LongestPeriod = 0;                  // of a window's scan, the same for every window
+    std::vector<StabilityColumn> Columns;   // end days W..N in order
     std::vector<StabilityPeriod> Stable;    // by period
     std::vector<StabilityPeriod> Sometimes; // most often held first
-    bool Complete = false; // false: cancelled, and nothing of it is to be shown
+    bool Complete = false;                  // false: cancelled, and nothing of it is to be shown
 };
 
 // Half the range, at least StabilityShortestWindow, at most the range.

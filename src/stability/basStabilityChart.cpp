@@ -118,8 +118,8 @@ StabilityPlot stabilityPlotArea(Surface& surface, const StabilityMap& map, const
     surface.setFont(LabelFont, 8, true);
     const double textHeight = surface.textHeight("0");
     const double scaleTop = stabilityScaleTop(map);
-    const double scaleLabel = surface.textWidth(valueText(scaleTop - niceStep(scaleTop, 5) / 2) +
-                                                "%");
+    const double scaleLabel =
+        surface.textWidth(valueText(scaleTop - niceStep(scaleTop, 5) / 2) + "%");
     StabilityPlot plot;
     plot.left = area.left + surface.textWidth("250") + 120;
     plot.right = area.left + area.width - ScaleGap - ScaleBarWidth - 60 - scaleLabel - 60;
@@ -183,8 +183,7 @@ void DrawStabilityChart(Surface& surface, const StabilityMap& map,
             const Rgb colour =
                 stabilityColour(mean[static_cast<std::size_t>(runStart)] / inBand, scaleTop);
             if (p < periods &&
-                stabilityColour(mean[static_cast<std::size_t>(p)] / inBand, scaleTop) ==
-                    colour)
+                stabilityColour(mean[static_cast<std::size_t>(p)] / inBand, scaleTop) == colour)
                 continue;
             surface.setColor(colour);
             surface.rectangle(x1, yAt(first + p - 0.5), x2, yAt(first + runStart - 0.5), true);
@@ -242,10 +241,9 @@ void DrawStabilityChart(Surface& surface, const StabilityMap& map,
     // The period axis.
     surface.setColor(Colors::Black);
     surface.setFont(LabelFont, 8, true);
-    const double periodStep =
-        std::max(1.0, niceStep(last - first + 1, std::max(1, static_cast<int>((plot.bottom -
-                                                                              plot.top) /
-                                                                             (2 * textHeight)))));
+    const double periodStep = std::max(
+        1.0, niceStep(last - first + 1,
+                      std::max(1, static_cast<int>((plot.bottom - plot.top) / (2 * textHeight)))));
     for (double period = std::ceil(first / periodStep) * periodStep; period <= last;
          period += periodStep) {
         const double y = yAt(period);
@@ -285,8 +283,8 @@ void DrawStabilityChart(Surface& surface, const StabilityMap& map,
             printAt(surface, left, plot.bottom + 60, label);
         }
     }
-    const std::string across = "Last day of the window of " + std::to_string(map.Window) +
-                               " quotes";
+    const std::string across =
+        "Last day of the window of " + std::to_string(map.Window) + " quotes";
     printAt(surface, (plot.left + plot.right - surface.textWidth(across)) / 2,
             plot.bottom + 60 + textHeight, across);
     surface.rectangle(plot.left, plot.top, plot.right, plot.bottom, false);
@@ -295,9 +293,8 @@ void DrawStabilityChart(Surface& surface, const StabilityMap& map,
     // one cell per grain of its height.
     const double barLeft = plot.right + ScaleGap;
     const double barRight = barLeft + ScaleBarWidth;
-    const int steps = std::clamp(
-        static_cast<int>((plot.bottom - plot.top) / StabilityCellGrain), 1,
-        static_cast<int>(Viridis.size()));
+    const int steps = std::clamp(static_cast<int>((plot.bottom - plot.top) / StabilityCellGrain), 1,
+                                 static_cast<int>(Viridis.size()));
     for (int s = 0; s < steps; ++s) {
         surface.setColor(Viridis[static_cast<std::size_t>(s * 256 / steps)]);
         const double y2 = plot.bottom - s * (plot.bottom - plot.top) / steps;
@@ -313,8 +310,7 @@ void DrawStabilityChart(Surface& surface, const StabilityMap& map,
         printAt(surface, barRight + 90, y - textHeight / 2, valueText(k * scaleStep) + "%");
     }
     const std::string scaleTitle = "Amplitude, % of the mean close";
-    printAt(surface,
-            std::max(plot.left, area.left + area.width - surface.textWidth(scaleTitle)),
+    printAt(surface, std::max(plot.left, area.left + area.width - surface.textWidth(scaleTitle)),
             area.top, scaleTitle);
 }
 
@@ -326,8 +322,8 @@ void DrawStabilityPanel(Surface& panel, const StabilityMap& map,
                        selectedEndDay);
 }
 
-void PrintStability(Surface& printer, const StabilityMap& map,
-                    std::span<const QuoteRecord> quotes, const std::string& quoteFileName)
+void PrintStability(Surface& printer, const StabilityMap& map, std::span<const QuoteRecord> quotes,
+                    const std::string& quoteFileName)
 {
     const double pageWidth = printer.width();
     const auto centred = [&](const std::string& text) {

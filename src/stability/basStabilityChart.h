@@ -52,5 +52,5 @@ void DrawStabilityPanel(Surface& panel, const StabilityMap& map,
 // Prints the map on one page and ends the document: "Ondara - Cycle Stability" and the quote
 // file's name centred, the chart 4 inches high between margins of an inch, then the summary
 // lines. Failures travel to the caller.
-void PrintStability(Surface& printer, const StabilityMap& map,
-                    std::span<const QuoteRecord> quotes, const std::string& quoteFileName);
+void PrintStability(Surface& printer, const StabilityMap& map, std::span<const QuoteRecord> quotes,
+                    const std::string& quoteFileName);

@@ -102,8 +102,7 @@ frmStability::frmStability(ProgramState& state, QWidget* parent, StabilityRunner
     buildControls();
     m_poll.setInterval(ProgressInterval);
     connect(&m_poll, &QTimer::timeout, this, &frmStability::showProgress);
-    connect(&m_watcher, &QFutureWatcher<StabilityRun>::finished, this,
-            &frmStability::runFinished);
+    connect(&m_watcher, &QFutureWatcher<StabilityRun>::finished, this, &frmStability::runFinished);
     setRunning(false);
     trapped([this] {
         setWindowTitle(
@@ -232,8 +231,7 @@ StabilitySettings frmStability::settings() const
 
 std::string frmStability::proposedPath(const std::string& ending) const
 {
-    return m_state.DataPath + std::filesystem::path(m_state.QuoteFileName).stem().string() +
-           ending;
+    return m_state.DataPath + std::filesystem::path(m_state.QuoteFileName).stem().string() + ending;
 }
 
 void frmStability::Form_Activate()
@@ -293,8 +291,8 @@ void frmStability::showDay()
         auto* item = new QTreeWidgetItem(m_list);
         const auto fields = scanListFields(peak);
         for (int c = 0; c < ListColumns; ++c) {
-            item->setText(c, QString::fromStdString(
-                                 fields[static_cast<std::size_t>(ListedFields[c])]));
+            item->setText(
+                c, QString::fromStdString(fields[static_cast<std::size_t>(ListedFields[c])]));
             item->setTextAlignment(c, (c + 1 < ListColumns ? Qt::AlignRight : Qt::AlignHCenter) |
                                           Qt::AlignVCenter);
         }
@@ -356,9 +354,9 @@ void frmStability::cmdRun_Click()
         setRunning(true);
         // The job reads only what it was given; the window keeps the quotes and the counters
         // until it has ended (the destructor and done() wait for it).
-        m_future = QtConcurrent::run([runner = m_runner, quotes = std::span<const QuoteRecord>(
-                                                             m_runQuotes),
-                                      chosen, done = &m_done, cancel = &m_cancelled] {
+        m_future = QtConcurrent::run([runner = m_runner,
+                                      quotes = std::span<const QuoteRecord>(m_runQuotes), chosen,
+                                      done = &m_done, cancel = &m_cancelled] {
             StabilityRun run;
             try {
                 run.Map = runner(quotes, chosen, done, cancel);

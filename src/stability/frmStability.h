@@ -38,9 +38,9 @@ class QTreeWidget;
 class PictureBox;
 
 // What computes the map (RunStability; tests give their own). Runs off the window's thread.
-using StabilityRunner = std::function<Reported<StabilityMap>(
-    std::span<const QuoteRecord>, const StabilitySettings&, std::atomic<int>*,
-    const std::atomic<bool>*)>;
+using StabilityRunner =
+    std::function<Reported<StabilityMap>(std::span<const QuoteRecord>, const StabilitySettings&,
+                                         std::atomic<int>*, const std::atomic<bool>*)>;
 
 // What a run hands back: the map, and the market regime of the same quotes (computed with it,
 // off the window's thread, as a whole file makes it long too).

@@ -91,8 +91,8 @@ TEST(StabilityCommand, PrintsTheSummaryAndTheRegimeAndWritesItsOutputs)
             EXPECT_NE(run.out.find("\nRegime of "), std::string::npos) << run.out;
             EXPECT_NE(run.out.find("\nVerdict: "), std::string::npos) << run.out;
             // Only the 500-quote load tells that the file holds more.
-            const bool whole = std::find(c.options.begin(), c.options.end(), "--whole-file") !=
-                               c.options.end();
+            const bool whole =
+                std::find(c.options.begin(), c.options.end(), "--whole-file") != c.options.end();
             EXPECT_EQ(run.err.find("The first 500 were loaded") == std::string::npos, whole)
                 << run.err;
 
@@ -161,17 +161,21 @@ TEST(StabilityCommand, BadUsageExitsWithTwo)
         {"no quote file", {"stability"}, "stability needs a quote file"},
         {"two quote files", {"stability", Sp500, Sp500}, "more than one quote file"},
         {"an unknown option", {"stability", Sp500, "--period", "20"}, "unknown option '--period'"},
-        {"a window that is no number", {"stability", Sp500, "--window", "half"},
+        {"a window that is no number",
+         {"stability", Sp500, "--window", "half"},
          "--window takes a number of quotes, not 'half'"},
         {"a window of no quotes", {"stability", Sp500, "--window", "0"}, "not '0'"},
         {"a negative window", {"stability", Sp500, "--window=-5"}, "not '-5'"},
         {"a window without its value", {"stability", Sp500, "--window"}, "--window needs a value"},
-        {"a value for the whole-file switch", {"stability", Sp500, "--whole-file=yes"},
+        {"a value for the whole-file switch",
+         {"stability", Sp500, "--whole-file=yes"},
          "unknown option '--whole-file=yes'"},
         {"a chart of another kind", {"stability", Sp500, "--chart", "map.jpg"}, ".png or .svg"},
-        {"the CSV over the quote file", {"stability", Sp500, "--csv", Sp500},
+        {"the CSV over the quote file",
+         {"stability", Sp500, "--csv", Sp500},
          "--csv would replace the file of FILE"},
-        {"the chart over the CSV", {"stability", Sp500, "--csv", "m.svg", "--chart", "m.svg"},
+        {"the chart over the CSV",
+         {"stability", Sp500, "--csv", "m.svg", "--chart", "m.svg"},
          "--chart would replace the file of --csv"},
         {"a single-dash option", {"stability", Sp500, "-w", "200"}, "unknown option '-w'"},
     };

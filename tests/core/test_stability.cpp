@@ -83,7 +83,8 @@ TEST(StabilityWindow, RefusesAWindowThatCannotSlide)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.days) + " days, window " + std::to_string(c.window));
         EXPECT_EQ(stabilityWindowProblem(c.days, c.window), c.told);
-        const auto quotes = quotesOf(c.days, [](int i) { return 100 + 5 * std::sin(Tau * i / 20); });
+        const auto quotes =
+            quotesOf(c.days, [](int i) { return 100 + 5 * std::sin(Tau * i / 20); });
         StabilitySettings settings;
         settings.Window = c.window;
         const Reported<StabilityMap> map = RunStability(quotes, settings);
@@ -198,9 +199,8 @@ TEST(StabilityMapFading, ACycleThatStopsFadesWhereItStops)
         EXPECT_GT(before, 3.0);
         EXPECT_LT(after, 0.25 * before);
         // The windows in between fade: those ending well past the stop are weaker.
-        const double halfway =
-            amplitudeAt(map.Columns[static_cast<std::size_t>(stop + window / 2 - window)], map,
-                        c.period);
+        const double halfway = amplitudeAt(
+            map.Columns[static_cast<std::size_t>(stop + window / 2 - window)], map, c.period);
         EXPECT_LT(halfway, 0.8 * before);
         EXPECT_GT(halfway, after);
     }
@@ -272,10 +272,9 @@ TEST(StabilityMapSummary, NamesASteadyCycleStableAndNoiseNot)
         });
         const StabilityMap map = mapOf(quotes, 250, 3);
         ASSERT_FALSE(map.Stable.empty());
-        const bool named = std::any_of(map.Stable.begin(), map.Stable.end(),
-                                       [&](const StabilityPeriod& p) {
-                                           return stabilityNear(p.Period, period);
-                                       });
+        const bool named =
+            std::any_of(map.Stable.begin(), map.Stable.end(),
+                        [&](const StabilityPeriod& p) { return stabilityNear(p.Period, period); });
         EXPECT_TRUE(named);
         const std::vector<std::string> lines = stabilityLines(map, quotes);
         EXPECT_EQ(map.Stable.size(), 1u) << lines[2];
@@ -298,9 +297,8 @@ TEST(StabilityMapSummary, NamesASteadyCycleStableAndNoiseNot)
             std::vector<double> closes(501, 100);
             for (std::size_t i = 1; i <= 500; ++i)
                 closes[i] = kind.walk ? closes[i - 1] + noise[i] : 100 + noise[i];
-            const auto quotes = quotesOf(500, [&](int i) {
-                return closes[static_cast<std::size_t>(i)];
-            });
+            const auto quotes =
+                quotesOf(500, [&](int i) { return closes[static_cast<std::size_t>(i)]; });
             const StabilityMap map = mapOf(quotes, 250, kind.ma);
             named += !map.Stable.empty();
         }

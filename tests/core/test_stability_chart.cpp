@@ -96,7 +96,8 @@ TEST(StabilityChartCells, AreDrawnAtTheChartsGrainAndTileThePlot)
         EXPECT_NEAR(area, (plot.right - plot.left) * (plot.bottom - plot.top), 1.0);
         const double bands = std::min<double>(static_cast<double>(columns),
                                               std::floor((plot.right - plot.left) / 15));
-        EXPECT_GE(narrowest, std::min(15.0, (plot.right - plot.left) / static_cast<double>(columns)) - 1e-6);
+        EXPECT_GE(narrowest,
+                  std::min(15.0, (plot.right - plot.left) / static_cast<double>(columns)) - 1e-6);
         // Per band the peak's cell and the runs below and above it, each one cell (a band over
         // the days where the peak steps holds two peak cells and the run between them).
         EXPECT_LE(cells.size(), static_cast<std::size_t>(bands * 5));

@@ -20,10 +20,10 @@
 #include <QTest>
 #include <QThread>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "ModalDriver.h"
@@ -141,7 +141,8 @@ protected:
 int viridisPixels(const QImage& image)
 {
     int count = 0;
-    for (const std::size_t k : {std::size_t{0}, std::size_t{60}, std::size_t{128}, std::size_t{200}})
+    for (const std::size_t k :
+         {std::size_t{0}, std::size_t{60}, std::size_t{128}, std::size_t{200}})
         count += countPixels(image, QColor(Viridis[k].r, Viridis[k].g, Viridis[k].b));
     return count;
 }

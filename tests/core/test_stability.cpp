@@ -108,56 +108,135 @@ TEST(StabilityWindow, DefaultIsHalfTheRangeWithinItsBounds)
         EXPECT_EQ(defaultStabilityWindow(c[0]), c[1]) << c[0];
 }
 
-// Each column is scanCloses of exactly its window's closes: changing every quote before the
-// window or after its end day leaves the column as it was.
-TEST(StabilityMapColumns, AreTheScanOfTheirOwnWindowAlone)
+// Whether a column is the scan of its window's closes: the same amplitudes to rounding, the
+// same peaks in the same order with the same false-alarm chances and verdicts, the same message.
+void expectColumnIsScan(const StabilityColumn& column, const CycleScan& scan)
+{
+    const auto near = [](double a, double b) {
+        return std::abs(a - b) <= 1e-9 * std::max({std::abs(a), std::abs(b), 1e-3});
+    };
+    EXPECT_EQ(column.Message, scan.Message);
+    EXPECT_TRUE(near(column.MeanClose, scan.MeanClose));
+    ASSERT_EQ(column.Amplitude.size(), scan.Spectrum.size());
+    for (std::size_t k = 0; k < scan.Spectrum.size(); ++k)
+        EXPECT_TRUE(near(column.Amplitude[k], scan.Spectrum[k].Amplitude))
+            << "period " << scan.Spectrum[k].Period << ": " << column.Amplitude[k] << " "
+            << scan.Spectrum[k].Amplitude;
+    std::vector<ScanPeak> kept;
+    for (std::size_t k = 0; k < scan.Peaks.size(); ++k)
+        if (k < 10 || scan.Peaks[k].Significant)
+            kept.push_back(scan.Peaks[k]);
+    ASSERT_EQ(column.Peaks.size(), kept.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        EXPECT_EQ(column.Peaks[k].Period, kept[k].Period);
+        EXPECT_EQ(column.Peaks[k].Cycles, kept[k].Cycles);
+        EXPECT_EQ(column.Peaks[k].Shift, kept[k].Shift);
+        EXPECT_TRUE(near(column.Peaks[k].Phase, kept[k].Phase));
+        EXPECT_TRUE(std::abs(column.Peaks[k].FalseAlarm - kept[k].FalseAlarm) <=
+                    1e-7 * std::max(kept[k].FalseAlarm, 1e-6))
+            << column.Peaks[k].FalseAlarm << " " << kept[k].FalseAlarm;
+        EXPECT_EQ(column.Peaks[k].Significant, kept[k].Significant);
+    }
+}
+
+// The map slides its sums from window to window instead of scanning each window afresh: every
+// column is still scanCloses of exactly its window's closes, for short and long averages (whose
+// shrinking ends the window has of its own), one window or many, and flat windows.
+TEST(StabilityMapColumns, AreTheScanOfTheirOwnWindow)
+{
+    struct Case {
+        const char* name;
+        int days;
+        int window;
+        int ma;
+        int step; // every step-th column is checked
+        int kind; // 0 waves in noise, 1 flat, 2 a straight line, 3 a random walk
+    };
+    const Case cases[] = {
+        {"no average", 150, 100, 1, 1, 0},      {"a five-day average", 300, 120, 5, 1, 0},
+        {"a long average", 260, 130, 21, 3, 0}, {"an even length", 220, 110, 4, 2, 0},
+        {"one window", 400, 400, 3, 1, 0},      {"more windows than a block", 1400, 150, 9, 29, 3},
+        {"a long window", 1600, 800, 7, 41, 3}, {"flat closes", 200, 100, 3, 5, 1},
+        {"a straight line", 200, 100, 3, 5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> noise = gaussian(c.days, 7, 1.5);
+        std::vector<double> walk(static_cast<std::size_t>(c.days + 1), 500);
+        for (std::size_t i = 1; i < walk.size(); ++i)
+            walk[i] = walk[i - 1] + noise[i];
+        const auto close = [&](int i) {
+            const auto at = static_cast<std::size_t>(i);
+            switch (c.kind) {
+            case 1:
+                return 250.0;
+            case 2:
+                return 100 + 0.25 * i;
+            case 3:
+                return walk[at];
+            default:
+                return 100 + 0.05 * i + 4 * std::sin(Tau * i / 23) +
+                       2 * std::sin(Tau * i / 61 + 1) + noise[at];
+            }
+        };
+        const auto quotes = quotesOf(c.days, close);
+        const StabilityMap map = mapOf(quotes, c.window, c.ma);
+        ASSERT_EQ(map.Columns.size(), static_cast<std::size_t>(c.days - c.window + 1));
+        for (std::size_t k = 0; k < map.Columns.size(); k += static_cast<std::size_t>(c.step)) {
+            const StabilityColumn& column = map.Columns[k];
+            const int end = c.window + static_cast<int>(k);
+            SCOPED_TRACE("end day " + std::to_string(end));
+            ASSERT_EQ(column.EndDay, end);
+            std::vector<double> closes;
+            for (int i = end - c.window + 1; i <= end; ++i)
+                closes.push_back(close(i));
+            expectColumnIsScan(column, scanCloses(closes, c.ma));
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
+// Nothing outside a window reaches its column: changing every quote before the window's first
+// day and after its end day leaves the column as it was (to the rounding of the sliding sums).
+TEST(StabilityMapColumns, NothingOutsideTheWindowReachesIt)
 {
     const int n = 320;
     const int window = 120;
     const std::vector<double> noise = gaussian(n, 7, 1.5);
-    const auto close = [&](int i) {
+    const auto quotes = quotesOf(n, [&](int i) {
         return 100 + 0.05 * i + 4 * std::sin(Tau * i / 23) + noise[static_cast<std::size_t>(i)];
-    };
-    const auto quotes = quotesOf(n, close);
-    const int maLengths[] = {1, 5};
-    for (const int ma : maLengths) {
+    });
+    for (const int ma : {1, 5}) {
         const StabilityMap map = mapOf(quotes, window, ma);
-        ASSERT_EQ(map.Columns.size(), static_cast<std::size_t>(n - window + 1));
         for (const int end : {window, 200, n}) {
             SCOPED_TRACE("moving average " + std::to_string(ma) + ", end day " +
                          std::to_string(end));
-            const StabilityColumn& column = map.Columns[static_cast<std::size_t>(end - window)];
-            ASSERT_EQ(column.EndDay, end);
-
-            std::vector<double> closes;
-            for (int i = end - window + 1; i <= end; ++i)
-                closes.push_back(close(i));
-            const CycleScan scan = scanCloses(closes, ma);
-            ASSERT_EQ(column.Amplitude.size(), scan.Spectrum.size());
-            for (std::size_t k = 0; k < scan.Spectrum.size(); ++k)
-                EXPECT_EQ(column.Amplitude[k], scan.Spectrum[k].Amplitude);
-            ASSERT_GE(column.Peaks.size(), std::min<std::size_t>(scan.Peaks.size(), 10));
-            for (std::size_t k = 0; k < column.Peaks.size(); ++k) {
-                EXPECT_EQ(column.Peaks[k].Period, scan.Peaks[k].Period);
-                EXPECT_EQ(column.Peaks[k].FalseAlarm, scan.Peaks[k].FalseAlarm);
-            }
-            EXPECT_EQ(column.MeanClose, scan.MeanClose);
-
-            // Everything outside the window changed: before its first day and after its end.
             auto changed = quotes;
             for (int i = 1; i <= n; ++i)
                 if (i <= end - window || i > end)
                     changed[static_cast<std::size_t>(i - 1)].Close =
                         50 + 30 * std::cos(Tau * i / 11) + i;
             const StabilityMap other = mapOf(changed, window, ma);
+            const StabilityColumn& column = map.Columns[static_cast<std::size_t>(end - window)];
             const StabilityColumn& same = other.Columns[static_cast<std::size_t>(end - window)];
-            EXPECT_EQ(same.Amplitude, column.Amplitude);
+            ASSERT_EQ(same.Amplitude.size(), column.Amplitude.size());
+            for (std::size_t k = 0; k < same.Amplitude.size(); ++k)
+                EXPECT_NEAR(same.Amplitude[k], column.Amplitude[k],
+                            1e-9 * std::max(column.Amplitude[k], 1e-3));
             ASSERT_EQ(same.Peaks.size(), column.Peaks.size());
             for (std::size_t k = 0; k < same.Peaks.size(); ++k) {
                 EXPECT_EQ(same.Peaks[k].Period, column.Peaks[k].Period);
                 EXPECT_EQ(same.Peaks[k].Significant, column.Peaks[k].Significant);
             }
             EXPECT_EQ(same.RidgePeriod, column.RidgePeriod);
+            // And the change did reach a neighbouring window, which holds a changed day.
+            const auto next = static_cast<std::size_t>((end == n ? end - 1 : end + 1) - window);
+            double moved = 0;
+            for (std::size_t k = 0; k < column.Amplitude.size(); ++k)
+                moved = std::max(moved, std::abs(other.Columns[next].Amplitude[k] -
+                                                 map.Columns[next].Amplitude[k]));
+            EXPECT_GT(moved, 0.01);
         }
     }
 }
@@ -309,12 +388,12 @@ TEST(StabilityMapSummary, NamesASteadyCycleStableAndNoiseNot)
 
 TEST(StabilityMapRun, CountsItsWindowsAndStopsWhenCancelled)
 {
-    const std::vector<double> noise = gaussian(3000, 5, 1);
-    const auto quotes = quotesOf(3000, [&](int i) {
+    const std::vector<double> noise = gaussian(12000, 5, 1);
+    const auto quotes = quotesOf(12000, [&](int i) {
         return 100 + 3 * std::sin(Tau * i / 30) + noise[static_cast<std::size_t>(i)];
     });
     StabilitySettings settings;
-    settings.Window = 1500;
+    settings.Window = 6000;
     settings.MovingAverageLength = 3;
 
     std::atomic<int> done{0};
@@ -328,9 +407,9 @@ TEST(StabilityMapRun, CountsItsWindowsAndStopsWhenCancelled)
     EXPECT_FALSE(cancelled.Value.Complete);
     EXPECT_TRUE(cancelled.Value.Columns.empty());
     EXPECT_TRUE(cancelled.Value.Stable.empty());
-    EXPECT_LT(done.load(), 1501);
+    EXPECT_LT(done.load(), 6001);
 
-    settings.Window = 2900;
+    settings.Window = 11900;
     done = 0;
     cancel = false;
     const Reported<StabilityMap> whole = RunStability(quotes, settings, &done, &cancel);

@@ -1,6 +1,7 @@
 // The cycle stability map: the cycle scan of a sliding window of half the range ending at every
-// day, over 500 quotes (the working range the window loads) and over 5,000 (a whole file), on
-// every core and on one. What the Cycle Stability window computes before it draws its map.
+// day, over 500 quotes (the working range the window loads), over 5,000 (a whole file) on every
+// core and on one, and over 50,000 (the longest whole file read). What the Cycle Stability window
+// computes before it draws its map.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -65,5 +66,11 @@ void BM_Stability5000QuotesOneCore(benchmark::State& bench)
 BENCHMARK(BM_Stability500Quotes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stability5000Quotes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Stability5000QuotesOneCore)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Stability50000Quotes(benchmark::State& bench)
+{
+    runMap(bench, 50000, 0);
+}
+BENCHMARK(BM_Stability50000Quotes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -11,8 +11,6 @@
 #include "platform/RuntimeError.h"
 
 namespace {
-// Below this fraction of the price level a series is rounding noise, not a swing.
-constexpr double FlatFraction = 1e-9;
 // Bartels' test needs at least this many whole cycles.
 constexpr int MinScanCycles = 3;
 
@@ -140,27 +138,45 @@ CycleScan scanPreparedSeries(std::span<const double> series, double meanClose, d
             throw RuntimeError("Overflow");
         largest = std::max(largest, std::abs(x));
     }
-    if (largest <= FlatFraction * std::abs(level) || meanClose == 0) {
+    if (largest <= ScanFlatFraction * std::abs(level) || meanClose == 0) {
         scan.Message = ScanFlatMessage;
         return scan;
     }
 
+    std::vector<ScanPeriodFit> fits;
+    for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod; ++period) {
+        const PeriodFit fit = fitPeriod(series, period);
+        fits.push_back({fit.cosCoef, fit.sinCoef, fit.cycles, fit.bartels});
+    }
+    return scanOfFits(scan.Days, meanClose, fits);
+}
+
+CycleScan scanOfFits(int days, double meanClose, std::span<const ScanPeriodFit> fits)
+{
+    CycleScan scan;
+    scan.Days = days;
+    scan.MeanClose = meanClose;
+    scan.ShortestPeriod = ScanShortestPeriod;
+    scan.LongestPeriod = longestScanPeriod(days);
+    if (static_cast<int>(fits.size()) != std::max(0, scan.LongestPeriod - scan.ShortestPeriod + 1))
+        throw RuntimeError("Subscript out of range");
+
     const double percent = 100 / std::abs(meanClose);
     std::vector<ScanPeak> perPeriod;
     for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod; ++period) {
-        const PeriodFit fit = fitPeriod(series, period);
+        const ScanPeriodFit& fit = fits[static_cast<std::size_t>(period - scan.ShortestPeriod)];
         ScanPoint point;
         point.Period = period;
-        point.Amplitude = std::hypot(fit.cosCoef, fit.sinCoef) * percent;
-        point.Phase = std::atan2(fit.cosCoef, fit.sinCoef);
+        point.Amplitude = std::hypot(fit.CosCoef, fit.SinCoef) * percent;
+        point.Phase = std::atan2(fit.CosCoef, fit.SinCoef);
         scan.Spectrum.push_back(point);
 
         ScanPeak peak;
         peak.Period = period;
         peak.Amplitude = point.Amplitude;
         peak.Phase = point.Phase;
-        peak.Cycles = fit.cycles;
-        peak.Bartels = fit.bartels;
+        peak.Cycles = fit.Cycles;
+        peak.Bartels = fit.Bartels;
         perPeriod.push_back(peak);
     }
 

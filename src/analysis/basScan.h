@@ -43,6 +43,8 @@ inline constexpr int ScanLongestPeriod = 250;
 inline constexpr int ScanListedPeaks = 10;
 // The chance of a false alarm anywhere in the scan below which a peak counts as significant.
 inline constexpr double ScanSignificanceLevel = 0.05;
+// Below this fraction of the price level a series is rounding noise, not a swing.
+inline constexpr double ScanFlatFraction = 1e-9;
 
 inline constexpr const char* ScanFlatMessage =
     "The moving average has no swing once its mean and its straight-line trend are removed, so "
@@ -80,6 +82,21 @@ struct CycleScan {
     std::vector<ScanPeak> Peaks;     // every peak, strongest first
     std::string Message;             // why there is no peak; empty when there is one
 };
+
+// One period's least-squares sine and Bartels' probability, as the scan fits them: the terms
+// of a cos(i w) + b sin(i w), the whole cycles tested and the chance they line up as well.
+struct ScanPeriodFit {
+    double CosCoef = 0;
+    double SinCoef = 0;
+    int Cycles = 0;
+    double Bartels = 1;
+};
+
+// The scan of a series of `days` days from the fits of its periods ShortestPeriod to
+// longestScanPeriod(days), in order: the spectrum, the peaks and their significance. For a
+// computation that fits the periods its own way (the stability map slides them from window to
+// window); scanPreparedSeries is this on the fits of one series.
+CycleScan scanOfFits(int days, double meanClose, std::span<const ScanPeriodFit> fits);
 
 // The longest period scanned for a series of n days: n div 3, at most 250; 0 when that is shorter
 // than the shortest period scanned (n below 12), so that nothing is scanned.

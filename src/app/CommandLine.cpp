@@ -42,6 +42,8 @@
 #include "settings/QuoteRange.h"
 #include "walkforward/basWalkForward.h"
 #include "walkforward/basWalkForwardChart.h"
+#include "stability/basStability.h"
+#include "stability/basStabilityChart.h"
 
 #ifndef ONDARA_VERSION
 #define ONDARA_VERSION "unknown"
@@ -62,6 +64,8 @@ constexpr const char* Usage =
     "       ondara analyse FILE [OPTION]...  analyse a quote file without a window\n"
     "       ondara test FILE --method METHOD [OPTION]...\n"
     "                                        walk-forward test of the cycles of a quote file\n"
+    "       ondara stability FILE [OPTION]...\n"
+    "                                        map how steady the cycles of a quote file are\n"
     "       ondara -h | --help | --version\n"
     "\n"
     "analyse reads the settings as the program does, loads the quote file FILE, analyses it as\n"
@@ -88,6 +92,13 @@ constexpr const char* Usage =
     "  --whole-file            test every record of the file, not the working range\n"
     "  --csv OUT.csv           every origin's projections and what followed, then the scores\n"
     "  --chart OUT.png|OUT.svg the walk-forward chart as the window shows it\n"
+    "\n"
+    "stability loads FILE as analyse does and runs the cycle scan on a window sliding over it,\n"
+    "ending at every day; it prints the periods that stayed significant and the market regime:\n"
+    "  --window N              quotes per window (at least 100; default half the quotes)\n"
+    "  --whole-file            every record of FILE (up to 50,000), not the working range\n"
+    "  --csv OUT.csv           one row per window's last day, one column per period\n"
+    "  --chart OUT.png|OUT.svg the stability map as the Cycle Stability window draws it\n"
     "\n"
     "The program's messages go to standard error. Exit status: 0 done (a warning, such as a\n"
     "cycle that could not be fitted, does not stop the run), 1 bad input, 2 bad usage. A run\n"
@@ -642,6 +653,107 @@ int walkForwardTest(const TestRequest& request, const char* argv0)
         std::printf("%s\n", line.c_str());
     return 0;
 }
+
+// The stability map's picture: its size in logical pixels.
+constexpr int StabilityChartWidth = 1000;
+constexpr int StabilityChartHeight = 480;
+
+int stability(const StabilityRequest& request, const char* argv0)
+{
+    HeadlessDialogs dialogs;
+    Dialogs* const previous = installDialogs(&dialogs);
+    struct Restore {
+        Dialogs* previous;
+        ~Restore() { installDialogs(previous); }
+    } restore{previous};
+
+    auto state = std::make_unique<ProgramState>();
+    const fs::path program = programFile(argv0);
+    state->AppName = program.stem().string();
+    const ProgramHomes homes = decideHomes(
+        queryForProgram(program.parent_path().string(), state->AppName, ONDARA_SHARE_FROM_BIN));
+    state->AppPath = homes.ProgramFolder;
+    state->SettingsFile = homes.SettingsFile;
+    state->HelpPath = homes.HelpFolder;
+    std::vector<NamedFile> inputs = {{"the file of FILE", request.quoteFile}};
+    if (!settingsFilePath(*state).empty())
+        inputs.push_back({"the settings file", settingsFilePath(*state)});
+    refuseOverwrites(inputs, {{"--csv", request.csv}, {"--chart", request.chart}});
+    dialogs.print(ReadSettings(*state));
+    if (dialogs.failed())
+        return BadInput;
+
+    std::error_code error;
+    const fs::path quoteFile = fs::absolute(request.quoteFile, error);
+    state->DataPath = quoteFile.parent_path().string();
+    if (state->DataPath.empty() || state->DataPath.back() != '/')
+        state->DataPath += '/';
+    state->QuoteFileName = quoteFile.filename().string();
+
+    // The working range as the window loads it, or every record of the file read through the
+    // same reader without the window's cap (whose notice about it would then be wrong).
+    std::vector<QuoteRecord> quotes;
+    if (!request.wholeFile && dialogs.printed(ReadQuoteFile(*state)) == 0)
+        return BadInput;
+    if (request.wholeFile) {
+        Reported<QuoteHistory> history =
+            ReadQuoteHistory(quoteFile.string(), state->CurrencyFormat);
+        quotes = dialogs.printed(std::move(history)).Quotes;
+        if (dialogs.failed() || quotes.empty())
+            return BadInput;
+    } else {
+        for (int i = 1; i <= state->NumQuotes; ++i)
+            quotes.push_back(state->Quotes[slot(i)]);
+    }
+    const int days = static_cast<int>(quotes.size());
+
+    StabilitySettings settings;
+    settings.Window = request.window > 0 ? request.window : defaultStabilityWindow(days);
+    settings.MovingAverageLength = movingAverageLength(*state);
+    Reported<StabilityMap> run = RunStability(quotes, settings);
+    dialogs.print(run.Told);
+    if (!run.Value.Complete)
+        return BadInput;
+    const StabilityMap& map = run.Value;
+
+    std::vector<Output> outputs;
+    if (!request.csv.empty())
+        outputs.push_back({request.csv, stabilityCsv(map, quotes)});
+    if (!request.chart.empty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quietToolkit);
+        static int qtArgc = 1;
+        static char* qtArgv[] = {const_cast<char*>("ondara"), nullptr};
+        QApplication application(qtArgc, qtArgv);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+        const double dpiX = screen != nullptr ? std::round(screen->logicalDotsPerInchX()) : 96.0;
+        const double dpiY = screen != nullptr ? std::round(screen->logicalDotsPerInchY()) : 96.0;
+        const QColor background(Qt::white);
+        Canvas canvas(background, QSize(StabilityChartWidth, StabilityChartHeight), ratio, dpiX,
+                      dpiY);
+        const std::vector<PlacedCanvas> placed = {
+            {&canvas, QRect(0, 0, StabilityChartWidth, StabilityChartHeight)}};
+        QByteArray bytes;
+        if (chartPictureKind(request.chart) == ChartPictureKind::Svg) {
+            bytes = panelsSvg(placed, background, [&](const std::vector<Surface*>& surfaces) {
+                DrawStabilityPanel(*surfaces.front(), map, quotes);
+            });
+        } else {
+            DrawStabilityPanel(canvas, map, quotes);
+            bytes = pngBytes(canvas.image());
+        }
+        outputs.push_back({request.chart, bytes.toStdString()});
+    }
+    writeOutputs(outputs);
+
+    for (const std::string& line : stabilityLines(map, quotes))
+        std::printf("%s\n", line.c_str());
+    const std::vector<double> closes = closesOf(quotes);
+    for (const std::string& line : regimeLines(checkRegime(closes)))
+        std::printf("%s\n", oneLine(line).c_str());
+    return 0;
+}
 } // namespace
 
 std::optional<int> runCommandLine(int argc, char** argv)
@@ -672,6 +784,11 @@ std::optional<int> runCommandLine(int argc, char** argv)
                 chartPictureKind(command.test.chart) == ChartPictureKind::None)
                 throw UsageError{"--chart takes a file name ending in .png or .svg"};
             return walkForwardTest(command.test, argv[0]);
+        case CommandKind::Stability:
+            if (!command.stability.chart.empty() &&
+                chartPictureKind(command.stability.chart) == ChartPictureKind::None)
+                throw UsageError{"--chart takes a file name ending in .png or .svg"};
+            return stability(command.stability, argv[0]);
         }
         return BadUsage;
     } catch (const UsageError& failure) {

@@ -217,6 +217,62 @@ TestRequest parseTest(const std::vector<std::string>& args)
 
 } // namespace
 
+// The words after "stability": the quote file, --window N, --whole-file, --csv F, --chart F.
+StabilityRequest parseStability(const std::vector<std::string>& args)
+{
+    StabilityRequest request;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string option = args[i];
+        std::optional<std::string> value;
+        if (option.rfind("--", 0) == 0) {
+            const std::size_t equals = option.find('=');
+            if (equals != std::string::npos) {
+                value = option.substr(equals + 1);
+                option = option.substr(0, equals);
+            }
+        } else if (option.size() > 1 && option[0] == '-') {
+            throw UsageError{"unknown option '" + option + "'"};
+        } else {
+            if (!request.quoteFile.empty())
+                throw UsageError{"more than one quote file: '" + option + "'"};
+            if (option.empty())
+                throw UsageError{"an empty quote file name"};
+            request.quoteFile = option;
+            continue;
+        }
+        const auto needValue = [&]() -> std::string {
+            if (!value) {
+                if (i + 1 >= args.size())
+                    throw UsageError{option + " needs a value"};
+                value = args[++i];
+            }
+            if (value->empty())
+                throw UsageError{option + " needs a value"};
+            return *value;
+        };
+        if (option == "--window") {
+            const std::string count = needValue();
+            int window = 0;
+            char extra = 0;
+            if (count.size() > 6 || std::sscanf(count.c_str(), "%d%c", &window, &extra) != 1 ||
+                window < 1 || count.find_first_not_of("0123456789") != std::string::npos)
+                throw UsageError{"--window takes a number of quotes, not '" + count + "'"};
+            request.window = window;
+        } else if (option == "--whole-file" && !value) {
+            request.wholeFile = true;
+        } else if (option == "--csv") {
+            request.csv = needValue();
+        } else if (option == "--chart") {
+            request.chart = needValue();
+        } else {
+            throw UsageError{"unknown option '" + args[i] + "'"};
+        }
+    }
+    if (request.quoteFile.empty())
+        throw UsageError{"stability needs a quote file"};
+    return request;
+}
+
 Command parseCommandLine(const std::vector<std::string>& arguments)
 {
     if (arguments.empty())
@@ -230,6 +286,12 @@ Command parseCommandLine(const std::vector<std::string>& arguments)
         Command command;
         command.kind = CommandKind::Analyse;
         command.analyse = parseAnalyse({arguments.begin() + 1, arguments.end()});
+        return command;
+    }
+    if (first == "stability") {
+        Command command;
+        command.kind = CommandKind::Stability;
+        command.stability = parseStability({arguments.begin() + 1, arguments.end()});
         return command;
     }
     if (first == "test") {

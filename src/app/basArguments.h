@@ -34,7 +34,16 @@ struct TestRequest {
     std::string chart;
 };
 
-enum class CommandKind { Window, Help, Version, Analyse, Test };
+// The stability map of a quote file's working range, or of the whole file.
+struct StabilityRequest {
+    std::string quoteFile;
+    int window = 0; // quotes per window; 0 for half the range
+    bool wholeFile = false;
+    std::string csv;
+    std::string chart;
+};
+
+enum class CommandKind { Window, Help, Version, Analyse, Test, Stability };
 
 struct Command {
     CommandKind kind = CommandKind::Window;
@@ -45,6 +54,8 @@ struct Command {
     AnalyseRequest analyse;
     // For a walk-forward test.
     TestRequest test;
+    // For the stability map.
+    StabilityRequest stability;
 };
 
 // The command the arguments after the program's name ask for. No arguments, or only the

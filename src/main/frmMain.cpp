@@ -56,6 +56,7 @@
 #include "properties/frmProperties.h"
 #include "settings/frmPreferences.h"
 #include "walkforward/frmWalkForward.h"
+#include "stability/frmStability.h"
 
 namespace {
 const QColor HeaderGrey(192, 192, 192);
@@ -230,6 +231,7 @@ void frmMain::buildMenus()
     parameters->addMenu(automate);
     addCommand(automate, "mnuParametersAutomate1", "&One Cycle",
                &frmMain::mnuParametersAutomate1_Click);
+    // T belongs to Cycle Stability.
     addCommand(automate, "mnuParametersAutomate2", "&Two Cycles",
                &frmMain::mnuParametersAutomate2_Click);
     addCommand(automate, "mnuParametersAutomate3", "T&hree Cycles",
@@ -239,6 +241,8 @@ void frmMain::buildMenus()
                &frmMain::mnuParametersAutomateScan_Click);
     addCommand(automate, "mnuParametersAutomateWalk", "&Walk-Forward Test...",
                &frmMain::mnuParametersAutomateWalk_Click);
+    addCommand(automate, "mnuParametersAutomateStability", "Cycle Sta&bility...",
+               &frmMain::mnuParametersAutomateStability_Click);
     parameters->addSeparator();
     addCommand(parameters, "mnuParametersPrint", "&Print", &frmMain::mnuParametersPrint_Click);
 
@@ -738,6 +742,21 @@ void frmMain::mnuParametersAutomateWalk_Click()
     if (!quoteFileLoaded())
         return;
     frmWalkForward window(m_state, this);
+    showModal(window);
+}
+
+void frmMain::mnuParametersAutomateStability_Click()
+{
+    if (!quoteFileLoaded())
+        return;
+    // A range too short for any window says so before the window opens.
+    const int days = WorkingQuoteCount(m_state);
+    const std::string problem = stabilityWindowProblem(days, defaultStabilityWindow(days));
+    if (!problem.empty() && m_state.LoadedFrom.FileQuotes < StabilityShortestWindow) {
+        ShowMessages(WarningMessage(problem));
+        return;
+    }
+    frmStability window(m_state, this);
     showModal(window);
 }
 

@@ -81,6 +81,7 @@ public slots:
     void mnuParametersAutomate3_Click();
     void mnuParametersAutomateScan_Click();
     void mnuParametersAutomateWalk_Click();
+    void mnuParametersAutomateStability_Click();
     void mnuParametersPrint_Click();
     void mnuRefresh_Click();
     void mnuForecast_Click();

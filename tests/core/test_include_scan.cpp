@@ -198,6 +198,8 @@ TEST(IncludeScan, FindsEachKindOfWrongArrow)
         {"a Qt module header in the core", "charts/basY.cpp", "<QtGui/QPainter>", true},
         {"a shell header in the core", "editor/QuoteX.cpp", "\"platform/qt/Twips.h\"", true},
         {"a window header in the core", "main/basZ.cpp", "\"main/frmMain.h\"", true},
+        {"a Qt header in the stability map's core", "stability/basS.cpp", "<QtConcurrent>", true},
+        {"the stability map on the scan", "stability/basS.h", "\"analysis/basScan.h\"", false},
         {"charts drawing what analysis computed", "charts/basP.cpp", "\"analysis/basAnalysis.h\"",
          false},
         {"a window of the charts on the shell", "charts/frmL.cpp", "\"platform/qt/Forms.h\"",

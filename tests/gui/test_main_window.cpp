@@ -122,6 +122,7 @@ TEST_F(MainWindowTest, TheMenuBarHoldsEveryCommandInOrder)
                                                "    -",
                                                "    Cycle &Scan...",
                                                "    &Walk-Forward Test...",
+                                               "    Cycle Sta&bility...",
                                                "  -",
                                                "  &Print",
                                                "&Refresh",
@@ -188,6 +189,8 @@ TEST_F(MainWindowTest, CommandsThatNeedQuotesShowOnlyTheirNotice)
          "ONX"},
         {"mnuParametersAutomateWalk", "Please use File Open option to load a quote data file",
          "ONX"},
+        {"mnuParametersAutomateStability",
+         "Please use File Open option to load a quote data file", "ONX"},
         {"mnuForecast", "Please use File Open option to load a quote data file", "ONX"},
         {"mnuCorrelation", "Please use File Open option to load a quote data file", "ONX"},
     };

@@ -34,9 +34,9 @@ Command parseWindow(const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help")
-            return Command{CommandKind::Help, {}, {}, {}, {}};
+            return Command{CommandKind::Help, {}, {}, {}, {}, {}};
         if (arg == "--version")
-            return Command{CommandKind::Version, {}, {}, {}, {}};
+            return Command{CommandKind::Version, {}, {}, {}, {}, {}};
         if (arg.size() < 2 || arg[0] != '-')
             throw UsageError{"unknown command '" + arg + "'"};
         bool joined = false;
@@ -279,9 +279,9 @@ Command parseCommandLine(const std::vector<std::string>& arguments)
         return {};
     const std::string& first = arguments.front();
     if (first == "-h" || first == "--help")
-        return Command{CommandKind::Help, {}, {}, {}, {}};
+        return Command{CommandKind::Help, {}, {}, {}, {}, {}};
     if (first == "--version")
-        return Command{CommandKind::Version, {}, {}, {}, {}};
+        return Command{CommandKind::Version, {}, {}, {}, {}, {}};
     if (first == "analyse") {
         Command command;
         command.kind = CommandKind::Analyse;

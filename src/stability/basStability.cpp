@@ -29,7 +29,7 @@ __attribute__((format(printf, 1, 2))) std::string formatted(const char* pattern,
 }
 
 // The date of a day as the exports write it, or the file's own text when it does not read.
-std::string dayDate(std::span<const QuoteRecord> quotes, int day)
+std::string csvDate(std::span<const QuoteRecord> quotes, int day)
 {
     if (day < 1 || static_cast<std::size_t>(day) > quotes.size())
         return {};
@@ -320,8 +320,8 @@ std::string periodLine(const StabilityPeriod& period, std::span<const QuoteRecor
 {
     return formatted("%6d days: significant in %d windows (%.0f%%), ending %s to %s", period.Period,
                      period.Windows, 100 * period.Share,
-                     dayDate(quotes, period.FirstEndDay).c_str(),
-                     dayDate(quotes, period.LastEndDay).c_str());
+                     shownDayDate(quotes, period.FirstEndDay).c_str(),
+                     shownDayDate(quotes, period.LastEndDay).c_str());
 }
 } // namespace
 
@@ -495,9 +495,10 @@ std::string stabilityWindowLine(const StabilityMap& map, std::span<const QuoteRe
         "Cycle scan of a window of %d quotes ending at every day from %s to %s (%d windows over "
         "%d quotes); periods %d to %d days. Stable: significant within %.0f%% of the period (at "
         "least 1 day) in at least %.0f%% of the windows.",
-        map.Window, dayDate(quotes, map.Window).c_str(), dayDate(quotes, map.Days).c_str(),
-        static_cast<int>(map.Columns.size()), map.Days, map.ShortestPeriod, map.LongestPeriod,
-        100 * StabilityPeriodTolerance, 100 * StabilityStableShare);
+        map.Window, shownDayDate(quotes, map.Window).c_str(),
+        shownDayDate(quotes, map.Days).c_str(), static_cast<int>(map.Columns.size()), map.Days,
+        map.ShortestPeriod, map.LongestPeriod, 100 * StabilityPeriodTolerance,
+        100 * StabilityStableShare);
 }
 
 std::vector<std::string> stabilityLines(const StabilityMap& map,
@@ -537,7 +538,7 @@ std::string stabilityCsv(const StabilityMap& map, std::span<const QuoteRecord> q
     for (const StabilityColumn& column : map.Columns) {
         text += std::to_string(column.EndDay);
         text += ',';
-        text += dayDate(quotes, column.EndDay);
+        text += csvDate(quotes, column.EndDay);
         text += ',';
         if (column.RidgePeriod > 0) {
             text += std::to_string(column.RidgePeriod);
@@ -568,4 +569,13 @@ std::string stabilityCsv(const StabilityMap& map, std::span<const QuoteRecord> q
         text += LineEnd;
     }
     return text;
+}
+
+std::string shownDayDate(std::span<const QuoteRecord> quotes, int day)
+{
+    if (day < 1 || static_cast<std::size_t>(day) > quotes.size())
+        return std::to_string(day);
+    const std::string& text = quotes[static_cast<std::size_t>(day - 1)].Date;
+    const std::optional<Date> date = parseDate(text);
+    return date ? formatDate(*date) : text;
 }

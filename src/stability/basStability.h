@@ -107,3 +107,7 @@ std::vector<std::string> stabilityLines(const StabilityMap& map,
 // period, amplitude and significance, the significant periods separated by blanks), then one
 // column per period with that window's amplitude in percent of its mean close.
 std::string stabilityCsv(const StabilityMap& map, std::span<const QuoteRecord> quotes);
+
+// The date of day `day` (1-based) of `quotes` as the windows show dates ("mm/dd/yy"), the file's
+// own text when it does not read as a date, or the day's number outside the quotes.
+std::string shownDayDate(std::span<const QuoteRecord> quotes, int day);

@@ -41,15 +41,6 @@ void printAt(Surface& surface, double x, double y, const std::string& text)
     surface.print(text, false);
 }
 
-std::string dateText(std::span<const QuoteRecord> quotes, int day)
-{
-    if (day < 1 || static_cast<std::size_t>(day) > quotes.size())
-        return std::to_string(day);
-    const std::string& text = quotes[static_cast<std::size_t>(day - 1)].Date;
-    const std::optional<Date> date = parseDate(text);
-    return date ? isoDate(*date) : text;
-}
-
 double largestAmplitude(const StabilityMap& map)
 {
     double top = 0;
@@ -256,7 +247,7 @@ void DrawStabilityChart(Surface& surface, const StabilityMap& map,
     // The dates of the windows' last days, as many as keep clear of each other: the first and
     // the last always, those between where they have room.
     if (columns > 0) {
-        const double dateWidth = surface.textWidth(dateText(quotes, map.Columns.back().EndDay));
+        const double dateWidth = surface.textWidth(shownDayDate(quotes, map.Columns.back().EndDay));
         const int labels = std::max(
             1, std::min(static_cast<int>(columns),
                         static_cast<int>((plot.right - plot.left) / (dateWidth + DateGap))));
@@ -270,7 +261,7 @@ void DrawStabilityChart(Surface& surface, const StabilityMap& map,
         std::vector<std::pair<double, double>> taken;
         for (const std::size_t k : order) {
             const double x = xOf(k) + columnWidth / 2;
-            const std::string label = dateText(quotes, map.Columns[k].EndDay);
+            const std::string label = shownDayDate(quotes, map.Columns[k].EndDay);
             const double width = surface.textWidth(label);
             const double left = std::clamp(x - width / 2, plot.left - 60, plot.right + 60 - width);
             const bool clear = std::none_of(taken.begin(), taken.end(), [&](const auto& box) {

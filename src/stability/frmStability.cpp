@@ -77,15 +77,6 @@ QString joined(const std::vector<std::string>& lines)
 }
 
 // The date of a day as the summary and the chart write it.
-std::string dayText(std::span<const QuoteRecord> quotes, int day)
-{
-    if (day < 1 || static_cast<std::size_t>(day) > quotes.size())
-        return std::to_string(day);
-    const std::string& text = quotes[static_cast<std::size_t>(day - 1)].Date;
-    const std::optional<Date> date = parseDate(text);
-    return date ? isoDate(*date) : text;
-}
-
 // The columns of the scan list the window shows: period, amplitude, false alarm, significant.
 constexpr int ListedFields[] = {0, 1, 4, 5};
 constexpr int ListColumns = 4;
@@ -281,9 +272,10 @@ void frmStability::showDay()
     }
     const StabilityColumn& column =
         m_map.Columns[static_cast<std::size_t>(m_selected - m_map.Columns.front().EndDay)];
-    m_day->setText(QString::fromStdString(
-        "Scan of the window from " + dayText(m_mapped, column.EndDay - m_map.Window + 1) + " to " +
-        dayText(m_mapped, column.EndDay) + (column.Message.empty() ? "" : ": " + column.Message)));
+    m_day->setText(QString::fromStdString("Scan of the window from " +
+                                          shownDayDate(m_mapped, column.EndDay - m_map.Window + 1) +
+                                          " to " + shownDayDate(m_mapped, column.EndDay) +
+                                          (column.Message.empty() ? "" : ": " + column.Message)));
     const std::size_t listed =
         std::min(column.Peaks.size(), static_cast<std::size_t>(ScanListedPeaks));
     for (std::size_t k = 0; k < listed; ++k) {

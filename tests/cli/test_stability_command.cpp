@@ -65,8 +65,8 @@ TEST(StabilityCommand, PrintsTheSummaryAndTheRegimeAndWritesItsOutputs)
     const Case cases[] = {
         {"the working range, half of it a window",
          {},
-         "Cycle scan of a window of 250 quotes ending at every day from 2001-12-27 to "
-         "2002-12-24 (251 windows over 500 quotes)",
+         "Cycle scan of a window of 250 quotes ending at every day from 12/27/01 to "
+         "12/24/02 (251 windows over 500 quotes)",
          251},
         {"a window given", {"--window", "400"}, "Cycle scan of a window of 400 quotes", 101},
         {"the whole file", {"--whole-file"}, "Cycle scan of a window of 260 quotes", 261},

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int Projections = 2;
+// What the scan method's series at work may take together (see the batches below).
+constexpr std::size_t WalkScanMemory = std::size_t{1} << 30;
 constexpr int Targets = 2;
 // The surrogates' blocks of daily changes are half as long as the shortest period the method can
 // fit (2 days for the automatic fit, 4 for the scan), so that no block carries a swing of any
@@ -490,25 +492,38 @@ Reported<WalkForwardResult> RunWalkForward(std::span<const QuoteRecord> quotes,
     const int surrogates = std::max(0, settings.Surrogates);
     std::vector<SeriesScores> theirs(at(surrogates));
     std::atomic<bool> stopped{false};
-    const bool finished = parallelFor(
-        at(surrogates),
-        [&](std::size_t s) {
-            const std::vector<QuoteRecord> series = surrogateQuotes(
-                quotes, result.BlockLength, settings.Seed * 0x100000001B3ull + s + 1);
-            const std::vector<double> theirCloses = closesOf(series);
-            const std::vector<double> theirAverage =
-                centredMovingAverage(theirCloses, settings.MovingAverageLength);
-            const SeriesRun theirRun =
-                runSeries(series, theirCloses, theirAverage, settings, false, cancel);
-            if (theirRun.Cancelled) {
-                stopped = true;
-                return;
-            }
-            theirs[s] = scoreSeries(theirRun, theirCloses, theirAverage);
-            if (done != nullptr)
-                ++*done;
-        },
-        cancel);
+    // The scan method's sums take 16 bytes a day and period for each series at work: on a long
+    // history the surrogates run in batches that keep them within WalkScanMemory together.
+    std::size_t batch = at(surrogates);
+    if (settings.Method == WalkMethod::Scan && surrogates > 0) {
+        const std::size_t perSeries =
+            16 * at(n + 1) * at(std::max(1, longestScanPeriod(n) - ScanShortestPeriod + 1));
+        batch = std::clamp<std::size_t>(WalkScanMemory / perSeries, 1, at(surrogates));
+    }
+    bool finished = true;
+    for (std::size_t first = 0; finished && first < at(surrogates); first += batch) {
+        const std::size_t count = std::min(batch, at(surrogates) - first);
+        finished = parallelFor(
+            count,
+            [&](std::size_t j) {
+                const std::size_t s = first + j;
+                const std::vector<QuoteRecord> series = surrogateQuotes(
+                    quotes, result.BlockLength, settings.Seed * 0x100000001B3ull + s + 1);
+                const std::vector<double> theirCloses = closesOf(series);
+                const std::vector<double> theirAverage =
+                    centredMovingAverage(theirCloses, settings.MovingAverageLength);
+                const SeriesRun theirRun =
+                    runSeries(series, theirCloses, theirAverage, settings, false, cancel);
+                if (theirRun.Cancelled) {
+                    stopped = true;
+                    return;
+                }
+                theirs[s] = scoreSeries(theirRun, theirCloses, theirAverage);
+                if (done != nullptr)
+                    ++*done;
+            },
+            cancel);
+    }
     // Cancelled: nothing of the run is returned.
     if (!finished || stopped || (cancel != nullptr && cancel->load()))
         return {};

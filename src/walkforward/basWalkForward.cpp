@@ -460,17 +460,62 @@ Reported<WalkForwardResult> RunWalkForward(std::span<const QuoteRecord> quotes,
     const std::vector<double> closes = closesOf(quotes);
     result.MovingAverage = centredMovingAverage(closes, settings.MovingAverageLength);
 
-    const SeriesRun run = runSeries(quotes, closes, result.MovingAverage, settings, true, cancel);
-    if (run.Cancelled)
+    result.BlockLength = blockLength(settings.Method);
+
+    // The series itself and the surrogates, each through the same procedure, in parallel (the
+    // series first among them); each surrogate has its own seed so that the figures do not
+    // depend on the order the pool runs them in.
+    const int surrogates = std::max(0, settings.Surrogates);
+    std::vector<SeriesScores> theirs(at(surrogates));
+    SeriesRun run;
+    std::atomic<bool> stopped{false};
+    const auto runOne = [&](std::size_t item) {
+        if (item == 0) {
+            run = runSeries(quotes, closes, result.MovingAverage, settings, true, cancel);
+            if (run.Cancelled) {
+                stopped = true;
+                return;
+            }
+        } else {
+            const std::size_t s = item - 1;
+            const std::vector<QuoteRecord> series = surrogateQuotes(
+                quotes, result.BlockLength, settings.Seed * 0x100000001B3ull + s + 1);
+            const std::vector<double> theirCloses = closesOf(series);
+            const std::vector<double> theirAverage =
+                centredMovingAverage(theirCloses, settings.MovingAverageLength);
+            const SeriesRun theirRun =
+                runSeries(series, theirCloses, theirAverage, settings, false, cancel);
+            if (theirRun.Cancelled) {
+                stopped = true;
+                return;
+            }
+            theirs[s] = scoreSeries(theirRun, theirCloses, theirAverage);
+        }
+        if (done != nullptr)
+            ++*done;
+    };
+    // The scan method's sums take 16 bytes a day and period for each series at work: on a long
+    // history the series run in batches that keep them within WalkScanMemory together.
+    const std::size_t items = at(surrogates) + 1;
+    std::size_t batch = items;
+    if (settings.Method == WalkMethod::Scan) {
+        const std::size_t perSeries =
+            16 * at(n + 1) * at(std::max(1, longestScanPeriod(n) - ScanShortestPeriod + 1));
+        batch = std::clamp<std::size_t>(WalkScanMemory / perSeries, 1, items);
+    }
+    bool finished = true;
+    for (std::size_t first = 0; finished && first < items; first += batch)
+        finished = parallelFor(
+            std::min(batch, items - first), [&](std::size_t j) { runOne(first + j); }, cancel);
+    // Cancelled: nothing of the run is returned.
+    if (!finished || stopped || (cancel != nullptr && cancel->load()))
         return {};
-    if (done != nullptr)
-        ++*done;
+
     const SeriesScores own = scoreSeries(run, closes, result.MovingAverage);
     result.Scores = own.Scores;
     result.HitRateByDay = own.HitRateByDay;
     result.ShortestPeriod = run.ShortestPeriod;
     result.LongestPeriod = run.LongestPeriod;
-    result.BlockLength = blockLength(settings.Method);
     for (std::size_t o = 0; o < run.Days.size(); ++o) {
         WalkOrigin origin;
         origin.Day = run.Days[o];
@@ -486,47 +531,6 @@ Reported<WalkForwardResult> RunWalkForward(std::span<const QuoteRecord> quotes,
         }
         result.Origins.push_back(std::move(origin));
     }
-
-    // The surrogates, each through the same procedure, in parallel; each has its own seed so
-    // that the figures do not depend on the order the pool runs them in.
-    const int surrogates = std::max(0, settings.Surrogates);
-    std::vector<SeriesScores> theirs(at(surrogates));
-    std::atomic<bool> stopped{false};
-    // The scan method's sums take 16 bytes a day and period for each series at work: on a long
-    // history the surrogates run in batches that keep them within WalkScanMemory together.
-    std::size_t batch = at(surrogates);
-    if (settings.Method == WalkMethod::Scan && surrogates > 0) {
-        const std::size_t perSeries =
-            16 * at(n + 1) * at(std::max(1, longestScanPeriod(n) - ScanShortestPeriod + 1));
-        batch = std::clamp<std::size_t>(WalkScanMemory / perSeries, 1, at(surrogates));
-    }
-    bool finished = true;
-    for (std::size_t first = 0; finished && first < at(surrogates); first += batch) {
-        const std::size_t count = std::min(batch, at(surrogates) - first);
-        finished = parallelFor(
-            count,
-            [&](std::size_t j) {
-                const std::size_t s = first + j;
-                const std::vector<QuoteRecord> series = surrogateQuotes(
-                    quotes, result.BlockLength, settings.Seed * 0x100000001B3ull + s + 1);
-                const std::vector<double> theirCloses = closesOf(series);
-                const std::vector<double> theirAverage =
-                    centredMovingAverage(theirCloses, settings.MovingAverageLength);
-                const SeriesRun theirRun =
-                    runSeries(series, theirCloses, theirAverage, settings, false, cancel);
-                if (theirRun.Cancelled) {
-                    stopped = true;
-                    return;
-                }
-                theirs[s] = scoreSeries(theirRun, theirCloses, theirAverage);
-                if (done != nullptr)
-                    ++*done;
-            },
-            cancel);
-    }
-    // Cancelled: nothing of the run is returned.
-    if (!finished || stopped || (cancel != nullptr && cancel->load()))
-        return {};
 
     for (int p = 0; p < Projections; ++p)
         for (int g = 0; g < Targets; ++g) {

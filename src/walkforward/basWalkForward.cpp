@@ -292,10 +292,11 @@ SeriesScores scoreSeries(const SeriesRun& run, std::span<const double> closes,
             }
             score.Origins = static_cast<int>(projectedChanges.size());
             if (score.Origins == 0) {
-                // Nothing projected scores as chance: no better than a coin, no better than
-                // the naive projections.
+                // Nothing projected is the worst score there is: a series that projected
+                // anything is compared with those that did as well, and with them alone, so the
+                // p-values hold their level whether or not the method finds a cycle in the noise.
                 score.HitRate = 0.5;
-                score.ErrorRatio = 1;
+                score.ErrorRatio = std::numeric_limits<double>::infinity();
                 continue;
             }
             const double count = score.Origins;
@@ -305,8 +306,9 @@ SeriesScores scoreSeries(const SeriesRun& run, std::span<const double> closes,
             score.NoChangeError = noChange / count;
             score.StraightLineError = straightLine / count;
             const double naive = std::min(score.NoChangeError, score.StraightLineError);
-            score.ErrorRatio = naive > 0 ? score.MeanAbsoluteError / naive
-                                         : (score.MeanAbsoluteError > 0 ? 1e300 : 1);
+            score.ErrorRatio =
+                naive > 0 ? score.MeanAbsoluteError / naive
+                          : (score.MeanAbsoluteError > 0 ? std::numeric_limits<double>::max() : 1);
             score.BinomialP = binomialUpperTail(score.SpacedHits, score.SpacedOrigins);
         }
         scores.HitRateByDay[at(p)].assign(at(h), 0.5);
@@ -388,7 +390,7 @@ double quantile(std::vector<double> values, double q)
 double hitExcess(const WalkScore& score)
 {
     if (score.Origins == 0)
-        return 0;
+        return -std::numeric_limits<double>::infinity();
     const double hits = score.HitRate * score.Origins;
     return (2 * hits - score.Origins) / std::sqrt(static_cast<double>(score.Origins));
 }

@@ -97,6 +97,8 @@ struct WalkScore {
     double NoChangeError = 0;     // the naive projection: the level at t stays
     double StraightLineError = 0; // the naive projection: the last h days' line continued
     double ErrorRatio = 0;        // MeanAbsoluteError over the smaller of the two naive errors
+    // A series (the quotes or a surrogate) without any projection scores worst in both p-values
+    // below, so that they hold their level whether or not the method finds cycles in noise.
     // The share of the series (the surrogates and this one) whose hits stand at least as far
     // above a half, in standard units (hits - n/2) / sqrt(n/4): with the same number of
     // projections, a hit rate at least as high.

@@ -186,22 +186,37 @@ TEST(WalkForward, ARandomWalkIsNotBetterThanChanceAndItsPValuesAreCalibrated)
     for (const WalkMethod method : {WalkMethod::Automate3, WalkMethod::Scan}) {
         SCOPED_TRACE(walkMethodName(method));
         int better = 0;
-        int atFive = 0;
-        int atTen = 0;
+        // Per projection and target: p-values of the hit rate and of the error ratio at or
+        // below 5 % and 10 %.
+        int atFive[2][2][2] = {};
+        int atTen[2][2][2] = {};
         for (unsigned seed = 1; seed <= 100; ++seed) {
             const std::vector<QuoteRecord> quotes = quotesOf(randomWalk(260, seed, 300));
             const Reported<WalkForwardResult> run =
                 RunWalkForward(quotes, settingsFor(method, 10, 199, 5));
             ASSERT_TRUE(run.Value.Complete);
-            const WalkScore& score = run.Value.Scores[0][0];
             better += walkForwardBetter(run.Value) ? 1 : 0;
-            atFive += score.HitRateP <= 0.05 ? 1 : 0;
-            atTen += score.HitRateP <= 0.10 ? 1 : 0;
+            for (int p = 0; p < 2; ++p)
+                for (int g = 0; g < 2; ++g) {
+                    const WalkScore& score = run.Value.Scores[slot(p)][slot(g)];
+                    const double values[2] = {score.HitRateP, score.ErrorRatioP};
+                    for (int v = 0; v < 2; ++v) {
+                        atFive[p][g][v] += values[v] <= 0.05 ? 1 : 0;
+                        atTen[p][g][v] += values[v] <= 0.10 ? 1 : 0;
+                    }
+                }
         }
         EXPECT_LE(better, 5);
-        EXPECT_LE(atFive, 13);
-        EXPECT_GE(atTen, 2);
-        EXPECT_LE(atTen, 21);
+        for (int p = 0; p < 2; ++p)
+            for (int g = 0; g < 2; ++g)
+                for (int v = 0; v < 2; ++v) {
+                    SCOPED_TRACE(std::string(p == 0 ? "composite" : "forecast") + " against " +
+                                 (g == 0 ? "closes" : "moving average") +
+                                 (v == 0 ? ", hit rate" : ", error ratio"));
+                    EXPECT_LE(atFive[p][g][v], 13);
+                    EXPECT_GE(atTen[p][g][v], 2);
+                    EXPECT_LE(atTen[p][g][v], 21);
+                }
     }
 }
 

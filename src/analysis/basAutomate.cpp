@@ -68,7 +68,9 @@ const DayWaves& periodWaves(int period, int n)
         int Period;
         DayWaves Waves;
     };
-    constexpr std::size_t MostKept = 64;
+    // At most 64 periods, and about a million days of waves (16 MB) a thread on long histories.
+    const std::size_t MostKept =
+        std::clamp<std::size_t>((std::size_t{1} << 20) / (static_cast<std::size_t>(n) + 1), 4, 64);
     thread_local std::vector<Kept> kept;
     for (Kept& entry : kept)
         if (entry.Period == period) {

@@ -17,9 +17,9 @@
 namespace {
 
 constexpr int Projections = 2;
+constexpr int Targets = 2;
 // What the scan method's series at work may take together (see the batches below).
 constexpr std::size_t WalkScanMemory = std::size_t{1} << 30;
-constexpr int Targets = 2;
 // The surrogates' blocks of daily changes are half as long as the shortest period the method can
 // fit (2 days for the automatic fit, 4 for the scan), so that no block carries a swing of any
 // cycle it could find. The length depends on the method alone, not on what it found in this

@@ -82,7 +82,8 @@ void BM_WholeFileTicked(benchmark::State& bench)
     const Reported<QuoteHistory> first = ReadQuoteHistory(path, state->CurrencyFormat);
     state->NumQuotes = MaxQuotes;
     for (int i = 1; i <= MaxQuotes; ++i)
-        state->Quotes[static_cast<std::size_t>(i)] = first.Value.Quotes[static_cast<std::size_t>(i - 1)];
+        state->Quotes[static_cast<std::size_t>(i)] =
+            first.Value.Quotes[static_cast<std::size_t>(i - 1)];
     for (auto _ : bench) {
         const Reported<QuoteHistory> read = ReadQuoteHistory(path, state->CurrencyFormat);
         const std::vector<double> closes = closesOf(read.Value.Quotes);

@@ -297,8 +297,8 @@ std::vector<std::string> regimeLines(const RegimeCheck& check)
                               "(Lo-MacKinlay), robust z*:",
                               check.Returns));
     for (const VarianceRatio& ratio : check.Ratios)
-        lines.push_back(formatted("  lag %2d days: VR %.3f, z* %+.2f, p %s", ratio.Lag,
-                                  ratio.Ratio, ratio.Z, pText(ratio.PValue).c_str()));
+        lines.push_back(formatted("  lag %2d days: VR %.3f, z* %+.2f, p %s", ratio.Lag, ratio.Ratio,
+                                  ratio.Z, pText(ratio.PValue).c_str()));
     lines.push_back(formatted("Hurst exponent (DFA, %d to %d days) %.3f, p %s against %d "
                               "shuffles of the returns.",
                               check.HurstShortestScale, check.HurstLongestScale, check.Hurst,

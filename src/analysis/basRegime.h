@@ -55,31 +55,35 @@ enum class MarketRegime { Trending, RandomWalk, MeanReverting };
 struct VarianceRatio {
     int Lag;
     double Ratio;
-    double Z;      // robust (Lo-MacKinlay z*)
-    double PValue; // two-sided, of Z
+    double Z;          // robust (Lo-MacKinlay z*)
+    double PValue;     // two-sided, of Z
     double PlainZ = 0; // the homoskedastic z(q), for comparison only
 };
 
 struct RegimeCheck {
-    bool Computed = false; // false: too few returns (Message says why)
+    bool Computed = false; // false: too few returns, or none to take (Message says why)
     int Returns = 0;
     std::vector<VarianceRatio> Ratios; // lags 2, 5, 10, 20
     double Hurst = 0.5;
     double HurstP = 1;
     MarketRegime Verdict = MarketRegime::RandomWalk;
     std::string Message;
-    double FamilyP = 1;       // Chow-Denning: chance of so large a max |z*| over the four lags
-    int StrongestLag = 0;     // the lag of the largest |z*|
+    double FamilyP = 1;         // Chow-Denning: chance of so large a max |z*| over the four lags
+    int StrongestLag = 0;       // the lag of the largest |z*|
     int HurstShortestScale = 0; // the DFA's scales, in days
     int HurstLongestScale = 0;
-    int HurstShuffles = 0;      // shuffles behind HurstP (0: HurstP not computed, 1)
+    int HurstShuffles = 0; // shuffles behind HurstP (0: not tested, HurstP stays 1)
 };
 
+// The lags of the variance ratio, in days.
 inline constexpr int RegimeLags[] = {2, 5, 10, 20};
+// The fewest returns tested, and the family-wise level of the verdict.
 inline constexpr int RegimeShortestReturns = 200;
 inline constexpr double RegimeLevel = 0.05;
+// The shuffles behind the Hurst exponent's p-value, and the seed they are drawn from.
 inline constexpr int RegimeShuffles = 199;
 inline constexpr std::uint64_t RegimeSeed = 0x5eed0f4a11d0c0deULL;
+// The DFA's shortest window in days, and how many window lengths it fits over.
 inline constexpr int HurstShortestScale = 4;
 inline constexpr int HurstScales = 12;
 
@@ -87,7 +91,10 @@ inline constexpr const char* RegimeRandomWalkWarning =
     "The returns are indistinguishable from a random walk: no cycle found here can be expected "
     "to trade better than chance.";
 
-// closes, position i-1 = day i. Every close must be above zero.
+// The check of a run of closes (position i-1 = day i). Closes that are not all above zero, fewer
+// than RegimeShortestReturns + 1 of them, or returns that do not vary give Computed false and
+// the message why. The p-value of the Hurst exponent uses the pool (platform/Parallel.h); it does
+// not depend on how many workers it has.
 RegimeCheck checkRegime(std::span<const double> closes);
 // The same with `shuffles` shuffles for the Hurst exponent's p-value drawn from `seed`.
 RegimeCheck checkRegime(std::span<const double> closes, int shuffles, std::uint64_t seed);

@@ -64,14 +64,14 @@ std::string joinedLines(const std::vector<std::string>& lines)
 std::vector<double> workingRangeCloses(const ProgramState& state)
 {
     const int n = std::clamp(state.NumQuotes, 0, MaxQuotes);
-    return closesOf(std::span<const QuoteRecord>(state.Quotes).subspan(1, static_cast<std::size_t>(n)));
+    return closesOf(
+        std::span<const QuoteRecord>(state.Quotes).subspan(1, static_cast<std::size_t>(n)));
 }
 } // namespace
 
 frmScan::frmScan(ProgramState& state, CycleScan scan, QWidget* parent)
     : ActivatingDialog(parent), m_state(state), m_scan(std::move(scan)),
-      m_regime(checkRegime(workingRangeCloses(state))), m_rangeScan(m_scan),
-      m_rangeRegime(m_regime)
+      m_regime(checkRegime(workingRangeCloses(state))), m_rangeScan(m_scan), m_rangeRegime(m_regime)
 {
     setObjectName(QStringLiteral("frmScan"));
     auto* layout = new QVBoxLayout(this);
@@ -274,8 +274,7 @@ void frmScan::chkWholeFile_Click()
                 if (!read.Value.Quotes.empty()) {
                     const std::vector<double> closes = closesOf(read.Value.Quotes);
                     CycleScan scan = scanCloses(closes, movingAverageLength(m_state));
-                    const std::optional<int> start =
-                        workingRangeStart(read.Value.Quotes, m_state);
+                    const std::optional<int> start = workingRangeStart(read.Value.Quotes, m_state);
                     if (start)
                         moveScanOrigin(scan, *start);
                     m_scan = std::move(scan);

@@ -67,9 +67,9 @@ private:
     template <class Body> void trapped(Body body);
 
     ProgramState& m_state;
-    CycleScan m_scan;       // what the window shows
-    RegimeCheck m_regime;   // of the same closes
-    CycleScan m_rangeScan;  // the working range's, shown again when the box is unticked
+    CycleScan m_scan;      // what the window shows
+    RegimeCheck m_regime;  // of the same closes
+    CycleScan m_rangeScan; // the working range's, shown again when the box is unticked
     RegimeCheck m_rangeRegime;
     bool m_useAllowed = true; // false: the whole file's shifts could not be moved to the range
     PictureBox* m_pic1 = nullptr;

@@ -340,12 +340,37 @@ void printWalkForward(Surface& printer, const WalkForwardResult& result,
         printer.setCurrentPoint(chart.left, printer.currentY());
         printer.print(text);
     };
+    // A line wider than the chart goes on in further lines, indented two more than its own.
+    const auto wrapped = [&](const std::string& text) {
+        const std::size_t indent = text.find_first_not_of(' ');
+        if (indent == std::string::npos || printer.textWidth(text) <= chart.width) {
+            line(text);
+            return;
+        }
+        const std::string more(indent + 2, ' ');
+        std::string current = text.substr(0, indent);
+        std::size_t at = indent;
+        while (at < text.size()) {
+            const std::size_t end = std::min(text.find(' ', at), text.size());
+            const std::string word = text.substr(at, end - at);
+            const bool empty = current.find_first_not_of(' ') == std::string::npos;
+            const std::string longer = empty ? current + word : current + " " + word;
+            if (!empty && printer.textWidth(longer) > chart.width) {
+                line(current);
+                current = more + word;
+            } else {
+                current = longer;
+            }
+            at = end + 1;
+        }
+        line(current);
+    };
     for (const std::string& text : report)
-        line(text);
+        wrapped(text);
     if (!regime.empty()) {
         line("");
         for (const std::string& text : regime)
-            line(text);
+            wrapped(text);
     }
     printer.endDoc();
 }

@@ -38,7 +38,7 @@ inline constexpr double WalkChartHeight = 4800;
 // of origins closer together only every k-th is drawn.
 inline constexpr double WalkChartOriginSpacing = 15;
 
-// The share of the area's height the upper part (closes and projections) takes.
+// The share of the area's height the upper plot (closes and projections) takes.
 inline constexpr double WalkChartUpperShare = 0.6;
 
 // Where the chart drew its two plots inside the area, in the surface's twips: the rectangles
@@ -62,7 +62,8 @@ WalkChartPlots drawWalkForwardPanel(Surface& panel, const WalkForwardResult& res
 
 // Prints the test and ends the document: "Ondara - Walk-Forward Test" and the quote file's name
 // centred, the chart 4.5 inches high between margins of an inch, then the report's lines and the
-// regime's in 9-point Courier New, on further pages as they need. Failures travel to the caller.
+// regime's in 9-point Courier New, a line wider than the chart wrapped at its words (indented two
+// more than the line), on further pages as they need. Failures travel to the caller.
 void printWalkForward(Surface& printer, const WalkForwardResult& result,
                       std::span<const QuoteRecord> quotes, const std::vector<std::string>& report,
                       const std::vector<std::string>& regime, const std::string& quoteFileName,

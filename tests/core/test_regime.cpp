@@ -198,8 +198,7 @@ TEST(RegimeCheck, VerdictsOverManySeeds)
          0.95},
         {"AR(1) returns, phi -0.3", 500, -0.3, 0, 1, MarketRegime::MeanReverting, 0.95},
         {"AR(1) returns, phi +0.3", 500, 0.3, 0, 1, MarketRegime::Trending, 0.95},
-        {"AR(1) returns, phi +0.3, with a drift", 500, 0.3, 0.003, 1, MarketRegime::Trending,
-         0.95},
+        {"AR(1) returns, phi +0.3, with a drift", 500, 0.3, 0.003, 1, MarketRegime::Trending, 0.95},
     };
     constexpr int Seeds = 400;
     for (const Case& c : cases) {
@@ -258,9 +257,9 @@ TEST(RegimeCheck, TheHurstPValueIsCalibratedOnNoiseAndFindsDependence)
     struct Case {
         const char* name;
         double phi;
-        double lowShare;  // of seeds with HurstP below 5 %
+        double lowShare; // of seeds with HurstP below 5 %
         double highShare;
-        int direction;    // the sign of H - 0.5 in most seeds
+        int direction; // the sign of H - 0.5 in most seeds
     };
     const Case cases[] = {
         {"random walk", 0, 0.05, 0.05, 0},
@@ -278,8 +277,8 @@ TEST(RegimeCheck, TheHurstPValueIsCalibratedOnNoiseAndFindsDependence)
             rejected += check.HurstP < 0.05;
             above += check.Hurst > 0.5;
         }
-        std::printf("%-26s Hurst p below 5%% in %5.1f%% of seeds, H above 0.5 in %5.1f%%\n",
-                    c.name, 100.0 * rejected / Seeds, 100.0 * above / Seeds);
+        std::printf("%-26s Hurst p below 5%% in %5.1f%% of seeds, H above 0.5 in %5.1f%%\n", c.name,
+                    100.0 * rejected / Seeds, 100.0 * above / Seeds);
         if (c.lowShare == c.highShare) {
             EXPECT_GE(rejected, binomialLow(Seeds, c.lowShare));
             EXPECT_LE(rejected, binomialHigh(Seeds, c.highShare));
@@ -336,7 +335,8 @@ TEST(RegimeCheck, SeriesItCannotTestAreRefusedWithTheirMessage)
         EXPECT_EQ(regimeLines(check), std::vector<std::string>{check.Message});
     }
     // The fewest returns tested are tested.
-    EXPECT_TRUE(checkRegime(closesOfReturns(arReturns(RegimeShortestReturns, 0, 0, 1, 2))).Computed);
+    EXPECT_TRUE(
+        checkRegime(closesOfReturns(arReturns(RegimeShortestReturns, 0, 0, 1, 2))).Computed);
 }
 
 TEST(RegimeCheck, TheLinesGiveEveryFigureAndWarnOnlyOnARandomWalk)

@@ -109,7 +109,8 @@ TEST(ScanChart, ThePrintoutHoldsTheChartTheRegimeAndTheListWithThePicksMarked)
     RecordingSurface printer(12240, 15840);
     const std::vector<std::string> regime = {
         "Regime of 499 daily log returns, mean removed. Variance ratio (Lo-MacKinlay), robust z*:",
-        "  lag  2 days: VR 1.020, z* +0.33, p 0.7446", "  lag 20 days: VR 0.914, z* -0.30, p 0.7636"};
+        "  lag  2 days: VR 1.020, z* +0.33, p 0.7446",
+        "  lag 20 days: VR 0.914, z* -0.30, p 0.7636"};
     PrintScan(printer, scan, {false, true}, "GOLD.Txt", regime);
     const std::vector<std::string> texts = printer.printedTexts();
     ASSERT_GE(texts.size(), 4U);

@@ -1,7 +1,8 @@
 // The walk-forward chart drawn on a recording surface from hand-made results: every projection
 // runs from the close at its origin over its h days inside the upper plot (cut at its frame when
 // it runs off), the chance band and the hit rates stay in the lower plot at their heights, the
-// forecast's lines only when asked for, and the printout's report runs onto further pages.
+// forecast's lines only when asked for, and the printout's report wraps and runs onto further
+// pages.
 #include "walkforward/basWalkForwardChart.h"
 
 #include "support/RecordingSurface.h"
@@ -298,6 +299,11 @@ TEST(WalkForwardChart, ThePrintoutHoldsTheChartTheReportAndTheRegimeOverAsManyPa
         std::vector<std::string> report;
         for (int k = 1; k <= lines; ++k)
             report.push_back("report line " + std::to_string(k));
+        // A line wider than the page, as the report's longest are in a narrow font.
+        std::string wide = "  wide";
+        for (int k = 0; k < 60; ++k)
+            wide += " word" + std::to_string(k);
+        report.insert(report.begin() + 1, wide);
         RecordingSurface printer(12240, 15840);
         printWalkForward(printer, result, quotes, report, {"Regime: random walk"}, "SP500.Txt");
         const std::vector<RecordedOp> prints = printer.prints();
@@ -310,10 +316,21 @@ TEST(WalkForwardChart, ThePrintoutHoldsTheChartTheReportAndTheRegimeOverAsManyPa
         EXPECT_TRUE(printed("report line 1"));
         EXPECT_TRUE(printed("report line " + std::to_string(lines)));
         EXPECT_TRUE(printed("Regime: random walk"));
+        // The wide line goes on in lines indented two more, every word printed once, in order.
+        std::string words;
+        for (const RecordedOp& op : prints)
+            if (op.text.find("word") != std::string::npos) {
+                EXPECT_EQ(op.text.rfind(words.empty() ? "  wide" : "    word", 0), 0U) << op.text;
+                words += (words.empty() ? "" : " ") + op.text.substr(op.text.find_first_not_of(' '));
+            }
+        EXPECT_EQ("  " + words, wide);
         for (const RecordedOp& op : prints)
             EXPECT_LE(op.y1 + printer.textHeight("0"), printer.height() - TwipsPerInch + 1e-6)
                 << op.text;
         EXPECT_EQ(printer.ofKind(OpKind::NewPage).empty(), lines < 50);
+        for (const RecordedOp& op : prints)
+            EXPECT_LE(op.x1 + printer.textWidth(op.text), printer.width() - TwipsPerInch + 1e-6)
+                << op.text;
         EXPECT_EQ(printer.ofKind(OpKind::EndDoc).size(), 1U);
         EXPECT_FALSE(linesOf(printer, WalkChartColors::CompositeProjection).empty());
     }

@@ -7,17 +7,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <span>
@@ -177,7 +177,8 @@ TEST_F(ScanWindowTest, PrintWritesTheChartTheRegimeAndTheListOnOnePage)
         bool wholeFile;
     };
     // The gold sample's regime is one line (too few quotes), the S&P sample's all of them.
-    for (const Case c : {Case{"Gold.Txt", false}, Case{"SP500.Txt", false}, Case{"SP500.Txt", true}}) {
+    for (const Case c :
+         {Case{"Gold.Txt", false}, Case{"SP500.Txt", false}, Case{"SP500.Txt", true}}) {
         SCOPED_TRACE(std::string(c.file) + (c.wholeFile ? ", whole file" : ""));
         load(std::string(ONDARA_SHIPPED_DATA) + "/", c.file);
         TempDir folder;

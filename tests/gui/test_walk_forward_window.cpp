@@ -3,8 +3,8 @@
 // half-shown, the exports write the CSV and the chart's picture, Print asks for its PDF file,
 // a range too short says so before anything runs, the whole-file box reads the file again, and
 // the menu command opens the window only with a quote file; the market regime of the quotes
-// tested is shown beside the report. With ONDARA_SCREENSHOTS set to a
-// folder, the window after a run is saved there as Walk_Forward_Test.png.
+// tested is shown beside the report. With ONDARA_SCREENSHOTS set to a folder, the window after a
+// run is saved there as Walk_Forward_Test.png, and its printout as Walk_Forward_Test.pdf.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -374,8 +374,7 @@ TEST_F(WalkForwardWindowTest, TheExportsWriteTheCsvAndTheChartsPicture)
 TEST_F(WalkForwardWindowTest, PrintAsksForThePdfFileAndPrintsTheChartAndTheReport)
 {
     TempDir folder;
-    FakeRun fake;
-    const auto window = open(fake.runner());
+    const auto window = open();
     ASSERT_TRUE(run(*window));
     // Print Setup: printouts go to PDF files.
     {
@@ -404,6 +403,9 @@ TEST_F(WalkForwardWindowTest, PrintAsksForThePdfFileAndPrintsTheChartAndTheRepor
     const QByteArray content = file.readAll();
     EXPECT_TRUE(content.startsWith("%PDF"));
     EXPECT_GE(content.count("/Type /Page") - content.count("/Type /Pages"), 1);
+    const QString screenshots = qEnvironmentVariable("ONDARA_SCREENSHOTS");
+    if (!screenshots.isEmpty())
+        QFile::copy(QString::fromStdString(pdf), QDir(screenshots).filePath("Walk_Forward_Test.pdf"));
 }
 
 TEST_F(WalkForwardWindowTest, ARangeTooShortSaysWhyBeforeAnythingRuns)

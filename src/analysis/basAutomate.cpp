@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "analysis/basShift.h"
 #include "platform/Numbers.h"
@@ -26,13 +27,30 @@ struct NormalSums {
     double Sxc = 0, Sxs = 0, Scc = 0, Sss = 0, Scs = 0;
 };
 
-NormalSums normalSums(std::span<const double> series, int n, double w)
+// The cosines and sines of i * w for days 1..n (slot 0 unused), each exactly std::cos(i * w) and
+// std::sin(i * w): worked out once where several sums need them.
+struct DayWaves {
+    std::vector<double> Cos;
+    std::vector<double> Sin;
+};
+
+void fillWaves(DayWaves& waves, int n, double w)
+{
+    waves.Cos.resize(static_cast<std::size_t>(n) + 1);
+    waves.Sin.resize(static_cast<std::size_t>(n) + 1);
+    for (int i = 1; i <= n; ++i) {
+        waves.Cos[static_cast<std::size_t>(i)] = std::cos(i * w);
+        waves.Sin[static_cast<std::size_t>(i)] = std::sin(i * w);
+    }
+}
+
+NormalSums normalSums(std::span<const double> series, int n, const DayWaves& waves)
 {
     NormalSums sums;
     for (int i = 1; i <= n; ++i) {
         const double x = at(series, i);
-        const double c = std::cos(i * w);
-        const double s = std::sin(i * w);
+        const double c = waves.Cos[static_cast<std::size_t>(i)];
+        const double s = waves.Sin[static_cast<std::size_t>(i)];
         sums.Sxc += x * c;
         sums.Sxs += x * s;
         sums.Scc += c * c;
@@ -40,6 +58,31 @@ NormalSums normalSums(std::span<const double> series, int n, double w)
         sums.Scs += s * c;
     }
     return sums;
+}
+
+// The waves of a whole period, kept by each thread for the periods it meets again (the fits of
+// many origins or series of one history find the same few periods).
+const DayWaves& periodWaves(int period, int n)
+{
+    struct Kept {
+        int Period;
+        DayWaves Waves;
+    };
+    // At most 64 periods, and about a million days of waves (16 MB) a thread on long histories.
+    const std::size_t MostKept =
+        std::clamp<std::size_t>((std::size_t{1} << 20) / (static_cast<std::size_t>(n) + 1), 4, 64);
+    thread_local std::vector<Kept> kept;
+    for (Kept& entry : kept)
+        if (entry.Period == period) {
+            if (static_cast<int>(entry.Waves.Cos.size()) <= n)
+                fillWaves(entry.Waves, n, TwoPi / period);
+            return entry.Waves;
+        }
+    if (kept.size() >= MostKept)
+        kept.clear();
+    kept.push_back({period, {}});
+    fillWaves(kept.back().Waves, n, TwoPi / period);
+    return kept.back().Waves;
 }
 
 void checkLength(std::span<const double> series, int n)
@@ -80,11 +123,14 @@ FitFailure seriesFailure(std::span<const double> fitSeries, std::span<const doub
 }
 
 // Takes the least-squares curve of the last fit out of the series.
-void removeFittedCurve(std::span<double> fitSeries, int n, const FitResult& fit)
+// `waves` are the cosines and sines at the fit's Omega.
+void removeFittedCurve(std::span<double> fitSeries, int n, const FitResult& fit,
+                       const DayWaves& waves)
 {
     for (int i = 1; i <= n; ++i) {
         double& x = fitSeries[static_cast<std::size_t>(i)];
-        x = x - fit.CosCoef * std::cos(i * fit.Omega) - fit.SinCoef * std::sin(i * fit.Omega);
+        x = x - fit.CosCoef * waves.Cos[static_cast<std::size_t>(i)] -
+            fit.SinCoef * waves.Sin[static_cast<std::size_t>(i)];
     }
 }
 } // namespace
@@ -100,7 +146,9 @@ double ArcCos(double r)
     return Pi / 2 - std::atan(r / std::sqrt(1 - r * r));
 }
 
-FitFailure fitOneCycleChecked(std::span<const double> series, int n, FitResult& fit)
+namespace {
+// fitOneCycleChecked, leaving the cosines and sines at Omega in `waves` for the caller.
+FitFailure fitOneCycleInto(std::span<const double> series, int n, FitResult& fit, DayWaves& waves)
 {
     checkLength(series, n);
     fit = FitResult{NaN, NaN, NaN, NaN};
@@ -129,7 +177,8 @@ FitFailure fitOneCycleChecked(std::span<const double> series, int n, FitResult& 
         return FitFailure::NoSwing;
 
     // The normal equations of x ~ CosCoef * cos(i * Omega) + SinCoef * sin(i * Omega).
-    const NormalSums m = normalSums(series, n, fit.Omega);
+    fillWaves(waves, n, fit.Omega);
+    const NormalSums m = normalSums(series, n, waves);
     const double d = m.Scs * m.Scs - m.Scc * m.Sss;
     if (d == 0)
         return FitFailure::NoSolution;
@@ -146,6 +195,13 @@ FitFailure fitOneCycleChecked(std::span<const double> series, int n, FitResult& 
     if (fit.Phase == 0)
         return FitFailure::ZeroPhase;
     return FitFailure::None;
+}
+} // namespace
+
+FitFailure fitOneCycleChecked(std::span<const double> series, int n, FitResult& fit)
+{
+    DayWaves waves;
+    return fitOneCycleInto(series, n, fit, waves);
 }
 
 FitResult FitOneCycle(std::span<const double> series, int n)
@@ -170,7 +226,7 @@ FitFailure panelPhase(std::span<const double> series, int n, int period, double&
     checkLength(series, n);
     if (period == 0)
         return FitFailure::NotANumber;
-    const NormalSums m = normalSums(series, n, TwoPi / period);
+    const NormalSums m = normalSums(series, n, periodWaves(period, n));
     double cosCoef = 0;
     double sinCoef = 0;
     if (period == 2 || period == -2) {
@@ -257,12 +313,13 @@ CycleFit fitCycles(std::span<const double> movingAverage, int count)
 
     const std::span<const double> series(fitSeries);
     FitResult fit;
+    DayWaves waves;
     for (int k = 1; k <= count; ++k) {
         if (k > 1)
-            removeFittedCurve(fitSeries, n, fit);
+            removeFittedCurve(fitSeries, n, fit, waves);
         FitFailure failure = seriesFailure(fitSeries, average, n);
         if (failure == FitFailure::None)
-            failure = fitOneCycleChecked(series, n, fit);
+            failure = fitOneCycleInto(series, n, fit, waves);
         // The row's phase is not the fit's Phase but that of the sine the panel draws, so a
         // fit without a usable Phase is complete here.
         if (failure == FitFailure::ZeroCosine || failure == FitFailure::ZeroPhase)

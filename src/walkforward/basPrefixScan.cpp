@@ -71,6 +71,10 @@ PrefixScan::PrefixScan(std::span<const double> closes, int length)
             sums.IS = before.IS + r * s;
         }
     }
+    for (std::size_t p = 0; p < m_periods; ++p) {
+        m_cycleStart.push_back(m_cycles.size());
+        m_cycles.resize(m_cycles.size() + p + ScanShortestPeriod);
+    }
     m_stride = 2 * at(n + 1);
     m_running.assign(m_stride * m_periods, 0.0);
     for (std::size_t p = 0; p < m_periods; ++p) {
@@ -125,6 +129,8 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
     o.From = std::max(1, t - m_half + 1);
     if (t == m_days)
         o.From = t + 1;
+    if (o.From - 1 > m_cycleDay && !m_cycles.empty())
+        advanceCycles(o.From - 1);
     double sumY = m_sumY[at(o.From - 1)];
     double sumIY = m_sumIY[at(o.From - 1)];
     double sumYY = m_sumYY[at(o.From - 1)];
@@ -181,7 +187,7 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
         }
         ScanPoint point;
         point.Period = period;
-        point.Amplitude = std::hypot(a, b) * percent;
+        point.Amplitude = std::sqrt(a * a + b * b) * percent;
         point.Phase = o.WithPhases ? std::atan2(a, b) : 0;
         o.Coefficients.push_back(a);
         o.Coefficients.push_back(b);
@@ -195,10 +201,9 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
             ScanPeak peak;
             peak.Period = point.Period;
             peak.Amplitude = point.Amplitude;
-            peak.Phase = std::atan2(o.Coefficients[2 * at(j)], o.Coefficients[2 * at(j) + 1]);
             peak.Cycles = t / point.Period;
-            peak.Shift = shiftForPhase(peak.Phase);
-            peak.OffBy = shiftOffByDays(peak.Phase, peak.Shift, peak.Period);
+            if (o.WithPhases)
+                placePeak(o, peak);
             o.Peaks.push_back(peak);
         }
     }
@@ -208,6 +213,35 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
     if (o.Peaks.empty())
         scan.Message = ScanNoPeakMessage;
     return o;
+}
+
+void PrefixScan::placePeak(const Origin& o, ScanPeak& peak)
+{
+    const auto index = at(peak.Period - ScanShortestPeriod);
+    peak.Phase = std::atan2(o.Coefficients[2 * index], o.Coefficients[2 * index + 1]);
+    peak.Shift = shiftForPhase(peak.Phase);
+    peak.OffBy = shiftOffByDays(peak.Phase, peak.Shift, peak.Period);
+}
+
+void PrefixScan::advanceCycles(int day) const
+{
+    // Each day's whole cycle (the P days ending on it) added to the sums of its residue class.
+    for (; m_cycleDay < day; ++m_cycleDay) {
+        const int d = m_cycleDay + 1;
+        for (std::size_t p = 0; p < m_periods; ++p) {
+            const int period = ScanShortestPeriod + static_cast<int>(p);
+            if (d < period)
+                continue;
+            const double* sums = running(p);
+            const double c = sums[2 * at(d)] - sums[2 * at(d - period)];
+            const double s = sums[2 * at(d) + 1] - sums[2 * at(d - period) + 1];
+            CycleSums& ring = m_cycles[m_cycleStart[p] + at(d % period)];
+            ring.C += c;
+            ring.S += s;
+            ring.Squares += c * c + s * s;
+            ring.Count += 1;
+        }
+    }
 }
 
 void PrefixScan::judge(const Origin& o, ScanPeak& peak) const
@@ -241,9 +275,36 @@ void PrefixScan::judge(const Origin& o, ScanPeak& peak) const
     const double jC = end.IC - first.IC - firstCycleDay * wholeC;
     const double jS = end.IS - first.IS - firstCycleDay * wholeS;
     double sumA = 0, sumB = 0, sumSquares = 0;
+    int cycle = 0;
+    // The cycles that end before the last days' averages differ: their raw sums are kept by
+    // residue class (when the origins come in order); less the line, a cycle's vector is
+    // 2 / P (R - Alpha W - Beta (a W + J)), whose sums over the cycles follow from those of R.
+    if (m_cycleDay == o.From - 1 && o.From - 1 >= firstCycleDay + period - 1) {
+        const int lastEnd = o.From - 1 - ((o.From - 1 - (firstCycleDay - 1)) % period);
+        const CycleSums& ring = m_cycles[m_cycleStart[p] + at(lastEnd % period)];
+        const int kept = ring.Count;
+        // The cycles kept are those ending at lastEnd, lastEnd - P, ...: every cycle from the
+        // first day on, of which the test's are the last k; none end before firstCycleDay - 1
+        // + P as firstCycleDay is at most P.
+        const double offsetC = o.Alpha * wholeC + o.Beta * jC;
+        const double offsetS = o.Alpha * wholeS + o.Beta * jS;
+        // sum over the cycles of the start day a of each: firstCycleDay + j P for j < kept.
+        const double starts = kept * static_cast<double>(firstCycleDay) +
+                              static_cast<double>(period) * kept * (kept - 1) / 2;
+        const double dC = kept * offsetC + o.Beta * wholeC * starts;
+        const double dS = kept * offsetS + o.Beta * wholeS * starts;
+        const double factor = 2.0 / period;
+        sumA = factor * (ring.C - dC);
+        sumB = factor * (ring.S - dS);
+        // sum of (R - off - Beta W a)^2 with the small W a terms kept to first order.
+        sumSquares = factor * factor *
+                     (ring.Squares - 2 * (offsetC * ring.C + offsetS * ring.S) +
+                      kept * (offsetC * offsetC + offsetS * offsetS));
+        cycle = kept;
+    }
     double beforeC = 0, beforeS = 0;
-    rawTo(firstCycleDay - 1, beforeC, beforeS);
-    for (int cycle = 0; cycle < k; ++cycle) {
+    rawTo(firstCycleDay + cycle * period - 1, beforeC, beforeS);
+    for (; cycle < k; ++cycle) {
         const int start = firstCycleDay + cycle * period;
         const int last = start + period - 1;
         double endC = 0, endS = 0;
@@ -294,8 +355,10 @@ std::vector<ScanPeak> PrefixScan::strongestSignificant(int t, int count) const
         if (static_cast<int>(picked.size()) >= count)
             break;
         judge(o, peak);
-        if (peak.Significant)
+        if (peak.Significant) {
+            placePeak(o, peak);
             picked.push_back(peak);
+        }
     }
     return picked;
 }

@@ -25,7 +25,9 @@
 class PrefixScan {
 public:
     // `closes` position i - 1 holds day i; the moving average of `length` as the refresh takes
-    // it. The closes are read, not copied: they must outlive the scan.
+    // it. The closes are read, not copied: they must outlive the scan. A scan keeps sums that
+    // its calls advance, so one scan serves one thread at a time; calls for origins in
+    // increasing order are the fast ones.
     PrefixScan(std::span<const double> closes, int length);
 
     // scanCloses(closes[0, t), length) for 1 <= t <= the series' length.
@@ -52,6 +54,10 @@ private:
     };
     Origin origin(int t, bool withPhases) const;
     void judge(const Origin& at, ScanPeak& peak) const;
+    // The phase, Shift and days off of a peak, from its coefficients.
+    static void placePeak(const Origin& at, ScanPeak& peak);
+    // Adds the whole cycles ending on the days up to `day` to their residue classes' sums.
+    void advanceCycles(int day) const;
 
     std::span<const double> m_closes;
     int m_length;
@@ -79,5 +85,17 @@ private:
     std::vector<double> m_running;
     std::size_t m_periods = 0;
     std::size_t m_stride = 0;
+    // For Bartels' test at origins that come in order: per period and residue class r, the sums
+    // over the whole cycles ending on days d = r (mod P), d <= m_cycleDay, of their raw vectors
+    // (the running sums' differences) and squared lengths. The walk-forward's origins advance
+    // them a day at a time; an origin out of order sums its cycles one by one instead. This is
+    // what makes a scan usable by one thread at a time only.
+    struct CycleSums {
+        double C = 0, S = 0, Squares = 0;
+        int Count = 0;
+    };
+    mutable std::vector<CycleSums> m_cycles;
+    std::vector<std::size_t> m_cycleStart;
+    mutable int m_cycleDay = 0;
     const double* running(std::size_t period) const { return m_running.data() + m_stride * period; }
 };

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int Projections = 2;
 constexpr int Targets = 2;
+// What the scan method's series at work may take together (see the batches below).
+constexpr std::size_t WalkScanMemory = std::size_t{1} << 30;
 // The surrogates' blocks of daily changes are half as long as the shortest period the method can
 // fit (2 days for the automatic fit, 4 for the scan), so that no block carries a swing of any
 // cycle it could find. The length depends on the method alone, not on what it found in this
@@ -290,10 +292,11 @@ SeriesScores scoreSeries(const SeriesRun& run, std::span<const double> closes,
             }
             score.Origins = static_cast<int>(projectedChanges.size());
             if (score.Origins == 0) {
-                // Nothing projected scores as chance: no better than a coin, no better than
-                // the naive projections.
+                // Nothing projected is the worst score there is: a series that projected
+                // anything is compared with those that did as well, and with them alone, so the
+                // p-values hold their level whether or not the method finds a cycle in the noise.
                 score.HitRate = 0.5;
-                score.ErrorRatio = 1;
+                score.ErrorRatio = std::numeric_limits<double>::infinity();
                 continue;
             }
             const double count = score.Origins;
@@ -303,8 +306,9 @@ SeriesScores scoreSeries(const SeriesRun& run, std::span<const double> closes,
             score.NoChangeError = noChange / count;
             score.StraightLineError = straightLine / count;
             const double naive = std::min(score.NoChangeError, score.StraightLineError);
-            score.ErrorRatio = naive > 0 ? score.MeanAbsoluteError / naive
-                                         : (score.MeanAbsoluteError > 0 ? 1e300 : 1);
+            score.ErrorRatio =
+                naive > 0 ? score.MeanAbsoluteError / naive
+                          : (score.MeanAbsoluteError > 0 ? std::numeric_limits<double>::max() : 1);
             score.BinomialP = binomialUpperTail(score.SpacedHits, score.SpacedOrigins);
         }
         scores.HitRateByDay[at(p)].assign(at(h), 0.5);
@@ -386,7 +390,7 @@ double quantile(std::vector<double> values, double q)
 double hitExcess(const WalkScore& score)
 {
     if (score.Origins == 0)
-        return 0;
+        return -std::numeric_limits<double>::infinity();
     const double hits = score.HitRate * score.Origins;
     return (2 * hits - score.Origins) / std::sqrt(static_cast<double>(score.Origins));
 }
@@ -458,17 +462,62 @@ Reported<WalkForwardResult> RunWalkForward(std::span<const QuoteRecord> quotes,
     const std::vector<double> closes = closesOf(quotes);
     result.MovingAverage = centredMovingAverage(closes, settings.MovingAverageLength);
 
-    const SeriesRun run = runSeries(quotes, closes, result.MovingAverage, settings, true, cancel);
-    if (run.Cancelled)
+    result.BlockLength = blockLength(settings.Method);
+
+    // The series itself and the surrogates, each through the same procedure, in parallel (the
+    // series first among them); each surrogate has its own seed so that the figures do not
+    // depend on the order the pool runs them in.
+    const int surrogates = std::max(0, settings.Surrogates);
+    std::vector<SeriesScores> theirs(at(surrogates));
+    SeriesRun run;
+    std::atomic<bool> stopped{false};
+    const auto runOne = [&](std::size_t item) {
+        if (item == 0) {
+            run = runSeries(quotes, closes, result.MovingAverage, settings, true, cancel);
+            if (run.Cancelled) {
+                stopped = true;
+                return;
+            }
+        } else {
+            const std::size_t s = item - 1;
+            const std::vector<QuoteRecord> series = surrogateQuotes(
+                quotes, result.BlockLength, settings.Seed * 0x100000001B3ull + s + 1);
+            const std::vector<double> theirCloses = closesOf(series);
+            const std::vector<double> theirAverage =
+                centredMovingAverage(theirCloses, settings.MovingAverageLength);
+            const SeriesRun theirRun =
+                runSeries(series, theirCloses, theirAverage, settings, false, cancel);
+            if (theirRun.Cancelled) {
+                stopped = true;
+                return;
+            }
+            theirs[s] = scoreSeries(theirRun, theirCloses, theirAverage);
+        }
+        if (done != nullptr)
+            ++*done;
+    };
+    // The scan method's sums take 16 bytes a day and period for each series at work: on a long
+    // history the series run in batches that keep them within WalkScanMemory together.
+    const std::size_t items = at(surrogates) + 1;
+    std::size_t batch = items;
+    if (settings.Method == WalkMethod::Scan) {
+        const std::size_t perSeries =
+            16 * at(n + 1) * at(std::max(1, longestScanPeriod(n) - ScanShortestPeriod + 1));
+        batch = std::clamp<std::size_t>(WalkScanMemory / perSeries, 1, items);
+    }
+    bool finished = true;
+    for (std::size_t first = 0; finished && first < items; first += batch)
+        finished = parallelFor(
+            std::min(batch, items - first), [&](std::size_t j) { runOne(first + j); }, cancel);
+    // Cancelled: nothing of the run is returned.
+    if (!finished || stopped || (cancel != nullptr && cancel->load()))
         return {};
-    if (done != nullptr)
-        ++*done;
+
     const SeriesScores own = scoreSeries(run, closes, result.MovingAverage);
     result.Scores = own.Scores;
     result.HitRateByDay = own.HitRateByDay;
     result.ShortestPeriod = run.ShortestPeriod;
     result.LongestPeriod = run.LongestPeriod;
-    result.BlockLength = blockLength(settings.Method);
     for (std::size_t o = 0; o < run.Days.size(); ++o) {
         WalkOrigin origin;
         origin.Day = run.Days[o];
@@ -484,34 +533,6 @@ Reported<WalkForwardResult> RunWalkForward(std::span<const QuoteRecord> quotes,
         }
         result.Origins.push_back(std::move(origin));
     }
-
-    // The surrogates, each through the same procedure, in parallel; each has its own seed so
-    // that the figures do not depend on the order the pool runs them in.
-    const int surrogates = std::max(0, settings.Surrogates);
-    std::vector<SeriesScores> theirs(at(surrogates));
-    std::atomic<bool> stopped{false};
-    const bool finished = parallelFor(
-        at(surrogates),
-        [&](std::size_t s) {
-            const std::vector<QuoteRecord> series = surrogateQuotes(
-                quotes, result.BlockLength, settings.Seed * 0x100000001B3ull + s + 1);
-            const std::vector<double> theirCloses = closesOf(series);
-            const std::vector<double> theirAverage =
-                centredMovingAverage(theirCloses, settings.MovingAverageLength);
-            const SeriesRun theirRun =
-                runSeries(series, theirCloses, theirAverage, settings, false, cancel);
-            if (theirRun.Cancelled) {
-                stopped = true;
-                return;
-            }
-            theirs[s] = scoreSeries(theirRun, theirCloses, theirAverage);
-            if (done != nullptr)
-                ++*done;
-        },
-        cancel);
-    // Cancelled: nothing of the run is returned.
-    if (!finished || stopped || (cancel != nullptr && cancel->load()))
-        return {};
 
     for (int p = 0; p < Projections; ++p)
         for (int g = 0; g < Targets; ++g) {

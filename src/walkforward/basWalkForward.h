@@ -13,6 +13,21 @@
 // Each is compared with what followed: the closes at t + 1 .. t + h, and the moving average of
 // the whole range at those days (the target may use any data; the inputs of origin t do not).
 //
+// The origins run from the first origin (WalkSettings::FirstOrigin, at least WalkShortestHistory)
+// to N - h. An origin must also hold three times the longest period fitted: one whose fit has a
+// period P with 3 P > t gets no projection and is counted (WalkSkip::LongPeriod), as are those
+// where the method fits nothing (for the scan: no significant peak) and those whose price scale
+// has no height. The scan never fits such a period (it scans up to t / 3).
+//
+// Changes are measured from t. A projection's change is its value at t + k less where it starts:
+// the composite from the moving average of quotes 1..t at t, the forecast from the close at t. A
+// target's change is its value at t + k less its level at t: the close at t for the closes, and
+// for the moving average the moving average of quotes 1..t at t (the whole range's average at t
+// already reads the days after t). The errors are those of the changes, |projected - actual| at
+// t + h, against two naive projections: no change (0), and the last straight line: the slope of
+// the least-squares line through the target's last h inputs up to t (closes t - h + 1 .. t, or
+// the moving average of quotes 1..t on those days) times h.
+//
 // Whether that beats chance is judged on surrogate series that keep the distribution of the
 // daily returns but hold no cycle: the daily changes cut into blocks shorter than the shortest
 // period the method can fit and shuffled (fixed seed), each surrogate run through the same
@@ -57,8 +72,8 @@ enum class WalkTarget { Close, MovingAverage };
 
 // What one origin projected and what followed; index k - 1 holds day t + k.
 struct WalkOrigin {
-    int Day = 0;               // t, 1-based
-    bool Fitted = false;       // false: no cycle could be fitted from quotes 1..t (no projection)
+    int Day = 0;         // t, 1-based
+    bool Fitted = false; // false: no cycle could be fitted from quotes 1..t (no projection)
     std::vector<double> Composite;
     std::vector<double> Forecast;
     std::vector<CycleRecord> Cycles; // the rows fitted from quotes 1..t (Decay 0)
@@ -75,21 +90,23 @@ enum class WalkSkip {
 
 // How one projection scored against one target over every origin, at the full horizon.
 struct WalkScore {
-    int Origins = 0;             // origins with a projection
-    double HitRate = 0;          // share whose change from t to t + h has the sign of the actual
-    double Correlation = 0;      // of projected and actual changes t -> t + h
+    int Origins = 0;        // origins with a projection
+    double HitRate = 0;     // share whose change from t to t + h has the sign of the actual
+    double Correlation = 0; // of projected and actual changes t -> t + h
     double MeanAbsoluteError = 0;
-    double NoChangeError = 0;    // the naive projection: the level at t stays
-    double StraightLineError = 0; // the naive projection: the last straight line continued
-    double ErrorRatio = 0;       // MeanAbsoluteError over the smaller of the two naive errors
+    double NoChangeError = 0;     // the naive projection: the level at t stays
+    double StraightLineError = 0; // the naive projection: the last h days' line continued
+    double ErrorRatio = 0;        // MeanAbsoluteError over the smaller of the two naive errors
+    // A series (the quotes or a surrogate) without any projection scores worst in both p-values
+    // below, so that they hold their level whether or not the method finds cycles in noise.
     // The share of the series (the surrogates and this one) whose hits stand at least as far
     // above a half, in standard units (hits - n/2) / sqrt(n/4): with the same number of
     // projections, a hit rate at least as high.
     double HitRateP = 1;
-    double ErrorRatioP = 1;      // share of surrogates with an error ratio at least as low
-    int SpacedOrigins = 0;       // origins h apart, for the binomial test
+    double ErrorRatioP = 1; // share of surrogates with an error ratio at least as low
+    int SpacedOrigins = 0;  // origins h apart, for the binomial test
     int SpacedHits = 0;
-    double BinomialP = 1;        // one-sided exact binomial test of SpacedHits against a half
+    double BinomialP = 1; // one-sided exact binomial test of SpacedHits against a half
 };
 
 struct WalkForwardResult {
@@ -107,10 +124,10 @@ struct WalkForwardResult {
 
     // The moving average of the whole range (index i - 1 holds day i), the second target.
     std::vector<double> MovingAverage;
-    int Skipped[4] = {0, 0, 0, 0};  // origins without a projection, by WalkSkip
-    int ShortestPeriod = 0;         // the shortest and longest periods fitted at any origin
+    int Skipped[4] = {0, 0, 0, 0}; // origins without a projection, by WalkSkip
+    int ShortestPeriod = 0;        // the shortest and longest periods fitted at any origin
     int LongestPeriod = 0;
-    int BlockLength = 0;            // the surrogates' blocks of returns, in days
+    int BlockLength = 0; // the surrogates' blocks of returns, in days
 };
 
 // The settings' first origin at the least: WalkShortestHistory quotes and three times the longest

@@ -108,6 +108,27 @@ TEST(CommandArguments, WhatTheWindowRefuses)
     }
 }
 
+TEST(CommandArguments, TestReadsItsOptions)
+{
+    const Command command =
+        parseCommandLine({"test", "Gold.Txt", "--method", "scan", "--horizon=10", "--whole-file",
+                          "--csv", "t.csv", "--chart=t.png"});
+    ASSERT_EQ(command.kind, CommandKind::Test);
+    const TestRequest& request = command.test;
+    EXPECT_EQ(request.quoteFile, "Gold.Txt");
+    EXPECT_EQ(request.method, "scan");
+    EXPECT_EQ(request.horizon, 10);
+    EXPECT_TRUE(request.wholeFile);
+    EXPECT_EQ(request.csv, "t.csv");
+    EXPECT_EQ(request.chart, "t.png");
+    // The horizon the window starts with, and the file of the range alone.
+    const TestRequest plain = parseCommandLine({"test", "Gold.Txt", "--method=automate2"}).test;
+    EXPECT_EQ(plain.horizon, 25);
+    EXPECT_FALSE(plain.wholeFile);
+    EXPECT_EQ(refusal({"test", "Gold.Txt", "--method", "scan", "-x"}), "unknown option '-x'");
+    EXPECT_EQ(refusal({"test", "Gold.Txt", "--method", ""}), "--method needs a value");
+}
+
 TEST(CommandArguments, AnalyseReadsItsOptions)
 {
     const Command command =

@@ -186,22 +186,37 @@ TEST(WalkForward, ARandomWalkIsNotBetterThanChanceAndItsPValuesAreCalibrated)
     for (const WalkMethod method : {WalkMethod::Automate3, WalkMethod::Scan}) {
         SCOPED_TRACE(walkMethodName(method));
         int better = 0;
-        int atFive = 0;
-        int atTen = 0;
+        // Per projection and target: p-values of the hit rate and of the error ratio at or
+        // below 5 % and 10 %.
+        int atFive[2][2][2] = {};
+        int atTen[2][2][2] = {};
         for (unsigned seed = 1; seed <= 100; ++seed) {
             const std::vector<QuoteRecord> quotes = quotesOf(randomWalk(260, seed, 300));
             const Reported<WalkForwardResult> run =
                 RunWalkForward(quotes, settingsFor(method, 10, 199, 5));
             ASSERT_TRUE(run.Value.Complete);
-            const WalkScore& score = run.Value.Scores[0][0];
             better += walkForwardBetter(run.Value) ? 1 : 0;
-            atFive += score.HitRateP <= 0.05 ? 1 : 0;
-            atTen += score.HitRateP <= 0.10 ? 1 : 0;
+            for (int p = 0; p < 2; ++p)
+                for (int g = 0; g < 2; ++g) {
+                    const WalkScore& score = run.Value.Scores[slot(p)][slot(g)];
+                    const double values[2] = {score.HitRateP, score.ErrorRatioP};
+                    for (int v = 0; v < 2; ++v) {
+                        atFive[p][g][v] += values[v] <= 0.05 ? 1 : 0;
+                        atTen[p][g][v] += values[v] <= 0.10 ? 1 : 0;
+                    }
+                }
         }
         EXPECT_LE(better, 5);
-        EXPECT_LE(atFive, 13);
-        EXPECT_GE(atTen, 2);
-        EXPECT_LE(atTen, 21);
+        for (int p = 0; p < 2; ++p)
+            for (int g = 0; g < 2; ++g)
+                for (int v = 0; v < 2; ++v) {
+                    SCOPED_TRACE(std::string(p == 0 ? "composite" : "forecast") + " against " +
+                                 (g == 0 ? "closes" : "moving average") +
+                                 (v == 0 ? ", hit rate" : ", error ratio"));
+                    EXPECT_LE(atFive[p][g][v], 13);
+                    EXPECT_GE(atTen[p][g][v], 2);
+                    EXPECT_LE(atTen[p][g][v], 21);
+                }
     }
 }
 
@@ -365,54 +380,62 @@ TEST(PrefixScan, EqualsTheScanOfEveryPrefix)
         {"cycle on a trend, average of 1", trend, 1},
         {"random walk far from zero, average of 21", randomWalk(700, 11, 2000), 21},
     };
-    for (const Case& c : cases) {
-        const PrefixScan prefix(c.closes, c.length);
-        const int n = static_cast<int>(c.closes.size());
-        for (int t : {12, 40, 101, 257, n / 2, n - 7, n - 1, n}) {
-            SCOPED_TRACE(std::string(c.name) + ", t " + std::to_string(t));
-            const CycleScan fast = prefix.scanAt(t);
-            const CycleScan slow = scanCloses(
-                std::span<const double>(c.closes).first(static_cast<std::size_t>(t)), c.length);
-            ASSERT_EQ(fast.Days, slow.Days);
-            ASSERT_EQ(fast.LongestPeriod, slow.LongestPeriod);
-            ASSERT_EQ(fast.Message, slow.Message);
-            EXPECT_DOUBLE_EQ(fast.MeanClose, slow.MeanClose);
-            ASSERT_EQ(fast.Spectrum.size(), slow.Spectrum.size());
-            double largest = 0;
-            for (const ScanPoint& point : slow.Spectrum)
-                largest = std::max(largest, point.Amplitude);
-            for (std::size_t j = 0; j < slow.Spectrum.size(); ++j) {
-                EXPECT_NEAR(fast.Spectrum[j].Amplitude, slow.Spectrum[j].Amplitude, 1e-9 * largest)
-                    << "period " << slow.Spectrum[j].Period;
-                if (slow.Spectrum[j].Amplitude > 1e-6 * largest) {
-                    EXPECT_NEAR(
-                        std::remainder(fast.Spectrum[j].Phase - slow.Spectrum[j].Phase, TwoPi), 0,
-                        1e-7)
+    // In increasing order the origins take the scan's kept sums of whole cycles; in decreasing
+    // order each cycle is summed afresh.
+    for (const Case& c : cases)
+        for (const bool increasing : {true, false}) {
+            const PrefixScan prefix(c.closes, c.length);
+            const int n = static_cast<int>(c.closes.size());
+            std::vector<int> origins = {12, 40, 101, 257, n / 2, n - 7, n - 1, n};
+            if (!increasing)
+                std::reverse(origins.begin(), origins.end());
+            for (int t : origins) {
+                SCOPED_TRACE(std::string(c.name) + ", t " + std::to_string(t) +
+                             (increasing ? ", increasing" : ", decreasing"));
+                const CycleScan fast = prefix.scanAt(t);
+                const CycleScan slow = scanCloses(
+                    std::span<const double>(c.closes).first(static_cast<std::size_t>(t)), c.length);
+                ASSERT_EQ(fast.Days, slow.Days);
+                ASSERT_EQ(fast.LongestPeriod, slow.LongestPeriod);
+                ASSERT_EQ(fast.Message, slow.Message);
+                EXPECT_DOUBLE_EQ(fast.MeanClose, slow.MeanClose);
+                ASSERT_EQ(fast.Spectrum.size(), slow.Spectrum.size());
+                double largest = 0;
+                for (const ScanPoint& point : slow.Spectrum)
+                    largest = std::max(largest, point.Amplitude);
+                for (std::size_t j = 0; j < slow.Spectrum.size(); ++j) {
+                    EXPECT_NEAR(fast.Spectrum[j].Amplitude, slow.Spectrum[j].Amplitude,
+                                1e-9 * largest)
                         << "period " << slow.Spectrum[j].Period;
+                    if (slow.Spectrum[j].Amplitude > 1e-6 * largest) {
+                        EXPECT_NEAR(
+                            std::remainder(fast.Spectrum[j].Phase - slow.Spectrum[j].Phase, TwoPi),
+                            0, 1e-7)
+                            << "period " << slow.Spectrum[j].Period;
+                    }
                 }
+                ASSERT_EQ(fast.Peaks.size(), slow.Peaks.size());
+                for (std::size_t j = 0; j < slow.Peaks.size(); ++j) {
+                    const ScanPeak& f = fast.Peaks[j];
+                    const ScanPeak& s = slow.Peaks[j];
+                    EXPECT_EQ(f.Period, s.Period);
+                    EXPECT_EQ(f.Cycles, s.Cycles);
+                    EXPECT_EQ(f.Shift, s.Shift);
+                    EXPECT_NEAR(f.Bartels, s.Bartels, 1e-9);
+                    EXPECT_NEAR(f.FalseAlarm, s.FalseAlarm, 1e-9 * std::max(1.0, s.FalseAlarm));
+                    EXPECT_EQ(f.Significant, s.Significant);
+                }
+                // The walk-forward's pick: the first significant peaks in order of strength.
+                std::vector<int> expected;
+                for (const ScanPeak& peak : slow.Peaks)
+                    if (peak.Significant && expected.size() < 3)
+                        expected.push_back(peak.Period);
+                std::vector<int> picked;
+                for (const ScanPeak& peak : prefix.strongestSignificant(t, 3))
+                    picked.push_back(peak.Period);
+                EXPECT_EQ(picked, expected);
             }
-            ASSERT_EQ(fast.Peaks.size(), slow.Peaks.size());
-            for (std::size_t j = 0; j < slow.Peaks.size(); ++j) {
-                const ScanPeak& f = fast.Peaks[j];
-                const ScanPeak& s = slow.Peaks[j];
-                EXPECT_EQ(f.Period, s.Period);
-                EXPECT_EQ(f.Cycles, s.Cycles);
-                EXPECT_EQ(f.Shift, s.Shift);
-                EXPECT_NEAR(f.Bartels, s.Bartels, 1e-9);
-                EXPECT_NEAR(f.FalseAlarm, s.FalseAlarm, 1e-9 * std::max(1.0, s.FalseAlarm));
-                EXPECT_EQ(f.Significant, s.Significant);
-            }
-            // The walk-forward's pick: the first significant peaks in order of strength.
-            std::vector<int> expected;
-            for (const ScanPeak& peak : slow.Peaks)
-                if (peak.Significant && expected.size() < 3)
-                    expected.push_back(peak.Period);
-            std::vector<int> picked;
-            for (const ScanPeak& peak : prefix.strongestSignificant(t, 3))
-                picked.push_back(peak.Period);
-            EXPECT_EQ(picked, expected);
         }
-    }
 }
 
 } // namespace

@@ -61,6 +61,11 @@ std::string GetSaveFileName(const std::string& title, const std::string& initial
                : std::string();
 }
 
+std::string GetFolderName(const std::string& title, const std::string& initialFolder)
+{
+    return g_dialogs != nullptr ? g_dialogs->getFolderName(title, initialFolder) : std::string();
+}
+
 Answer ShowMessages(const Messages& messages)
 {
     Answer answer = Answer::OK;

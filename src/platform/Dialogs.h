@@ -55,6 +55,14 @@ public:
         (void)filters;
         return {};
     }
+    // The folder chooser: starts in `initialFolder`. The folder chosen (without a final "/"),
+    // or "" when cancelled.
+    virtual std::string getFolderName(const std::string& title, const std::string& initialFolder)
+    {
+        (void)title;
+        (void)initialFolder;
+        return {};
+    }
 };
 
 // Installs the implementation the free functions below use; returns the previous one.
@@ -62,7 +70,7 @@ Dialogs* installDialogs(Dialogs* dialogs);
 
 // A box or input box whose title is empty is titled ApplicationTitle.
 // With nothing installed, MsgBox answers OK (or Cancel where offered), InputBox and
-// GetOpenFileName and GetSaveFileName give "" and DoEvents does nothing.
+// GetOpenFileName, GetSaveFileName and GetFolderName give "" and DoEvents does nothing.
 Answer MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title);
 std::string InputBox(const std::string& prompt, const std::string& title,
                      const std::string& proposed);
@@ -73,6 +81,7 @@ std::string GetOpenFileName(const std::string& title, const std::string& initial
                             const std::string& initialName, const FileFilters& filters);
 std::string GetSaveFileName(const std::string& title, const std::string& initialFolder,
                             const std::string& proposedName, const FileFilters& filters);
+std::string GetFolderName(const std::string& title, const std::string& initialFolder);
 
 // A routine's messages shown in their order, each in its own box; the answer of the last one
 // (OK when there are none).

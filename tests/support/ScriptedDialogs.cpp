@@ -13,6 +13,7 @@ ScriptedDialogs::~ScriptedDialogs()
         << m_openFiles.size() << " queued Open-file answers were not used";
     EXPECT_TRUE(m_saveFiles.empty())
         << m_saveFiles.size() << " queued Save-file answers were not used";
+    EXPECT_TRUE(m_folders.empty()) << m_folders.size() << " queued folders were not used";
 }
 
 Answer ScriptedDialogs::msgBox(const std::string& text, Buttons buttons, Icon icon,
@@ -80,7 +81,7 @@ std::vector<std::string> ScriptedDialogs::texts() const
 {
     std::vector<std::string> result;
     for (const RecordedBox& box : m_boxes)
-        if (!box.isInput && !box.isOpenFile && !box.isSaveFile)
+        if (!box.isInput && !box.isOpenFile && !box.isSaveFile && !box.isFolder)
             result.push_back(box.text);
     return result;
 }
@@ -104,5 +105,23 @@ std::string ScriptedDialogs::getSaveFileName(const std::string& title,
         return answer;
     }
     ADD_FAILURE() << "unexpected Save-file dialog: " << title;
+    return {};
+}
+
+std::string ScriptedDialogs::getFolderName(const std::string& title,
+                                           const std::string& initialFolder)
+{
+    RecordedBox box;
+    box.title = title;
+    box.buttons = Buttons::OKCancel;
+    box.isFolder = true;
+    box.initialFolder = initialFolder;
+    m_boxes.push_back(box);
+    if (!m_folders.empty()) {
+        std::string answer = m_folders.front();
+        m_folders.pop_front();
+        return answer;
+    }
+    ADD_FAILURE() << "unexpected folder chooser: " << title;
     return {};
 }

@@ -17,6 +17,7 @@ struct RecordedBox {
     std::string proposed; // input boxes only; for Open-file dialogs the initial name
     bool isOpenFile = false;
     bool isSaveFile = false;   // proposed holds the proposed full path
+    bool isFolder = false;     // a folder chooser
     std::string initialFolder; // Open-file dialogs only
     FileFilters filters;       // Open-file dialogs only
 };
@@ -35,6 +36,8 @@ public:
     void queueOpenFile(const std::string& path) { m_openFiles.push_back(path); }
     // The answer of the next Save-file dialog: a full path, or "" for Cancel.
     void queueSaveFile(const std::string& path) { m_saveFiles.push_back(path); }
+    // The answer of the next folder chooser: a folder, or "" for Cancel.
+    void queueFolder(const std::string& path) { m_folders.push_back(path); }
 
     Answer msgBox(const std::string& text, Buttons buttons, Icon icon,
                   const std::string& title) override;
@@ -47,6 +50,8 @@ public:
     std::string getSaveFileName(const std::string& title, const std::string& initialFolder,
                                 const std::string& proposedName,
                                 const FileFilters& filters) override;
+    std::string getFolderName(const std::string& title,
+                              const std::string& initialFolder) override;
 
     const std::vector<RecordedBox>& boxes() const { return m_boxes; }
     // The texts of the message boxes (not the input boxes or file dialogs) in order.
@@ -61,5 +66,6 @@ private:
     std::deque<std::string> m_inputs;
     std::deque<std::string> m_openFiles;
     std::deque<std::string> m_saveFiles;
+    std::deque<std::string> m_folders;
     int m_doEventsCount = 0;
 };

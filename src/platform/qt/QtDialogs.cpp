@@ -194,3 +194,16 @@ std::string QtDialogs::getSaveFileName(const std::string& title, const std::stri
         dialog.selectFile(toQtPath(proposedName));
     return chosenFile(dialog);
 }
+
+std::string QtDialogs::getFolderName(const std::string& title, const std::string& initialFolder)
+{
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),
+                       toQtPath(initialFolder));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    std::string chosen = chosenFile(dialog);
+    while (chosen.size() > 1 && chosen.back() == '/')
+        chosen.pop_back();
+    return chosen;
+}

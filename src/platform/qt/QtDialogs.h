@@ -1,6 +1,6 @@
 #pragma once
 // The program's message box, input box and Open-file dialog on Qt: QMessageBox, QInputDialog
-// and QFileDialog over the active window; the steps queued behind the pending events go through
+// and QFileDialog (files and folders) over the active window; the steps queued behind the pending events go through
 // the application's event queue.
 #include <memory>
 
@@ -29,6 +29,8 @@ public:
     std::string getSaveFileName(const std::string& title, const std::string& initialFolder,
                                 const std::string& proposedName,
                                 const FileFilters& filters) override;
+    std::string getFolderName(const std::string& title,
+                              const std::string& initialFolder) override;
 
 private:
     // Receives the queued steps.

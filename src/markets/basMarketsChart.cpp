@@ -1,0 +1,210 @@
+#include "markets/basMarketsChart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr Rgb GridGrey{160, 160, 160};
+constexpr Rgb BarBlue{70, 110, 200};
+constexpr Rgb SharedRed = Colors::Red;
+constexpr double Dash = 60;
+// The least room between two period labels, in twips.
+constexpr double LabelGap = 60;
+// Markets sharing a period before it is listed and marked.
+constexpr int SharedMarkets = 3;
+const char* const LabelFont = "Arial";
+
+void dashedLine(Surface& surface, double x1, double y, double x2)
+{
+    for (double at = x1; at < x2; at += 2 * Dash)
+        surface.line(at, y, std::min(at + Dash, x2), y);
+}
+
+void printAt(Surface& surface, double x, double y, const std::string& text)
+{
+    surface.setCurrentPoint(x, y);
+    surface.print(text, false);
+}
+
+int marketsAt(const MarketScan& scan, int period)
+{
+    const int index = period - MarketsChartShortest;
+    if (index < 0 || index >= static_cast<int>(scan.MarketsByPeriod.size()))
+        return 0;
+    return scan.MarketsByPeriod[static_cast<std::size_t>(index)];
+}
+
+bool shared(const MarketScan& scan, int period)
+{
+    return std::find(scan.SharedPeriods.begin(), scan.SharedPeriods.end(), period) !=
+           scan.SharedPeriods.end();
+}
+
+} // namespace
+
+void DrawMarketsChart(Surface& surface, const MarketScan& scan, const ChartArea& area)
+{
+    surface.setFont(LabelFont, 8, true);
+    const double textHeight = surface.textHeight("0");
+    int most = 0;
+    for (const int count : scan.MarketsByPeriod)
+        most = std::max(most, count);
+    // Whole markets on the count axis, the top at least the sharing mark.
+    const double countStep = std::max(1.0, niceStep(std::max(most, SharedMarkets), 5));
+    const double countTop =
+        countStep * std::max(1.0, std::ceil(std::max(most, SharedMarkets) * 1.15 / countStep));
+
+    const double x0 =
+        area.left + surface.textWidth(std::to_string(static_cast<int>(countTop))) + 120;
+    const double x1 = area.left + area.width - 240;
+    const double y0 = area.top + textHeight * 1.5;
+    const double y1 = area.top + area.height - textHeight * 2.5;
+    if (!(x1 > x0 && y1 > y0))
+        return;
+    const double first = MarketsChartShortest - 0.5;
+    const double last = MarketsChartLongest + 0.5;
+    const auto xAt = [&](double period) { return x0 + (period - first) * (x1 - x0) / (last - first); };
+    const auto yAt = [&](double count) { return y1 - count * (y1 - y0) / countTop; };
+
+    for (int k = 0; k * countStep <= countTop * (1 + 1e-9); ++k) {
+        const double value = k * countStep;
+        const double y = yAt(value);
+        surface.setColor(GridGrey);
+        if (k > 0)
+            dashedLine(surface, x0, y, x1);
+        surface.setColor(Colors::Black);
+        const std::string label = std::to_string(static_cast<int>(value));
+        printAt(surface, x0 - 60 - surface.textWidth(label), y - textHeight / 2, label);
+    }
+    // The sharing mark: a red dashed line at three markets.
+    surface.setColor(SharedRed);
+    dashedLine(surface, x0, yAt(SharedMarkets), x1);
+
+    const double periodStep = std::max(10.0, niceStep(MarketsChartLongest, 10));
+    double previousRight = -1e300;
+    for (double period = periodStep; period <= MarketsChartLongest; period += periodStep) {
+        const double x = xAt(period);
+        surface.setColor(GridGrey);
+        surface.line(x, y1, x, y1 + 45);
+        surface.setColor(Colors::Black);
+        const std::string label = std::to_string(static_cast<int>(period));
+        const double left = x - surface.textWidth(label) / 2;
+        if (left < previousRight + LabelGap)
+            continue;
+        printAt(surface, left, y1 + 60, label);
+        previousRight = left + surface.textWidth(label);
+    }
+    surface.setColor(Colors::Black);
+    printAt(surface, x0, area.top, "Markets with a significant cycle near the period");
+    const std::string periodTitle = "Period, trading days";
+    printAt(surface, (x0 + x1 - surface.textWidth(periodTitle)) / 2, y1 + 60 + textHeight,
+            periodTitle);
+
+    // One bar a period; a shared period in red, its period above when there is room.
+    const double barWidth = std::max(0.0, (x1 - x0) / (last - first) * 0.8);
+    std::vector<std::pair<double, double>> labelled; // left and right of the labels printed
+    for (int period = MarketsChartShortest; period <= MarketsChartLongest; ++period) {
+        const int count = marketsAt(scan, period);
+        if (count <= 0)
+            continue;
+        const bool isShared = shared(scan, period);
+        surface.setColor(isShared ? SharedRed : BarBlue);
+        const double x = xAt(period);
+        surface.rectangle(x - barWidth / 2, yAt(count), x + barWidth / 2, y1, true);
+    }
+    // The labels of the shared periods, the most shared first, each where it keeps clear of
+    // those printed before.
+    std::vector<int> byCount(scan.SharedPeriods.begin(), scan.SharedPeriods.end());
+    std::stable_sort(byCount.begin(), byCount.end(),
+                     [&](int a, int b) { return marketsAt(scan, a) > marketsAt(scan, b); });
+    surface.setColor(SharedRed);
+    for (const int period : byCount) {
+        const std::string label = std::to_string(period);
+        const double width = surface.textWidth(label);
+        const double left = xAt(period) - width / 2;
+        const bool clear = std::none_of(labelled.begin(), labelled.end(), [&](const auto& taken) {
+            return left < taken.second + LabelGap && taken.first < left + width + LabelGap;
+        });
+        if (!clear)
+            continue;
+        labelled.emplace_back(left, left + width);
+        printAt(surface, left, std::max(y0, yAt(marketsAt(scan, period)) - 30 - textHeight),
+                label);
+    }
+    surface.setColor(Colors::Black);
+    surface.rectangle(x0, y0, x1, y1, false);
+}
+
+void DrawMarketsPanel(Surface& panel, const MarketScan& scan)
+{
+    panel.clear();
+    DrawMarketsChart(panel, scan, ChartArea{0, 0, panel.width(), panel.height()});
+}
+
+void PrintMarkets(Surface& printer, const MarketScan& scan, const std::string& folder)
+{
+    const double pageWidth = printer.width();
+    const double left = TwipsPerInch;
+    const double width = pageWidth - 2 * TwipsPerInch;
+    const double bottom = printer.height() - TwipsPerInch / 2;
+    const auto centred = [&](const std::string& text) {
+        printer.setCurrentPoint(std::max(0.0, (pageWidth - printer.textWidth(text)) / 2),
+                                printer.currentY());
+        printer.print(text);
+    };
+    printer.setColor(Colors::Black);
+    printer.setFont(LabelFont, 12, true);
+    printer.print("");
+    printer.print("");
+    centred("Ondara - Scan Markets");
+    printer.setFont(LabelFont, 10, true);
+    centred(folder);
+    printer.print("");
+
+    const double chartTop = printer.currentY();
+    const ChartArea chart{left, chartTop, width, 3 * TwipsPerInch};
+    DrawMarketsChart(printer, scan, chart);
+
+    printer.setColor(Colors::Black);
+    printer.setFont(LabelFont, 9, false);
+    printer.setCurrentPoint(left, chartTop + chart.height + 240);
+    for (const std::string& line : marketSummaryLines(scan)) {
+        printer.setCurrentPoint(left, printer.currentY());
+        printer.print(line);
+    }
+    printer.print("");
+
+    // The table in the largest type, down to 5 points, that its widest line fits in.
+    const std::vector<std::string> lines = marketTableLines(scan.Rows);
+    double points = 9;
+    const auto widest = [&] {
+        double most = 0;
+        for (const std::string& line : lines)
+            most = std::max(most, printer.textWidth(line));
+        return most;
+    };
+    printer.setFont("Courier New", points, false);
+    while (points > 5 && widest() > width) {
+        points -= 0.5;
+        printer.setFont("Courier New", points, false);
+    }
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (printer.currentY() + printer.textHeight(lines[k]) > bottom) {
+            printer.newPage();
+            printer.setCurrentPoint(left, TwipsPerInch / 2);
+            // Each page's table starts with its header.
+            if (k > 0) {
+                printer.setFont("Courier New", points, true);
+                printer.print(lines.front());
+                printer.setFont("Courier New", points, false);
+            }
+        }
+        printer.setFont("Courier New", points, k == 0);
+        printer.setCurrentPoint(left, printer.currentY());
+        printer.print(lines[k]);
+    }
+    printer.endDoc();
+}

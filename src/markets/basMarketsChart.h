@@ -1,0 +1,27 @@
+#pragma once
+// The chart of the dominant periods across markets, in the style of the scan chart: for each
+// period a bar of how many markets hold a significant cycle near it, the periods shared by at
+// least three markets in red with their period above; and the printout of the scanner (the table,
+// the chart and the summary).
+#include <string>
+#include <vector>
+
+#include "charts/basScanChart.h"
+#include "markets/basMarkets.h"
+#include "platform/Surface.h"
+
+// The periods the chart spans (those of MarketScan::MarketsByPeriod).
+inline constexpr int MarketsChartShortest = 4;
+inline constexpr int MarketsChartLongest = 250;
+
+// Draws the chart into the area (nothing is cleared). A scan without rows draws the empty frame.
+void DrawMarketsChart(Surface& surface, const MarketScan& scan, const ChartArea& area);
+
+// The chart on a whole picture box: clears it, then DrawMarketsChart over all of it.
+void DrawMarketsPanel(Surface& panel, const MarketScan& scan);
+
+// Prints the scan and ends the document: "Ondara - Scan Markets" and the folder centred, the
+// chart 3 inches high between margins of an inch, the summary lines, then the table as the
+// command line prints it (sorted by the strength of the leading cycle), in a type small enough
+// for its widest line, on as many pages as it takes. Failures travel to the caller.
+void PrintMarkets(Surface& printer, const MarketScan& scan, const std::string& folder);

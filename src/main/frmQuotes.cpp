@@ -18,6 +18,12 @@ const ChooserLayout QuotesLayout = {
 };
 } // namespace
 
+void OpenQuoteFile(ProgramState& state, const std::string& fileName)
+{
+    state.QuoteFileName = fileName;
+    state.NumQuotes = Shown(ReadQuoteFile(state));
+}
+
 frmQuotes::frmQuotes(ProgramState& state, QWidget* parent)
     : frmFileChooser(QuotesLayout, {"*.Txt", "Cannot find daily quote text files."}, parent),
       m_state(state)
@@ -36,10 +42,7 @@ bool frmQuotes::run(ProgramState& state, QWidget* parent, const std::function<in
 
 void frmQuotes::cmdOK_Click()
 {
-    RunTrapped([&] {
-        m_state.QuoteFileName = selectedName();
-        m_state.NumQuotes = Shown(ReadQuoteFile(m_state));
-    });
+    RunTrapped([&] { OpenQuoteFile(m_state, selectedName()); });
     accept();
 }
 

@@ -8,9 +8,16 @@
 //         showModal(dialog);
 // or, in one call, frmQuotes::run(state, this, [this](QDialog& d) { return showModal(d); }).
 #include <functional>
+#include <string>
 
 #include "main/frmFileChooser.h"
 #include "model/basConst.h"
+
+// What the chooser's OK does with a file of the data folder: QuoteFileName becomes `fileName` and
+// NumQuotes the result of reading it, its messages shown (the notice of a file longer than the
+// program takes among them); a failed read has shown its description and leaves no quote file
+// loaded. The market scanner opens its rows' files through it too.
+void OpenQuoteFile(ProgramState& state, const std::string& fileName);
 
 class frmQuotes final : public frmFileChooser {
     Q_OBJECT

@@ -53,6 +53,7 @@
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/Twips.h"
+#include "markets/frmMarkets.h"
 #include "properties/frmProperties.h"
 #include "settings/frmPreferences.h"
 #include "walkforward/frmWalkForward.h"
@@ -214,6 +215,8 @@ void frmMain::buildMenus()
     addCommand(file, "mnuFileExportData", "Export &Data...", &frmMain::mnuFileExportData_Click);
     file->addSeparator();
     addCommand(file, "mnuFileProperties", "P&roperties", &frmMain::mnuFileProperties_Click);
+    file->addSeparator();
+    addCommand(file, "mnuFileScanMarkets", "Scan &Markets...", &frmMain::mnuFileScanMarkets_Click);
     file->addSeparator();
     addCommand(file, "mnuFileExit", "E&xit", &frmMain::mnuFileExit_Click);
 
@@ -624,6 +627,15 @@ void frmMain::mnuFileProperties_Click()
         return;
     frmProperties properties(m_state, this);
     showModal(properties);
+}
+
+void frmMain::mnuFileScanMarkets_Click()
+{
+    frmMarkets scanner(m_state, this);
+    showModal(scanner);
+    // A row's file was opened as File Open opens one: the main window shows what it loaded.
+    if (scanner.openedFile())
+        drawPriceChart();
 }
 
 void frmMain::mnuFileExit_Click()

@@ -71,6 +71,7 @@ public slots:
     void mnuFileExportChart_Click();
     void mnuFileExportData_Click();
     void mnuFileProperties_Click();
+    void mnuFileScanMarkets_Click();
     void mnuFileExit_Click();
     void mnuParametersNew_Click();
     void mnuParametersOpen_Click();

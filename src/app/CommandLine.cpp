@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <mutex>
+#include <unistd.h>
 #include <memory>
 #include <optional>
 #include <span>
@@ -44,6 +46,8 @@
 #include "walkforward/basWalkForwardChart.h"
 #include "stability/basStability.h"
 #include "stability/basStabilityChart.h"
+#include "markets/basMarkets.h"
+#include "platform/Parallel.h"
 
 #ifndef ONDARA_VERSION
 #define ONDARA_VERSION "unknown"
@@ -66,6 +70,8 @@ constexpr const char* Usage =
     "                                        walk-forward test of the cycles of a quote file\n"
     "       ondara stability FILE [OPTION]...\n"
     "                                        map how steady the cycles of a quote file are\n"
+    "       ondara markets FOLDER|FILE... [OPTION]...\n"
+    "                                        scan every quote file of folders at once\n"
     "       ondara -h | --help | --version\n"
     "\n"
     "analyse reads the settings as the program does, loads the quote file FILE, analyses it as\n"
@@ -99,6 +105,17 @@ constexpr const char* Usage =
     "  --whole-file            every record of FILE (up to 50,000), not the working range\n"
     "  --csv OUT.csv           one row per window's last day, one column per period\n"
     "  --chart OUT.png|OUT.svg the stability map as the Cycle Stability window draws it\n"
+    "\n"
+    "markets reads the settings as analyse does and scans each quote file named, and each\n"
+    "*.Txt file of each folder named (as File Open lists them), on all cores: the three\n"
+    "strongest significant cycles, the next peak and trough of their composite within 25\n"
+    "trading days, the regime and the walk-forward hit rate of the cycle scan (25 days ahead,\n"
+    "binomial p of the origins 25 days apart). It prints the table, strongest leading cycle\n"
+    "first, with a row saying why for each file that could not be scanned, and the periods\n"
+    "shared by at least three markets. Exit status 0 when at least one file was scanned:\n"
+    "  --whole-file            every record of each file (up to 50,000), not the first 500\n"
+    "  --csv OUT.csv           the table as CSV\n"
+    "  --jobs N                use at most N cores\n"
     "\n"
     "The program's messages go to standard error. Exit status: 0 done (a warning, such as a\n"
     "cycle that could not be fitted, does not stop the run), 1 bad input, 2 bad usage. A run\n"
@@ -754,6 +771,83 @@ int stability(const StabilityRequest& request, const char* argv0)
         std::printf("%s\n", oneLine(line).c_str());
     return 0;
 }
+int markets(const MarketsRequest& request, const char* argv0)
+{
+    HeadlessDialogs dialogs;
+    Dialogs* const previous = installDialogs(&dialogs);
+    struct Restore {
+        Dialogs* previous;
+        ~Restore() { installDialogs(previous); }
+    } restore{previous};
+
+    auto state = std::make_unique<ProgramState>();
+    const fs::path program = programFile(argv0);
+    state->AppName = program.stem().string();
+    const ProgramHomes homes = decideHomes(
+        queryForProgram(program.parent_path().string(), state->AppName, ONDARA_SHARE_FROM_BIN));
+    state->AppPath = homes.ProgramFolder;
+    state->SettingsFile = homes.SettingsFile;
+    state->HelpPath = homes.HelpFolder;
+    dialogs.print(ReadSettings(*state));
+    if (dialogs.failed())
+        return BadInput;
+
+    // The files: each folder's quote files as File Open lists them, each file as named.
+    std::vector<std::string> paths;
+    std::vector<NamedFile> inputs;
+    for (const std::string& input : request.inputs) {
+        std::error_code error;
+        if (fs::is_directory(input, error)) {
+            const Reported<std::vector<std::string>> found = marketFiles(input);
+            dialogs.print(found.Told);
+            paths.insert(paths.end(), found.Value.begin(), found.Value.end());
+        } else {
+            paths.push_back(input);
+        }
+    }
+    for (const std::string& path : paths)
+        inputs.push_back({"the quote file " + path, path});
+    if (!settingsFilePath(*state).empty())
+        inputs.push_back({"the settings file", settingsFilePath(*state)});
+    refuseOverwrites(inputs, {{"--csv", request.csv}});
+    if (paths.empty()) {
+        printError("no quote file to scan");
+        return BadInput;
+    }
+
+    MarketSettings settings;
+    settings.WholeFile = request.wholeFile;
+    settings.MovingAverageLength = movingAverageLength(*state);
+    settings.CurrencyFormat = state->CurrencyFormat;
+    std::optional<ParallelLimit> limit;
+    if (request.jobs > 0)
+        limit.emplace(request.jobs);
+
+    // The progress line only where someone watches it: a terminal on standard error.
+    const bool progress = ::isatty(STDERR_FILENO) == 1;
+    int finished = 0;
+    const std::size_t total = paths.size();
+    const auto rowDone = [&](std::size_t, const MarketRow&) {
+        if (!progress)
+            return;
+        ++finished;
+        std::fprintf(stderr, "\rScanning quote files: %d of %zu", finished, total);
+        std::fflush(stderr);
+    };
+    const MarketScan scan = ScanMarkets(paths, settings, nullptr, nullptr, rowDone);
+    if (progress)
+        std::fputs("\n", stderr);
+
+    if (!request.csv.empty())
+        writeOutputs({{request.csv, marketCsv(scan)}});
+    for (const std::string& line : marketTableLines(scan.Rows))
+        std::printf("%s\n", line.c_str());
+    for (const std::string& line : marketSummaryLines(scan))
+        std::printf("%s\n", line.c_str());
+    const bool anyScanned = std::any_of(scan.Rows.begin(), scan.Rows.end(),
+                                        [](const MarketRow& row) { return row.Quotes > 0; });
+    return anyScanned ? 0 : BadInput;
+}
 } // namespace
 
 std::optional<int> runCommandLine(int argc, char** argv)
@@ -789,6 +883,8 @@ std::optional<int> runCommandLine(int argc, char** argv)
                 chartPictureKind(command.stability.chart) == ChartPictureKind::None)
                 throw UsageError{"--chart takes a file name ending in .png or .svg"};
             return stability(command.stability, argv[0]);
+        case CommandKind::Markets:
+            return markets(command.markets, argv[0]);
         }
         return BadUsage;
     } catch (const UsageError& failure) {

@@ -34,9 +34,9 @@ Command parseWindow(const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help")
-            return Command{CommandKind::Help, {}, {}, {}, {}, {}};
+            return Command{CommandKind::Help, {}, {}, {}, {}, {}, {}};
         if (arg == "--version")
-            return Command{CommandKind::Version, {}, {}, {}, {}, {}};
+            return Command{CommandKind::Version, {}, {}, {}, {}, {}, {}};
         if (arg.size() < 2 || arg[0] != '-')
             throw UsageError{"unknown command '" + arg + "'"};
         bool joined = false;
@@ -273,15 +273,70 @@ StabilityRequest parseStability(const std::vector<std::string>& args)
     return request;
 }
 
+// The words after "markets": folders and files, --whole-file, --csv F, --jobs N.
+MarketsRequest parseMarkets(const std::vector<std::string>& args)
+{
+    MarketsRequest request;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string option = args[i];
+        std::optional<std::string> value;
+        if (!optionsEnded && option == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && option.rfind("--", 0) == 0) {
+            const std::size_t equals = option.find('=');
+            if (equals != std::string::npos) {
+                value = option.substr(equals + 1);
+                option = option.substr(0, equals);
+            }
+        } else if (!optionsEnded && option.size() > 1 && option[0] == '-') {
+            throw UsageError{"unknown option '" + option + "'"};
+        } else {
+            if (option.empty())
+                throw UsageError{"an empty folder or file name"};
+            request.inputs.push_back(option);
+            continue;
+        }
+        const auto needValue = [&]() -> std::string {
+            if (!value) {
+                if (i + 1 >= args.size())
+                    throw UsageError{option + " needs a value"};
+                value = args[++i];
+            }
+            if (value->empty())
+                throw UsageError{option + " needs a value"};
+            return *value;
+        };
+        if (option == "--whole-file" && !value) {
+            request.wholeFile = true;
+        } else if (option == "--csv") {
+            request.csv = needValue();
+        } else if (option == "--jobs") {
+            const std::string count = needValue();
+            if (count.size() > 4 || count.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(count) < 1)
+                throw UsageError{"--jobs takes a number of workers, not '" + count + "'"};
+            request.jobs = std::stoi(count);
+        } else {
+            throw UsageError{"unknown option '" + args[i] + "'"};
+        }
+    }
+    if (request.inputs.empty())
+        throw UsageError{"markets needs a folder or a quote file"};
+    return request;
+}
+
 Command parseCommandLine(const std::vector<std::string>& arguments)
 {
     if (arguments.empty())
         return {};
     const std::string& first = arguments.front();
     if (first == "-h" || first == "--help")
-        return Command{CommandKind::Help, {}, {}, {}, {}, {}};
+        return Command{CommandKind::Help, {}, {}, {}, {}, {}, {}};
     if (first == "--version")
-        return Command{CommandKind::Version, {}, {}, {}, {}, {}};
+        return Command{CommandKind::Version, {}, {}, {}, {}, {}, {}};
     if (first == "analyse") {
         Command command;
         command.kind = CommandKind::Analyse;
@@ -292,6 +347,12 @@ Command parseCommandLine(const std::vector<std::string>& arguments)
         Command command;
         command.kind = CommandKind::Stability;
         command.stability = parseStability({arguments.begin() + 1, arguments.end()});
+        return command;
+    }
+    if (first == "markets") {
+        Command command;
+        command.kind = CommandKind::Markets;
+        command.markets = parseMarkets({arguments.begin() + 1, arguments.end()});
         return command;
     }
     if (first == "test") {

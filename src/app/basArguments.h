@@ -43,7 +43,15 @@ struct StabilityRequest {
     std::string chart;
 };
 
-enum class CommandKind { Window, Help, Version, Analyse, Test, Stability };
+// The market scanner over folders and quote files.
+struct MarketsRequest {
+    std::vector<std::string> inputs; // folders (their *.Txt files) and quote files, in order
+    bool wholeFile = false;
+    std::string csv;
+    int jobs = 0; // workers at most; 0 for every core
+};
+
+enum class CommandKind { Window, Help, Version, Analyse, Test, Stability, Markets };
 
 struct Command {
     CommandKind kind = CommandKind::Window;
@@ -56,6 +64,8 @@ struct Command {
     TestRequest test;
     // For the stability map.
     StabilityRequest stability;
+    // For the market scanner.
+    MarketsRequest markets;
 };
 
 // The command the arguments after the program's name ask for. No arguments, or only the

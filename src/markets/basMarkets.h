@@ -54,6 +54,27 @@ struct MarketScan {
     std::vector<int> SharedPeriods;
 };
 
+// What the row of a file with quotes but no significant cycle says.
+inline constexpr const char* MarketNoCycleMessage = "No significant cycle";
+// A market holds a cycle near period P when one of its listed cycles lies within this fraction
+// of P (at least one day) of it; a period held by at least MarketSharedMarkets markets is shared.
+inline constexpr double MarketNearFraction = 0.10;
+inline constexpr int MarketSharedMarkets = 3;
+// The composite's turns are looked for on this many trading days after the last quote.
+inline constexpr int MarketTurnDays = 25;
+// The walk-forward test behind the hit rate: the scan's cycles, this horizon, no surrogates (the
+// p-value shown is the exact binomial one of the origins a horizon apart).
+inline constexpr int MarketWalkHorizon = 25;
+
+// The dominant periods of rows (index period - 4, periods 4..250): for each period how many rows
+// list a cycle near it, each row counted once.
+std::vector<int> marketsByPeriod(const std::vector<MarketRow>& rows);
+// The shared periods of such counts: every run of neighbouring periods held by at least
+// MarketSharedMarkets markets is one shared cycle, listed once at the period of the run held by
+// the most markets (of those, the one nearest the cycles it counts).
+std::vector<int> sharedPeriods(const std::vector<MarketRow>& rows,
+                               const std::vector<int>& byPeriod);
+
 // The quote files of a folder (the *.Txt files the File Open chooser lists, in name order), or
 // a failure message when the folder cannot be read.
 Reported<std::vector<std::string>> marketFiles(const std::string& folder);

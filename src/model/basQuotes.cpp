@@ -174,11 +174,16 @@ std::vector<QuoteRecord> parseQuoteHistory(std::string_view text, const std::str
 
 Reported<QuoteHistory> ReadQuoteHistory(const std::string& path, const std::string& currencyFormat)
 {
+    return ReadQuoteHistory(path, currencyFormat, MaxHistoryQuotes);
+}
+
+Reported<QuoteHistory> ReadQuoteHistory(const std::string& path, const std::string& currencyFormat,
+                                        int limit)
+{
     Reported<QuoteHistory> read;
     QuoteTextSummary summary;
     try {
-        read.Value.Quotes = parseQuoteHistory(readTextFile(path), currencyFormat, MaxHistoryQuotes,
-                                              &summary);
+        read.Value.Quotes = parseQuoteHistory(readTextFile(path), currencyFormat, limit, &summary);
     } catch (const std::exception& failure) {
         read.Value = {};
         read.Told.add(ErrorDescription(failure));
@@ -190,9 +195,9 @@ Reported<QuoteHistory> ReadQuoteHistory(const std::string& path, const std::stri
         read.Told.add(TooFewQuotesMessage);
         return read;
     }
-    if (summary.UsableRecords > MaxHistoryQuotes)
-        read.Told.add("This file holds more than " + std::to_string(MaxHistoryQuotes) +
-                          " daily quotes. The first " + std::to_string(MaxHistoryQuotes) +
+    if (summary.UsableRecords > limit)
+        read.Told.add("This file holds more than " + std::to_string(limit) +
+                          " daily quotes. The first " + std::to_string(limit) +
                           " were used, from " + read.Value.Quotes.front().Date + " to " +
                           read.Value.Quotes.back().Date + ".",
                       Buttons::OK, Icon::Information, "ONX");

@@ -77,6 +77,10 @@ std::vector<QuoteRecord> parseQuoteHistory(std::string_view text, const std::str
 // be read gives its description and no quotes; one with fewer than 25 records gives the minimum
 // message of ReadQuoteFile and no quotes.
 Reported<QuoteHistory> ReadQuoteHistory(const std::string& path, const std::string& currencyFormat);
+// The same with at most `limit` records taken (MaxQuotes: the records File Open loads), told the
+// same way when the file holds more.
+Reported<QuoteHistory> ReadQuoteHistory(const std::string& path, const std::string& currencyFormat,
+                                        int limit);
 
 // One line as the program writes it, without the line end.
 std::string quoteLine(const QuoteRecord& quote, const std::string& currencyFormat);

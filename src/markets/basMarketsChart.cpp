@@ -13,8 +13,7 @@ constexpr Rgb SharedRed = Colors::Red;
 constexpr double Dash = 60;
 // The least room between two period labels, in twips.
 constexpr double LabelGap = 60;
-// Markets sharing a period before it is listed and marked.
-constexpr int SharedMarkets = 3;
+constexpr int SharedMarkets = MarketSharedMarkets;
 const char* const LabelFont = "Arial";
 
 void dashedLine(Surface& surface, double x1, double y, double x2)
@@ -35,12 +34,6 @@ int marketsAt(const MarketScan& scan, int period)
     if (index < 0 || index >= static_cast<int>(scan.MarketsByPeriod.size()))
         return 0;
     return scan.MarketsByPeriod[static_cast<std::size_t>(index)];
-}
-
-bool shared(const MarketScan& scan, int period)
-{
-    return std::find(scan.SharedPeriods.begin(), scan.SharedPeriods.end(), period) !=
-           scan.SharedPeriods.end();
 }
 
 } // namespace
@@ -103,15 +96,15 @@ void DrawMarketsChart(Surface& surface, const MarketScan& scan, const ChartArea&
     printAt(surface, (x0 + x1 - surface.textWidth(periodTitle)) / 2, y1 + 60 + textHeight,
             periodTitle);
 
-    // One bar a period; a shared period in red, its period above when there is room.
+    // One bar a period, red where enough markets share it; the shared periods (one for each run
+    // of such bars, where most markets meet) are labelled above their bars.
     const double barWidth = std::max(0.0, (x1 - x0) / (last - first) * 0.8);
     std::vector<std::pair<double, double>> labelled; // left and right of the labels printed
     for (int period = MarketsChartShortest; period <= MarketsChartLongest; ++period) {
         const int count = marketsAt(scan, period);
         if (count <= 0)
             continue;
-        const bool isShared = shared(scan, period);
-        surface.setColor(isShared ? SharedRed : BarBlue);
+        surface.setColor(count >= SharedMarkets ? SharedRed : BarBlue);
         const double x = xAt(period);
         surface.rectangle(x - barWidth / 2, yAt(count), x + barWidth / 2, y1, true);
     }

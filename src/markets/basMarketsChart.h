@@ -1,7 +1,8 @@
 #pragma once
 // The chart of the dominant periods across markets, in the style of the scan chart: for each
-// period a bar of how many markets hold a significant cycle near it, the periods shared by at
-// least three markets in red with their period above; and the printout of the scanner (the table,
+// period a bar of how many markets hold a significant cycle near it, red where at least
+// MarketSharedMarkets markets do, a red dashed line at that count, and the shared periods
+// written above their bars; and the printout of the scanner (the table,
 // the chart and the summary).
 #include <string>
 #include <vector>

@@ -16,6 +16,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -120,10 +121,18 @@ MarketSortKey marketSortKey(const std::string& field)
             year += year < 30 ? 2000 : 1900;
         return {true, year * 10000.0 + month * 100.0 + day};
     }
+    // A bound ("<0.01" for a false alarm below what the table writes) sorts just beyond it.
+    const char bound = text.front() == '<' || text.front() == '>' ? text.front() : '\0';
+    if (bound != '\0')
+        text.erase(text.begin());
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size())
+    if (text.empty() || end != text.c_str() + text.size())
         return {};
+    if (bound == '<')
+        return {true, std::nextafter(value, -HUGE_VAL)};
+    if (bound == '>')
+        return {true, std::nextafter(value, HUGE_VAL)};
     return {true, value};
 }
 

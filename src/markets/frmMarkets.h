@@ -56,7 +56,8 @@ struct MarketsRun {
     Messages Told;
 };
 
-// The value a cell sorts by: the number it shows (a date as yyyymmdd), or nothing for a text.
+// The value a cell sorts by: the number it shows (a date as yyyymmdd, a bound "<0.01%" just
+// below its figure), or nothing for a text.
 struct MarketSortKey {
     bool IsNumber = false;
     double Number = 0;

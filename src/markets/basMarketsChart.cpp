@@ -46,7 +46,10 @@ void DrawMarketsChart(Surface& surface, const MarketScan& scan, const ChartArea&
     for (const int count : scan.MarketsByPeriod)
         most = std::max(most, count);
     // Whole markets on the count axis, the top at least the sharing mark.
-    const double countStep = std::max(1.0, niceStep(std::max(most, SharedMarkets), 5));
+    // Markets come whole: a step of 2.5 becomes 5.
+    double countStep = std::max(1.0, niceStep(std::max(most, SharedMarkets), 5));
+    while (countStep != std::floor(countStep))
+        countStep *= 2;
     const double countTop =
         countStep * std::max(1.0, std::ceil(std::max(most, SharedMarkets) * 1.15 / countStep));
 

@@ -325,6 +325,14 @@ void frmMarkets::buildControls()
     m_table->setToolTip(QStringLiteral("Double-click a row or press Enter to open its file"));
     setGeometryTwips(m_table, 120, 960, TableWidth, 5040);
     m_table->installEventFilter(this);
+    // The reason a file was not scanned stands beside its name and quotes, where the row's
+    // figures would be; the table keeps the command line's columns.
+    const std::vector<std::string> headings = marketHeadings();
+    const auto quotes = std::find(headings.begin(), headings.end(), "Quotes");
+    const int note = m_model->columnCount() - 1;
+    if (quotes != headings.end() && quotes - headings.begin() + 1 < note)
+        m_table->horizontalHeader()->moveSection(
+            note, static_cast<int>(quotes - headings.begin()) + 1);
     connect(m_table, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { trapped([&] { openRow(index.row()); }); });
 
@@ -514,7 +522,7 @@ void frmMarkets::rowArrived(unsigned run, std::size_t fileIndex, const MarketRow
         return;
     m_model->addRow(fileIndex, row);
     if (m_model->rowCount() == 1)
-        m_table->resizeColumnsToContents();
+        fitColumns();
 }
 
 void frmMarkets::showProgress()
@@ -522,12 +530,20 @@ void frmMarkets::showProgress()
     m_progress->setValue(std::min(m_done.load(), m_progress->maximum()));
 }
 
+void frmMarkets::fitColumns()
+{
+    m_table->resizeColumnsToContents();
+    // A long reason is cut to a third of the table; its tooltip holds it whole.
+    const int note = m_model->columnCount() - 1;
+    m_table->setColumnWidth(note, std::min(m_table->columnWidth(note), m_table->width() / 3));
+}
+
 void frmMarkets::sortByStrength()
 {
     m_model->setRows(sortedByStrength(m_scan.Rows));
     m_proxy->sort(-1);
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
-    m_table->resizeColumnsToContents();
+    fitColumns();
 }
 
 void frmMarkets::runFinished()

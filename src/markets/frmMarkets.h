@@ -150,6 +150,7 @@ private:
     void setRunning(bool running);
     void drawChart();
     void sortByStrength();
+    void fitColumns();
     void stopRun();
 
     ProgramState& m_state;

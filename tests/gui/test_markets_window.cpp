@@ -256,6 +256,8 @@ TEST_F(MarketsWindowTest, ItsTableIsTheCommandLinesTableOfTheSameFolder)
         EXPECT_TRUE(dialogs.boxes().empty());
 
         const QString shots = qEnvironmentVariable("ONDARA_SCREENSHOTS");
+        if (!shots.isEmpty() && folder != Samples)
+            window->table()->scrollToBottom(); // the rows that say why they were not scanned
         if (!shots.isEmpty())
             window->grab().save(QDir(shots).filePath(
                 folder == Samples ? "Scan_Markets_samples.png" : "Scan_Markets_generated.png"));

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -344,4 +345,44 @@ TEST(MarketPeriods, CountsEachMarketOnceWithinTenPercentAtLeastOneDayAndListsSha
         EXPECT_EQ(at(c.period), c.markets) << c.period;
     // One listing for 20..23 (at the period nearest the cycles), one for 4..6.
     EXPECT_EQ(sharedPeriods(rows, byPeriod), (std::vector<int>{5, 21}));
+}
+
+// On random walks the two figures that claim something beyond chance hold their level: a
+// significant leading cycle in at most about 5 % of the markets, and a walk-forward hit rate
+// whose binomial p is below 5 % in at most about 5 % of those that have one.
+TEST(MarketCalibration, RandomWalksRarelyShowACycleOrAHitRateBeyondChance)
+{
+    TempDir folder;
+    std::vector<std::string> paths;
+    const int markets = 300;
+    std::mt19937_64 random(2207);
+    std::normal_distribution<double> step(0, 0.01);
+    for (int m = 0; m < markets; ++m) {
+        std::string text;
+        double level = 100;
+        for (int i = 0; i < 500; ++i) {
+            level *= std::exp(step(random));
+            char line[96];
+            std::snprintf(line, sizeof line, "%02d/%02d/%02d, %.2f, %.2f, %.2f, %.2f, 1, 1\n",
+                          1 + (i / 28) % 12, 1 + i % 28, 10 + i / 336, level, level * 1.01,
+                          level * 0.99, level);
+            text += line;
+        }
+        paths.push_back(folder.write("W" + std::to_string(m) + ".Txt", text));
+    }
+    const MarketScan scan = ScanMarkets(paths, defaultSettings());
+    int withCycle = 0, withRate = 0, beyondChance = 0;
+    for (const MarketRow& r : scan.Rows) {
+        withCycle += r.Cycles.empty() ? 0 : 1;
+        if (r.HitRateComputed) {
+            ++withRate;
+            beyondChance += r.HitRateP < 0.05 ? 1 : 0;
+        }
+    }
+    // Three standard deviations above 5 %.
+    const auto bound = [](int n) { return 0.05 * n + 3 * std::sqrt(n * 0.05 * 0.95); };
+    EXPECT_LE(withCycle, bound(markets));
+    EXPECT_LE(beyondChance, bound(withRate));
+    std::printf("random walks: %d of %d with a cycle, %d of %d hit rates with p < 5%%\n",
+                withCycle, markets, beyondChance, withRate);
 }

@@ -57,7 +57,8 @@ public:
                             0.4 * gauss(random);
                 }
                 char line[128];
-                std::snprintf(line, sizeof line, "%02d/%02d/%02d, %.2f, %.2f, %.2f, %.2f, 1000, 5000\n",
+                std::snprintf(line, sizeof line,
+                              "%02d/%02d/%02d, %.2f, %.2f, %.2f, %.2f, 1000, 5000\n",
                               1 + (day / 28) % 12, 1 + day % 28, 10 + day / 336, close,
                               close * 1.004, close * 0.996, close);
                 text += line;

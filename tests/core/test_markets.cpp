@@ -383,6 +383,6 @@ TEST(MarketCalibration, RandomWalksRarelyShowACycleOrAHitRateBeyondChance)
     const auto bound = [](int n) { return 0.05 * n + 3 * std::sqrt(n * 0.05 * 0.95); };
     EXPECT_LE(withCycle, bound(markets));
     EXPECT_LE(beyondChance, bound(withRate));
-    std::printf("random walks: %d of %d with a cycle, %d of %d hit rates with p < 5%%\n",
-                withCycle, markets, beyondChance, withRate);
+    std::printf("random walks: %d of %d with a cycle, %d of %d hit rates with p < 5%%\n", withCycle,
+                markets, beyondChance, withRate);
 }

@@ -72,8 +72,9 @@ void placeTurns(MarketRow& row, const std::vector<ScanPeak>& peaks, int n)
 }
 
 // The hit rate of the scan method's composite against the closes, by the walk-forward test with
-// no surrogates: the binomial p-value of its origins a horizon apart is the one given. A file too
-// short for the first origin and the horizon has none.
+// no surrogates on the quotes given (the file's last MarketWalkQuotes at most): the binomial
+// p-value of its origins a horizon apart is the one given. A file too short for the first origin
+// and the horizon has none.
 void walkForward(MarketRow& row, std::span<const QuoteRecord> quotes, int movingAverageLength)
 {
     WalkSettings settings;
@@ -194,7 +195,9 @@ MarketRow scanMarketFile(const std::string& path, const MarketSettings& settings
         row.RegimeComputed = regime.Computed;
         row.Regime = regime.Verdict;
 
-        walkForward(row, quotes, settings.MovingAverageLength);
+        const std::size_t walked = std::min<std::size_t>(quotes.size(), MarketWalkQuotes);
+        walkForward(row, std::span<const QuoteRecord>(quotes).last(walked),
+                    settings.MovingAverageLength);
     } catch (const std::exception& failure) {
         row.Problem = failure.what();
     }

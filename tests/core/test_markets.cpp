@@ -386,3 +386,33 @@ TEST(MarketCalibration, RandomWalksRarelyShowACycleOrAHitRateBeyondChance)
     std::printf("random walks: %d of %d with a cycle, %d of %d hit rates with p < 5%%\n", withCycle,
                 markets, beyondChance, withRate);
 }
+
+TEST(MarketWalkForward, AWholeFileIsTestedOnItsLastQuotesOnly)
+{
+    // 3,000 quotes of a 20-day swing with noise; the hit rate is that of its last 2,500 alone.
+    TempDir folder;
+    std::mt19937_64 random(5);
+    std::normal_distribution<double> noise(0, 1);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%02d/%02d/%02d, 1, 2, 0.5, %.3f, 1, 1\n",
+                      1 + (i / 28) % 12, 1 + i % 28, 10 + i / 336,
+                      100 + 3 * std::sin(2 * M_PI * i / 20) + noise(random));
+        lines.push_back(line);
+    }
+    std::string all, last;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        all += lines[i];
+        if (i >= lines.size() - MarketWalkQuotes)
+            last += lines[i];
+    }
+    MarketSettings whole = defaultSettings();
+    whole.WholeFile = true;
+    const MarketRow full = scanMarketFile(folder.write("All.Txt", all), whole);
+    const MarketRow tail = scanMarketFile(folder.write("Last.Txt", last), whole);
+    EXPECT_EQ(full.Quotes, 3000);
+    ASSERT_TRUE(full.HitRateComputed);
+    EXPECT_EQ(full.HitRate, tail.HitRate);
+    EXPECT_EQ(full.HitRateP, tail.HitRateP);
+}

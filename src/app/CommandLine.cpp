@@ -838,14 +838,16 @@ int markets(const MarketsRequest& request, const char* argv0)
     if (progress)
         std::fputs("\n", stderr);
 
-    if (!request.csv.empty())
+    // A run in which no file could be read fails, and leaves no CSV behind; its rows still
+    // say why.
+    const bool anyScanned = std::any_of(scan.Rows.begin(), scan.Rows.end(),
+                                        [](const MarketRow& row) { return row.Quotes > 0; });
+    if (anyScanned && !request.csv.empty())
         writeOutputs({{request.csv, marketCsv(scan)}});
     for (const std::string& line : marketTableLines(scan.Rows))
         std::printf("%s\n", line.c_str());
     for (const std::string& line : marketSummaryLines(scan))
         std::printf("%s\n", line.c_str());
-    const bool anyScanned = std::any_of(scan.Rows.begin(), scan.Rows.end(),
-                                        [](const MarketRow& row) { return row.Quotes > 0; });
     return anyScanned ? 0 : BadInput;
 }
 } // namespace

@@ -72,8 +72,9 @@ void placeTurns(MarketRow& row, const std::vector<ScanPeak>& peaks, int n)
 }
 
 // The hit rate of the scan method's composite against the closes, by the walk-forward test with
-// no surrogates: the binomial p-value of its origins a horizon apart is the one given. A file too
-// short for the first origin and the horizon has none.
+// no surrogates on the quotes given (the file's last MarketWalkQuotes at most): the binomial
+// p-value of its origins a horizon apart is the one given. A file too short for the first origin
+// and the horizon has none.
 void walkForward(MarketRow& row, std::span<const QuoteRecord> quotes, int movingAverageLength)
 {
     WalkSettings settings;
@@ -166,8 +167,8 @@ MarketRow scanMarketFile(const std::string& path, const MarketSettings& settings
             path, settings.CurrencyFormat, settings.WholeFile ? MaxHistoryQuotes : MaxQuotes);
         const std::vector<QuoteRecord>& quotes = read.Value.Quotes;
         if (quotes.empty()) {
-            row.Problem = read.Told.empty() ? std::string("Path/File access error")
-                                            : read.Told[0].Text;
+            row.Problem =
+                read.Told.empty() ? std::string("Path/File access error") : read.Told[0].Text;
             return row;
         }
         row.Quotes = static_cast<int>(quotes.size());
@@ -194,7 +195,9 @@ MarketRow scanMarketFile(const std::string& path, const MarketSettings& settings
         row.RegimeComputed = regime.Computed;
         row.Regime = regime.Verdict;
 
-        walkForward(row, quotes, settings.MovingAverageLength);
+        const std::size_t walked = std::min<std::size_t>(quotes.size(), MarketWalkQuotes);
+        walkForward(row, std::span<const QuoteRecord>(quotes).last(walked),
+                    settings.MovingAverageLength);
     } catch (const std::exception& failure) {
         row.Problem = failure.what();
     }
@@ -241,8 +244,7 @@ std::vector<int> marketsByPeriod(const std::vector<MarketRow>& rows)
     return counts;
 }
 
-std::vector<int> sharedPeriods(const std::vector<MarketRow>& rows,
-                               const std::vector<int>& byPeriod)
+std::vector<int> sharedPeriods(const std::vector<MarketRow>& rows, const std::vector<int>& byPeriod)
 {
     // How far the cycles a period counts lie from it, to choose among periods held by as many.
     const auto distance = [&](int p) {
@@ -250,8 +252,7 @@ std::vector<int> sharedPeriods(const std::vector<MarketRow>& rows,
         for (const MarketRow& row : rows) {
             double nearest = -1;
             for (const MarketCycle& cycle : row.Cycles)
-                if (near(cycle.Period, p) &&
-                    (nearest < 0 || std::abs(cycle.Period - p) < nearest))
+                if (near(cycle.Period, p) && (nearest < 0 || std::abs(cycle.Period - p) < nearest))
                     nearest = std::abs(cycle.Period - p);
             if (nearest >= 0)
                 sum += nearest;
@@ -292,10 +293,10 @@ std::vector<MarketRow> sortedByStrength(const std::vector<MarketRow>& rows)
 
 std::vector<std::string> marketHeadings()
 {
-    return {"File",          "First date",  "Last date",   "Quotes",       "Cycle 1",
-            "Amplitude 1",   "False alarm 1", "Cycle 2",   "Amplitude 2",  "False alarm 2",
-            "Cycle 3",       "Amplitude 3", "False alarm 3", "Next peak",  "Next trough",
-            "Regime",        "Hit rate",    "Hit rate p",  "Note"};
+    return {"File",        "First date",    "Last date",     "Quotes",      "Cycle 1",
+            "Amplitude 1", "False alarm 1", "Cycle 2",       "Amplitude 2", "False alarm 2",
+            "Cycle 3",     "Amplitude 3",   "False alarm 3", "Next peak",   "Next trough",
+            "Regime",      "Hit rate",      "Hit rate p",    "Note"};
 }
 
 std::vector<std::string> marketFields(const MarketRow& row)
@@ -386,8 +387,8 @@ std::vector<std::string> marketSummaryLines(const MarketScan& scan)
         lines.push_back(formatted("Incomplete: the scan was cancelled after %d of %d files.", rows,
                                   scan.Files));
     if (scan.SharedPeriods.empty()) {
-        lines.push_back(formatted("No period is shared by %d markets or more.",
-                                  MarketSharedMarkets));
+        lines.push_back(
+            formatted("No period is shared by %d markets or more.", MarketSharedMarkets));
         return lines;
     }
     std::string shared = formatted("Periods shared by at least %d markets:", MarketSharedMarkets);

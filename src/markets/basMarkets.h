@@ -65,6 +65,10 @@ inline constexpr int MarketTurnDays = 25;
 // The walk-forward test behind the hit rate: the scan's cycles, this horizon, no surrogates (the
 // p-value shown is the exact binomial one of the origins a horizon apart).
 inline constexpr int MarketWalkHorizon = 25;
+// The walk-forward test reads at most a file's last this many quotes (about ten years): its prefix
+// sums take 16 bytes a day and period, so that a batch of whole files of 50,000 quotes on every
+// core stays within memory.
+inline constexpr int MarketWalkQuotes = 2500;
 
 // The dominant periods of rows (index period - 4, periods 4..250): for each period how many rows
 // list a cycle near it, each row counted once.

@@ -38,6 +38,7 @@
 #include "main/basRefresh.h"
 #include "main/frmParameter.h"
 #include "main/frmQuotes.h"
+#include "markets/frmMarkets.h"
 #include "model/basDisk.h"
 #include "model/basProfiles.h"
 #include "model/basQuotes.h"
@@ -53,11 +54,10 @@
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
 #include "platform/qt/Twips.h"
-#include "markets/frmMarkets.h"
 #include "properties/frmProperties.h"
 #include "settings/frmPreferences.h"
-#include "walkforward/frmWalkForward.h"
 #include "stability/frmStability.h"
+#include "walkforward/frmWalkForward.h"
 
 namespace {
 const QColor HeaderGrey(192, 192, 192);

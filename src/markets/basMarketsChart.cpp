@@ -62,7 +62,9 @@ void DrawMarketsChart(Surface& surface, const MarketScan& scan, const ChartArea&
         return;
     const double first = MarketsChartShortest - 0.5;
     const double last = MarketsChartLongest + 0.5;
-    const auto xAt = [&](double period) { return x0 + (period - first) * (x1 - x0) / (last - first); };
+    const auto xAt = [&](double period) {
+        return x0 + (period - first) * (x1 - x0) / (last - first);
+    };
     const auto yAt = [&](double count) { return y1 - count * (y1 - y0) / countTop; };
 
     for (int k = 0; k * countStep <= countTop * (1 + 1e-9); ++k) {
@@ -127,8 +129,7 @@ void DrawMarketsChart(Surface& surface, const MarketScan& scan, const ChartArea&
         if (!clear)
             continue;
         labelled.emplace_back(left, left + width);
-        printAt(surface, left, std::max(y0, yAt(marketsAt(scan, period)) - 30 - textHeight),
-                label);
+        printAt(surface, left, std::max(y0, yAt(marketsAt(scan, period)) - 30 - textHeight), label);
     }
     surface.setColor(Colors::Black);
     surface.rectangle(x0, y0, x1, y1, false);

@@ -203,8 +203,9 @@ void MarketTableModel::clear()
 
 void MarketTableModel::addRow(std::size_t fileIndex, const MarketRow& row)
 {
-    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), fileIndex,
-                                     [](const Entry& entry, std::size_t k) { return entry.FileIndex < k; });
+    const auto at =
+        std::lower_bound(m_rows.begin(), m_rows.end(), fileIndex,
+                         [](const Entry& entry, std::size_t k) { return entry.FileIndex < k; });
     const int position = static_cast<int>(at - m_rows.begin());
     if (at != m_rows.end() && at->FileIndex == fileIndex) {
         at->Row = row;
@@ -331,8 +332,8 @@ void frmMarkets::buildControls()
     const auto quotes = std::find(headings.begin(), headings.end(), "Quotes");
     const int note = m_model->columnCount() - 1;
     if (quotes != headings.end() && quotes - headings.begin() + 1 < note)
-        m_table->horizontalHeader()->moveSection(
-            note, static_cast<int>(quotes - headings.begin()) + 1);
+        m_table->horizontalHeader()->moveSection(note,
+                                                 static_cast<int>(quotes - headings.begin()) + 1);
     connect(m_table, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { trapped([&] { openRow(index.row()); }); });
 
@@ -489,8 +490,8 @@ void frmMarkets::cmdScan_Click()
         drawChart();
         m_progress->setRange(0, static_cast<int>(m_runPaths.size()));
         m_progress->setValue(0);
-        m_status->setText(QString::fromStdString(
-            "Scanning " + std::to_string(m_runPaths.size()) + " files..."));
+        m_status->setText(
+            QString::fromStdString("Scanning " + std::to_string(m_runPaths.size()) + " files..."));
         setRunning(true);
         // Each finished row is handed to the window's thread, which fills it into the table;
         // the window waits for the run before it goes, so `this` outlives every call.
@@ -499,8 +500,8 @@ void frmMarkets::cmdScan_Click()
                 this, [this, run, fileIndex, row] { rowArrived(run, fileIndex, row); },
                 Qt::QueuedConnection);
         };
-        m_future = QtConcurrent::run([runner = m_runner, paths = m_runPaths, chosen,
-                                      done = &m_done, cancel = &m_cancelled, rowDone] {
+        m_future = QtConcurrent::run([runner = m_runner, paths = m_runPaths, chosen, done = &m_done,
+                                      cancel = &m_cancelled, rowDone] {
             MarketsRun result;
             try {
                 result.Scan = runner(paths, chosen, done, cancel, rowDone);
@@ -619,8 +620,7 @@ void frmMarkets::cmdPrint_Click()
         while (folder.size() > 1 && folder.back() == '/')
             folder.pop_back();
         const std::string leaf = std::filesystem::path(folder).filename().string();
-        runPrintJob(printoutName(leaf, "markets"),
-                    m_state.DataPath,
+        runPrintJob(printoutName(leaf, "markets"), m_state.DataPath,
                     [this](Surface& printer) { PrintMarkets(printer, m_scan, m_scannedFolder); });
     });
 }
@@ -633,9 +633,9 @@ void frmMarkets::cmdExport_Click()
         std::string proposed = m_scannedFolder;
         if (!proposed.empty() && proposed.back() != '/')
             proposed += '/';
-        const std::string path = GetSaveFileName("Export Data", m_scannedFolder,
-                                                 proposed + "markets.csv",
-                                                 {{"CSV Files (*.csv)", "*.csv"}});
+        const std::string path =
+            GetSaveFileName("Export Data", m_scannedFolder, proposed + "markets.csv",
+                            {{"CSV Files (*.csv)", "*.csv"}});
         if (path.empty())
             return;
         writeCsvFile(path, marketCsv(m_scan));

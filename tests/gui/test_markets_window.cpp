@@ -80,8 +80,8 @@ void doubleClick(QWidget* widget, const QPoint& at)
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
                                     QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
         const bool down = type != QEvent::MouseButtonRelease;
-        QMouseEvent event(type, local, global, Qt::LeftButton,
-                          down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QMouseEvent event(type, local, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(widget, &event);
     }
 }
@@ -91,10 +91,9 @@ const TempDir& generatedFolder()
 {
     static const TempDir* folder = [] {
         auto* made = new TempDir;
-        const ProcessResult result =
-            runProcess("/usr/bin/python3",
-                       {std::string(ONDARA_TEST_DATA) + "/markets/make_markets.py",
-                        made->path().string()});
+        const ProcessResult result = runProcess(
+            "/usr/bin/python3",
+            {std::string(ONDARA_TEST_DATA) + "/markets/make_markets.py", made->path().string()});
         EXPECT_EQ(result.status, 0) << result.err;
         return made;
     }();
@@ -234,8 +233,8 @@ TEST_F(MarketsWindowTest, ItsTableIsTheCommandLinesTableOfTheSameFolder)
         const std::vector<std::string> table = marketTableLines(scan.Rows);
         const std::vector<std::string> printed = splitLines(cli.out);
         ASSERT_GE(printed.size(), table.size());
-        EXPECT_EQ(std::vector<std::string>(printed.begin(), printed.begin() +
-                                                                static_cast<long>(table.size())),
+        EXPECT_EQ(std::vector<std::string>(printed.begin(),
+                                           printed.begin() + static_cast<long>(table.size())),
                   table);
         EXPECT_EQ(home.read("cli.csv"), marketCsv(scan));
 

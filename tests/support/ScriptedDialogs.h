@@ -50,8 +50,7 @@ public:
     std::string getSaveFileName(const std::string& title, const std::string& initialFolder,
                                 const std::string& proposedName,
                                 const FileFilters& filters) override;
-    std::string getFolderName(const std::string& title,
-                              const std::string& initialFolder) override;
+    std::string getFolderName(const std::string& title, const std::string& initialFolder) override;
 
     const std::vector<RecordedBox>& boxes() const { return m_boxes; }
     // The texts of the message boxes (not the input boxes or file dialogs) in order.

@@ -1,7 +1,7 @@
 #pragma once
 // The program's message box, input box and Open-file dialog on Qt: QMessageBox, QInputDialog
-// and QFileDialog (files and folders) over the active window; the steps queued behind the pending events go through
-// the application's event queue.
+// and QFileDialog (files and folders) over the active window; the steps queued behind the pending
+// events go through the application's event queue.
 #include <memory>
 
 #include "platform/Dialogs.h"
@@ -29,8 +29,7 @@ public:
     std::string getSaveFileName(const std::string& title, const std::string& initialFolder,
                                 const std::string& proposedName,
                                 const FileFilters& filters) override;
-    std::string getFolderName(const std::string& title,
-                              const std::string& initialFolder) override;
+    std::string getFolderName(const std::string& title, const std::string& initialFolder) override;
 
 private:
     // Receives the queued steps.

@@ -107,6 +107,8 @@ TEST_F(MainWindowTest, TheMenuBarHoldsEveryCommandInOrder)
                                                "  -",
                                                "  P&roperties",
                                                "  -",
+                                               "  Scan &Markets...",
+                                               "  -",
                                                "  E&xit",
                                                "&Parameters",
                                                "  &New",

@@ -28,6 +28,17 @@ void printAt(Surface& surface, double x, double y, const std::string& text)
     surface.print(text, false);
 }
 
+// The text, cut short with "..." where it is wider than `room`.
+std::string fitted(const Surface& surface, const std::string& text, double room)
+{
+    if (surface.textWidth(text) <= room)
+        return text;
+    std::string cut = text;
+    while (!cut.empty() && surface.textWidth(cut + "...") > room)
+        cut.pop_back();
+    return cut + "...";
+}
+
 int marketsAt(const MarketScan& scan, int period)
 {
     const int index = period - MarketsChartShortest;
@@ -174,34 +185,67 @@ void PrintMarkets(Surface& printer, const MarketScan& scan, const std::string& f
     }
     printer.print("");
 
-    // The table in the largest type, down to 5 points, that its widest line fits in.
-    const std::vector<std::string> lines = marketTableLines(scan.Rows);
-    double points = 9;
-    const auto widest = [&] {
-        double most = 0;
-        for (const std::string& line : lines)
-            most = std::max(most, printer.textWidth(line));
-        return most;
-    };
-    printer.setFont("Courier New", points, false);
-    while (points > 5 && widest() > width) {
-        points -= 0.5;
-        printer.setFont("Courier New", points, false);
+    // The table, sorted as the command line prints it, in its columns: as many as fit across the
+    // page side by side, the rest in further blocks below, each block led by the file names and
+    // each page's part of a block by its headings; a text too wide for the page is cut short.
+    const std::vector<std::string> headings = marketHeadings();
+    std::vector<std::vector<std::string>> rows;
+    for (const MarketRow& row : sortedByStrength(scan.Rows))
+        rows.push_back(marketFields(row));
+    std::vector<std::size_t> order;
+    for (std::size_t c = 0; c < headings.size(); ++c)
+        order.push_back(c);
+    constexpr double ColumnGap = 120;
+    std::vector<double> widths(headings.size(), 0);
+    printer.setFont(LabelFont, 8, true);
+    for (std::size_t c = 0; c < headings.size(); ++c)
+        widths[c] = printer.textWidth(headings[c]);
+    printer.setFont(LabelFont, 8, false);
+    for (const auto& fields : rows)
+        for (std::size_t c = 0; c < fields.size() && c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], printer.textWidth(fields[c]));
+    for (double& w : widths)
+        w = std::min(w + ColumnGap, width - widths[0] - ColumnGap);
+    std::vector<std::vector<std::size_t>> blocks;
+    double used = width;
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        if (used + widths[order[k]] > width) {
+            blocks.push_back({0});
+            used = widths[0];
+        }
+        blocks.back().push_back(order[k]);
+        used += widths[order[k]];
     }
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (printer.currentY() + printer.textHeight(lines[k]) > bottom) {
+    const double lineHeight = printer.textHeight("0");
+    const auto printLine = [&](const std::vector<std::size_t>& block,
+                               const std::vector<std::string>& fields, bool bold) {
+        printer.setFont(LabelFont, 8, bold);
+        const double y = printer.currentY();
+        double x = left;
+        for (const std::size_t c : block) {
+            printAt(printer, x, y,
+                    fitted(printer, c < fields.size() ? fields[c] : std::string(),
+                           widths[c] - ColumnGap));
+            x += widths[c];
+        }
+        printer.setCurrentPoint(left, y + lineHeight);
+    };
+    for (const auto& block : blocks) {
+        // A block starts on a new page unless its headings and a few rows fit.
+        if (printer.currentY() + 4 * lineHeight > bottom) {
             printer.newPage();
             printer.setCurrentPoint(left, TwipsPerInch / 2);
-            // Each page's table starts with its header.
-            if (k > 0) {
-                printer.setFont("Courier New", points, true);
-                printer.print(lines.front());
-                printer.setFont("Courier New", points, false);
-            }
         }
-        printer.setFont("Courier New", points, k == 0);
-        printer.setCurrentPoint(left, printer.currentY());
-        printer.print(lines[k]);
+        printLine(block, headings, true);
+        for (const auto& fields : rows) {
+            if (printer.currentY() + lineHeight > bottom) {
+                printer.newPage();
+                printer.setCurrentPoint(left, TwipsPerInch / 2);
+                printLine(block, headings, true);
+            }
+            printLine(block, fields, false);
+        }
+        printer.setCurrentPoint(left, printer.currentY() + lineHeight);
     }
     printer.endDoc();
 }

@@ -22,7 +22,8 @@ void DrawMarketsChart(Surface& surface, const MarketScan& scan, const ChartArea&
 void DrawMarketsPanel(Surface& panel, const MarketScan& scan);
 
 // Prints the scan and ends the document: "Ondara - Scan Markets" and the folder centred, the
-// chart 3 inches high between margins of an inch, the summary lines, then the table as the
-// command line prints it (sorted by the strength of the leading cycle), in a type small enough
-// for its widest line, on as many pages as it takes. Failures travel to the caller.
+// chart 3 inches high between margins of an inch, the summary lines, then the table sorted by the
+// strength of the leading cycle, as the command line prints it: as many columns as fit across the
+// page, the others in further blocks below, each led by the file names, with the headings atop
+// each page's part of a block. Failures travel to the caller.
 void PrintMarkets(Surface& printer, const MarketScan& scan, const std::string& folder);

@@ -5,7 +5,8 @@
 // in the main window as File Open does and closes the scanner, a row whose file cannot be read
 // says why, Export writes the CSV and Print asks for its PDF file. With ONDARA_SCREENSHOTS set to
 // a folder, the scanner on both folders is saved there (Scan_Markets_samples.png,
-// Scan_Markets_generated.png).
+// Scan_Markets_generated.png) with the printout of the generated folder
+// (Scan_Markets_printout.pdf).
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -543,6 +544,10 @@ TEST_F(MarketsWindowTest, PrintAsksForThePdfFile)
     EXPECT_EQ(dialogs.boxes()[0].proposed,
               state->DataPath + generatedFolder().path().filename().string() + " markets.pdf");
     EXPECT_EQ(folder.read("markets.pdf").rfind("%PDF", 0), 0u);
+    const QString shots = qEnvironmentVariable("ONDARA_SCREENSHOTS");
+    if (!shots.isEmpty())
+        fs::copy_file(pdf, fs::path(shots.toStdString()) / "Scan_Markets_printout.pdf",
+                      fs::copy_options::overwrite_existing);
 }
 
 TEST_F(MarketsWindowTest, BrowseAsksForTheFolderWithTheOneShownProposed)

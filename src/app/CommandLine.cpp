@@ -812,7 +812,8 @@ int markets(const MarketsRequest& request, const char* argv0)
         inputs.push_back({"the settings file", settingsFilePath(*state)});
     refuseOverwrites(inputs, {{"--csv", request.csv}});
     if (paths.empty()) {
-        printError("no quote file to scan");
+        // The File Open chooser's words for a folder without quote files.
+        printError("Cannot find daily quote text files.");
         return BadInput;
     }
 

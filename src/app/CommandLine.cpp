@@ -110,9 +110,10 @@ constexpr const char* Usage =
     "*.Txt file of each folder named (as File Open lists them), on all cores: the three\n"
     "strongest significant cycles, the next peak and trough of their composite within 25\n"
     "trading days, the regime and the walk-forward hit rate of the cycle scan (25 days ahead,\n"
-    "binomial p of the origins 25 days apart). It prints the table, strongest leading cycle\n"
-    "first, with a row saying why for each file that could not be scanned, and the periods\n"
-    "shared by at least three markets. Exit status 0 when at least one file was scanned:\n"
+    "on the last 2,500 quotes at most, binomial p of the origins 25 days apart). It prints the\n"
+    "table, strongest leading cycle first, with a row saying why for each file that could not\n"
+    "be scanned, and the periods shared by at least three markets. Exit status 0 when at\n"
+    "least one file was read, 1 when none was:\n"
     "  --whole-file            every record of each file (up to 50,000), not the first 500\n"
     "  --csv OUT.csv           the table as CSV\n"
     "  --jobs N                use at most N cores\n"
@@ -811,7 +812,8 @@ int markets(const MarketsRequest& request, const char* argv0)
         inputs.push_back({"the settings file", settingsFilePath(*state)});
     refuseOverwrites(inputs, {{"--csv", request.csv}});
     if (paths.empty()) {
-        printError("no quote file to scan");
+        // The File Open chooser's words for a folder without quote files.
+        printError("Cannot find daily quote text files.");
         return BadInput;
     }
 

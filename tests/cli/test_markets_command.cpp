@@ -158,7 +158,9 @@ TEST_F(MarketsCommand, ExitsOneWhenNoFileCouldBeScannedAndLeavesNoCsvBehind)
 
     // An empty folder, and a CSV that cannot be written: nothing is left at its name.
     TempDir empty;
-    EXPECT_EQ(run({empty.path().string()}).status, 1);
+    const ProcessResult nothing = run({empty.path().string()});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(nothing.err, "ondara: Cannot find daily quote text files.\n");
     const std::string nowhere = (out.path() / "missing" / "m.csv").string();
     const ProcessResult unwritten = run({file("Cycle20_01.Txt"), "--csv", nowhere});
     EXPECT_EQ(unwritten.status, 1);

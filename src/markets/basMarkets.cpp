@@ -90,7 +90,7 @@ void walkForward(MarketRow& row, std::span<const QuoteRecord> quotes, int moving
         return;
     const WalkScore& score = result.Scores[static_cast<std::size_t>(WalkProjection::Composite)]
                                           [static_cast<std::size_t>(WalkTarget::Close)];
-    if (score.SpacedOrigins == 0)
+    if (score.Origins < MarketWalkLeastOrigins || score.SpacedOrigins < 2)
         return;
     row.HitRateComputed = true;
     row.HitRate = score.HitRate;

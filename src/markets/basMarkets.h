@@ -69,6 +69,10 @@ inline constexpr int MarketWalkHorizon = 25;
 // sums take 16 bytes a day and period, so that a batch of whole files of 50,000 quotes on every
 // core stays within memory.
 inline constexpr int MarketWalkQuotes = 2500;
+// A hit rate is shown only when the scan's cycles projected from at least this many origins and
+// from two origins a horizon apart: on a market whose scan rarely finds a significant cycle a
+// rate of one or two projections ("100 %") says nothing.
+inline constexpr int MarketWalkLeastOrigins = 20;
 
 // The dominant periods of rows (index period - 4, periods 4..250): for each period how many rows
 // list a cycle near it, each row counted once.

@@ -302,10 +302,10 @@ TEST(MarketTurns, NextPeakAndTroughAreTheCyclesOwnOnTheWeekdaysAfterTheLastQuote
     }
 }
 
-TEST(MarketWalkForward, FilesTooShortForTheFirstOriginHaveNoHitRate)
+TEST(MarketWalkForward, FilesTooShortForTwentyOriginsAndTwoSpacedOnesHaveNoHitRate)
 {
     TempDir folder;
-    for (const int count : {120, 130}) {
+    for (const int count : {120, 130, 149, 150}) {
         SCOPED_TRACE(count);
         std::string text;
         for (int i = 0; i < count; ++i) {
@@ -315,9 +315,10 @@ TEST(MarketWalkForward, FilesTooShortForTheFirstOriginHaveNoHitRate)
             text += line;
         }
         const MarketRow r = scanMarketFile(folder.write("F.Txt", text), defaultSettings());
-        // The first origin is day 100 and the horizon 25 days: 125 quotes at the least.
-        EXPECT_EQ(r.HitRateComputed, count >= 125);
-        EXPECT_EQ(marketFields(r)[16].empty(), count < 125);
+        // The first origin is day 100 and the horizon 25 days; a rate needs 20 origins and two a
+        // horizon apart (days 100 and 125): 150 quotes at the least.
+        EXPECT_EQ(r.HitRateComputed, count >= 150);
+        EXPECT_EQ(marketFields(r)[16].empty(), count < 150);
     }
 }
 

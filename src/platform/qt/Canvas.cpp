@@ -83,9 +83,9 @@ inline QRect overlap(const QRect& a, const QRect& b)
                  QPoint(std::min(a.right(), b.right()), std::min(a.bottom(), b.bottom())));
 }
 
-// Sets a row of pixels to one value. The rows of a window's background are written past the
-// processor's caches: each is written once and drawn on sparsely, and a store that would first
-// read every line of a large window from memory costs twice the traffic.
+// Sets a row of pixels to one value past the processor's caches: for pixels that are in none of
+// them, each written once and drawn on sparsely, where a store that would first read every line
+// of a large window from memory costs twice the traffic.
 void fillRowStreamed(QRgb* row, int count, QRgb value)
 {
 #if defined(__SSE2__)
@@ -218,6 +218,7 @@ void Canvas::reset(const QSize& logicalSize, double ratio, double dpiX, double d
     m_metrics.setDotsPerMeterY(static_cast<int>(std::lround(m_dpiY / MetresPerInch)));
     // The image is made again when it is next read.
     m_image = QImage();
+    m_paintedAtSize = false;
     dropRecord();
 }
 
@@ -799,7 +800,12 @@ bool Canvas::playInto(QPainter& painter, const QRect& shown)
     // the rectangles, rather than cut into bands of rows: the many steps that cross several
     // bands cost more played again in each than the few pixels they write that have left the
     // caches.
-    fillBackground(bits, stride, rects);
+    // The first paint at a new size is most likely into a window resized, whose backing store
+    // is new memory that no cache holds: its background is streamed. A paint at the size
+    // painted before writes into the pixels that paint left in the caches, where plain stores
+    // cost less and the drawing after them finds its pixels there.
+    fillBackground(bits, stride, rects, !m_paintedAtSize);
+    m_paintedAtSize = true;
     if (m_steps.empty())
         return true;
     // Texts are drawn by the painter in the canvas's logical pixels.
@@ -814,15 +820,20 @@ bool Canvas::playInto(QPainter& painter, const QRect& shown)
     return true;
 }
 
-void Canvas::fillBackground(QRgb* bits, qsizetype stride, const std::vector<QRect>& parts) const
+void Canvas::fillBackground(QRgb* bits, qsizetype stride, const std::vector<QRect>& parts,
+                            bool streamed) const
 {
     const QRgb background = m_background.rgb();
     for (const QRect& rect : parts) {
         QRgb* row = bits + rect.top() * stride + rect.left();
         for (int y = rect.top(); y <= rect.bottom(); ++y, row += stride)
-            fillRowStreamed(row, rect.width(), background);
+            if (streamed)
+                fillRowStreamed(row, rect.width(), background);
+            else
+                std::fill_n(row, rect.width(), background);
     }
-    endStreamedFills();
+    if (streamed)
+        endStreamedFills();
 }
 
 bool Canvas::presentInto(QPainter& painter, const QRect& box, const QRect& area)

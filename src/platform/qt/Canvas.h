@@ -156,8 +156,10 @@ private:
     void renderImage();
     // Plays straight into the painter's pixels; false when the painter does not allow it.
     bool playInto(QPainter& painter, const QRect& box);
-    // Fills rectangles of 32-bit pixels with the background.
-    void fillBackground(QRgb* bits, qsizetype stride, const std::vector<QRect>& parts) const;
+    // Fills rectangles of 32-bit pixels with the background, through the caches or streamed
+    // past them.
+    void fillBackground(QRgb* bits, qsizetype stride, const std::vector<QRect>& parts,
+                        bool streamed) const;
     // Marks the device rows from top to bottom as drawn on in the image.
     void markRows(int top, int bottom);
     // A step was recorded (or the record dropped).
@@ -219,4 +221,6 @@ private:
     bool m_imageUnknown = true;
     // The device rows of the image drawn on since it was last filled.
     std::vector<char> m_dirtyRows;
+    // A paint into a window has been made since the canvas got its size and ratio.
+    bool m_paintedAtSize = false;
 };

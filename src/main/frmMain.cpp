@@ -427,9 +427,15 @@ void frmMain::setCell(int row, int column, const std::string& text)
 void frmMain::place(const std::string& control, double left, double top, double width,
                     double height)
 {
-    auto* widget = m_client->findChild<QWidget*>(QString::fromStdString(control));
-    if (widget == nullptr)
+    // Every refresh places the same sixty controls: each is looked up by its name once.
+    QPointer<QWidget>& known = m_placed[control];
+    if (known.isNull())
+        known = m_client->findChild<QWidget*>(QString::fromStdString(control));
+    QWidget* widget = known.data();
+    if (widget == nullptr) {
+        m_placed.erase(control);
         throw RuntimeError("Control not found: " + control);
+    }
     setGeometryTwips(widget, left, top, width, height);
 }
 

@@ -2,9 +2,12 @@
 // The main window: menu bar, toolbar strip, the cycle parameter panel and the four chart panels.
 // Every other window is opened from it as a modal dialog.
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "analysis/basAnalysis.h"
 #include "main/basData.h"
@@ -137,6 +140,8 @@ private:
     QFrame* m_shape1 = nullptr;
     std::array<std::array<QLineEdit*, MaxCycles + 1>, 5> m_cells{};
     std::array<PictureBox*, 5> m_pictures{}; // Pic1..Pic4 in slots 1..4
+    // The controls the layout has placed, by name.
+    std::unordered_map<std::string, QPointer<QWidget>> m_placed;
     bool m_shown = false;
     bool m_modalShown = false;
     bool m_inCommand = false;

@@ -1,12 +1,14 @@
 // The main window's refresh on the program's own dialogs, whose pending events run from the event
 // loop: the refresh stops where they are to run and draws in a queued step, so that nothing runs
 // inside a drawing. The new weights are painted before the charts are drawn, a second request
-// replaces a drawing still waiting, a window gone meanwhile is not drawn on, and a resized window
-// is painted once, drawn.
+// replaces a drawing still waiting, a window gone meanwhile is not drawn on, a resized window
+// is painted once, drawn, and what reaches the window's pixels is each panel's own image.
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QLineEdit>
 #include <QWindow>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -98,6 +100,26 @@ protected:
         return count;
     }
 
+    // The pixels of the window's backing store over a panel that differ from the panel's image
+    // (-1 when the window gives no access to its pixels).
+    int differingOnScreen(const PictureBox& panel) const
+    {
+        QPaintDevice* device = window->backingStore()->paintDevice();
+        if (device == nullptr || device->devType() != QInternal::Image)
+            return -1;
+        const QImage screen = static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32);
+        const QImage image = panel.image().convertToFormat(QImage::Format_RGB32);
+        const double ratio = image.devicePixelRatio();
+        const QPoint corner = panel.mapTo(window.get(), QPoint(0, 0));
+        const QPoint origin(static_cast<int>(std::lround(corner.x() * ratio)),
+                            static_cast<int>(std::lround(corner.y() * ratio)));
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                differing += screen.pixel(origin + QPoint(x, y)) != image.pixel(x, y) ? 1 : 0;
+        return differing;
+    }
+
     QtDialogs dialogs;
     Dialogs* previous = nullptr;
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
@@ -167,4 +189,28 @@ TEST_F(MainRefreshTest, AResizedWindowIsPaintedOnceWithItsPanelsDrawn)
     ASSERT_EQ(log.entries.size(), 1u);
     EXPECT_FALSE(log.entries.front().waiting) << "painted after the drawing step";
     EXPECT_GT(inked(*window->picture(3)), 0);
+}
+
+// The panels are played straight into the window's pixels: every pixel there, the grid, the
+// bars, the cycles' lines and the antialiased labels, is the one of the panel's image, after a
+// refresh and after a resize alike (ctest runs this at a ratio of 2 too).
+TEST_F(MainRefreshTest, TheWindowShowsEachPanelsImage)
+{
+    typeCycles("30", "10");
+    for (const bool resized : {false, true}) {
+        if (resized)
+            window->resize(931, 713);
+        else
+            window->Form_Activate();
+        settle();
+        ASSERT_FALSE(window->refreshWaiting());
+        for (int i = 1; i <= 4; ++i) {
+            const PictureBox& panel = *window->picture(i);
+            ASSERT_GT(inked(panel), 0) << "panel " << i;
+            const int differing = differingOnScreen(panel);
+            if (differing < 0)
+                GTEST_SKIP() << "the window gives no access to its pixels";
+            EXPECT_EQ(differing, 0) << "panel " << i << (resized ? " after the resize" : "");
+        }
+    }
 }

@@ -39,9 +39,6 @@ double roundHalfAway(double value)
 // A record this long is rendered into the image and dropped (a routine that keeps drawing on a
 // box without ever clearing it).
 constexpr std::size_t BakeLimit = std::size_t{1} << 18;
-// The rows of a band that a paint fills and draws before the next: small enough for the
-// processor's cache at the widest screens.
-constexpr int BandRows = 16;
 
 // Lets go of an image's share in a picture box's pixel store.
 void releaseStore(void* share)
@@ -86,9 +83,9 @@ inline QRect overlap(const QRect& a, const QRect& b)
                  QPoint(std::min(a.right(), b.right()), std::min(a.bottom(), b.bottom())));
 }
 
-// Sets a row of pixels to one value. The rows of a window's background are written past the
-// processor's caches: each is written once and drawn on sparsely, and a store that would first
-// read every line of a large window from memory costs twice the traffic.
+// Sets a row of pixels to one value past the processor's caches: for pixels that are in none of
+// them, each written once and drawn on sparsely, where a store that would first read every line
+// of a large window from memory costs twice the traffic.
 void fillRowStreamed(QRgb* row, int count, QRgb value)
 {
 #if defined(__SSE2__)
@@ -221,6 +218,7 @@ void Canvas::reset(const QSize& logicalSize, double ratio, double dpiX, double d
     m_metrics.setDotsPerMeterY(static_cast<int>(std::lround(m_dpiY / MetresPerInch)));
     // The image is made again when it is next read.
     m_image = QImage();
+    m_paintedAtSize = false;
     dropRecord();
 }
 
@@ -291,7 +289,7 @@ void Canvas::renderImage()
     QPainter painter(&m_image);
     const QRect all = m_image.rect();
     playBack({bits, m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)), QPoint(0, 0),
-              &all, 1, &painter, nullptr},
+              &all, 1, &painter},
              m_rendered);
     // The rows each step covers (for lines and texts, with some to spare either way).
     for (std::size_t i = m_rendered; i < m_steps.size(); ++i)
@@ -404,21 +402,9 @@ void Canvas::playStep(const Target& target, const Step& step, std::uint32_t firs
     }
     case Step::Kind::Text: {
         const TextStep& text = m_texts[step.first];
-        if (target.band != nullptr) {
-            // Only the band's rows: the text is drawn once in each band it reaches, and
-            // antialiased glyphs must not be blended twice. The clip is set in device pixels.
-            painter.save();
-            const QTransform logical = painter.worldTransform();
-            painter.setWorldTransform(QTransform::fromScale(1.0 / m_ratio, 1.0 / m_ratio) *
-                                      logical);
-            painter.setClipRect(target.band->translated(-target.origin), Qt::IntersectClip);
-            painter.setWorldTransform(logical);
-        }
         painter.setFont(text.font);
         painter.setPen(QColor::fromRgb(step.color));
         painter.drawText(text.origin, text.text);
-        if (target.band != nullptr)
-            painter.restore();
         break;
     }
     }
@@ -809,114 +795,45 @@ bool Canvas::playInto(QPainter& painter, const QRect& shown)
     // constant access does not detach anything.
     auto* bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(target->constBits()));
     const qsizetype stride = target->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-    if (m_steps.empty()) {
-        fillBackground(bits, stride, rects);
+    // The background first, then every step once, in the order drawn. The drawing covers few of
+    // the pixels (a chart's fills, lines and texts), so each step is played whole, clipped to
+    // the rectangles, rather than cut into bands of rows: the many steps that cross several
+    // bands cost more played again in each than the few pixels they write that have left the
+    // caches.
+    // The first paint at a new size is most likely into a window resized, whose backing store
+    // is new memory that no cache holds: its background is streamed. A paint at the size
+    // painted before writes into the pixels that paint left in the caches, where plain stores
+    // cost less and the drawing after them finds its pixels there.
+    fillBackground(bits, stride, rects, !m_paintedAtSize);
+    m_paintedAtSize = true;
+    if (m_steps.empty())
         return true;
-    }
     // Texts are drawn by the painter in the canvas's logical pixels.
     const bool moved = !shown.topLeft().isNull();
     if (moved) {
         painter.save();
         painter.translate(shown.topLeft());
     }
-    playInBands(
-        {bits, stride, origin, rects.data(), static_cast<int>(rects.size()), &painter, nullptr},
-        box);
+    playBack({bits, stride, origin, rects.data(), static_cast<int>(rects.size()), &painter}, 0);
     if (moved)
         painter.restore();
     return true;
 }
 
-void Canvas::fillBackground(QRgb* bits, qsizetype stride, const std::vector<QRect>& parts) const
+void Canvas::fillBackground(QRgb* bits, qsizetype stride, const std::vector<QRect>& parts,
+                            bool streamed) const
 {
     const QRgb background = m_background.rgb();
     for (const QRect& rect : parts) {
         QRgb* row = bits + rect.top() * stride + rect.left();
         for (int y = rect.top(); y <= rect.bottom(); ++y, row += stride)
-            fillRowStreamed(row, rect.width(), background);
-    }
-    endStreamedFills();
-}
-
-void Canvas::playInBands(const Target& target, const QRect& box)
-{
-    // Band by band of rows: the background of a band and then what is drawn in it, while the
-    // band's pixels are still in the processor's cache. Each step (each line of a run of lines)
-    // is played in every band it reaches, in the order it was drawn, cut to the band.
-    const QRect* const rectsEnd = target.clip + target.clipCount;
-    int top = target.clip[0].top();
-    int bottom = target.clip[0].bottom();
-    for (const QRect* rect = target.clip; rect != rectsEnd; ++rect) {
-        top = std::min(top, rect->top());
-        bottom = std::max(bottom, rect->bottom());
-    }
-    const int bands = (bottom - top) / BandRows + 1;
-    const auto bandOf = [&](int row) {
-        return std::clamp((row + target.origin.y() - top) / BandRows, 0, bands - 1);
-    };
-    // The steps of each band, sorted by band by counting them first; a step's entry is its
-    // index, and for a run of lines also the line's.
-    const auto forEachEntry = [&](const auto& visit) {
-        for (std::uint32_t i = 0; i < m_steps.size(); ++i) {
-            const Step& step = m_steps[i];
-            if (step.kind != Step::Kind::Lines) {
-                visit(BandEntry{i, NoLine}, bandOf(step.pixels.top()),
-                      bandOf(step.pixels.bottom()));
-                continue;
-            }
-            for (std::uint32_t k = step.first; k < step.first + step.count; ++k) {
-                const QLine& line = m_lines[k];
-                visit(BandEntry{i, k}, bandOf(std::min(line.y1(), line.y2()) - 1),
-                      bandOf(std::max(line.y1(), line.y2()) + m_stamp));
-            }
-        }
-    };
-    std::vector<int>& starts = m_bandStarts;
-    starts.assign(static_cast<std::size_t>(bands) + 1, 0);
-    forEachEntry([&](const BandEntry&, int first, int last) {
-        for (int b = first; b <= last; ++b)
-            ++starts[static_cast<std::size_t>(b) + 1];
-    });
-    for (int b = 0; b < bands; ++b)
-        starts[static_cast<std::size_t>(b) + 1] += starts[static_cast<std::size_t>(b)];
-    std::vector<BandEntry>& entries = m_bandEntries;
-    entries.resize(static_cast<std::size_t>(starts.back()));
-    std::vector<int> next(starts.begin(), starts.end() - 1);
-    forEachEntry([&](const BandEntry& entry, int first, int last) {
-        for (int b = first; b <= last; ++b)
-            entries[static_cast<std::size_t>(next[static_cast<std::size_t>(b)]++)] = entry;
-    });
-
-    std::vector<QRect> parts;
-    for (int b = 0; b < bands; ++b) {
-        const QRect band(QPoint(box.left(), top + b * BandRows),
-                         QPoint(box.right(), std::min(top + (b + 1) * BandRows - 1, bottom)));
-        parts.clear();
-        for (const QRect* rect = target.clip; rect != rectsEnd; ++rect) {
-            const QRect part = overlap(*rect, band);
-            if (!part.isEmpty())
-                parts.push_back(part);
-        }
-        if (parts.empty())
-            continue;
-        fillBackground(target.bits, target.stride, parts);
-        const Target inBand{target.bits,
-                            target.stride,
-                            target.origin,
-                            parts.data(),
-                            static_cast<int>(parts.size()),
-                            target.painter,
-                            &band};
-        for (int e = starts[static_cast<std::size_t>(b)];
-             e < starts[static_cast<std::size_t>(b) + 1]; ++e) {
-            const BandEntry& entry = entries[static_cast<std::size_t>(e)];
-            const Step& step = m_steps[entry.step];
-            if (entry.line == NoLine)
-                playStep(inBand, step, step.first, step.count);
+            if (streamed)
+                fillRowStreamed(row, rect.width(), background);
             else
-                playStep(inBand, step, entry.line, 1);
-        }
+                std::fill_n(row, rect.width(), background);
     }
+    if (streamed)
+        endStreamedFills();
 }
 
 bool Canvas::presentInto(QPainter& painter, const QRect& box, const QRect& area)

@@ -108,8 +108,8 @@ public:
     // Shows the canvas in the area `box` of a painter's logical pixels (the canvas's logical size
     // at its top-left corner, background beyond), within the painter's clip. Where the painter
     // writes 32-bit pixels of the canvas's ratio on whole pixels (a window's backing store), the
-    // background and the record are played straight into them, band by band of rows, and true is
-    // returned; otherwise the image is drawn (a grab, a print of a widget) and false returned.
+    // background and the record are played straight into them, and true is returned; otherwise
+    // the image is drawn (a grab, a print of a widget) and false returned.
     bool presentInto(QPainter& painter, const QRect& box, const QRect& area);
 
 private:
@@ -141,16 +141,7 @@ private:
         const QRect* clip;
         int clipCount;
         QPainter* painter;
-        // The band of rows being painted, when the paint goes band by band (texts are cut to
-        // it), or null.
-        const QRect* band;
     };
-    // A step in a band of a paint: its index, and the line of a run of lines (or NoLine).
-    struct BandEntry {
-        std::uint32_t step;
-        std::uint32_t line;
-    };
-    static constexpr std::uint32_t NoLine = 0xffffffffU;
 
     // Forgets everything recorded.
     void dropRecord();
@@ -165,11 +156,10 @@ private:
     void renderImage();
     // Plays straight into the painter's pixels; false when the painter does not allow it.
     bool playInto(QPainter& painter, const QRect& box);
-    // Fills rectangles of 32-bit pixels with the background.
-    void fillBackground(QRgb* bits, qsizetype stride, const std::vector<QRect>& parts) const;
-    // Fills the target's rectangles with the background and plays the whole record into them,
-    // band by band of rows; `box` is the canvas's own rectangle in the target's pixels.
-    void playInBands(const Target& target, const QRect& box);
+    // Fills rectangles of 32-bit pixels with the background, through the caches or streamed
+    // past them.
+    void fillBackground(QRgb* bits, qsizetype stride, const std::vector<QRect>& parts,
+                        bool streamed) const;
     // Marks the device rows from top to bottom as drawn on in the image.
     void markRows(int top, int bottom);
     // A step was recorded (or the record dropped).
@@ -231,8 +221,6 @@ private:
     bool m_imageUnknown = true;
     // The device rows of the image drawn on since it was last filled.
     std::vector<char> m_dirtyRows;
-
-    // The band entries of the last paint, kept for their memory.
-    std::vector<int> m_bandStarts;
-    std::vector<BandEntry> m_bandEntries;
+    // A paint into a window has been made since the canvas got its size and ratio.
+    bool m_paintedAtSize = false;
 };

@@ -2,10 +2,15 @@
 
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QStyleOption>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+
+namespace {
+// The looks kept: a window's cells in their states at two sizes, with room to spare.
+constexpr std::size_t KeptLooks = 32;
+} // namespace
 
 FrameCacheStyle::FrameCacheStyle() : QProxyStyle(nullptr) {}
 
@@ -26,19 +31,18 @@ void FrameCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
         return;
     }
     const QPalette& palette = option->palette;
-    const QString key = QStringLiteral("ondara-line-edit-%1x%2@%3-%4-%5-%6-%7-%8-%9")
-                            .arg(option->rect.width())
-                            .arg(option->rect.height())
-                            .arg(ratio)
-                            .arg(static_cast<uint>(option->state))
-                            .arg(frame->lineWidth)
-                            .arg(static_cast<uint>(frame->features))
-                            .arg(palette.color(QPalette::Base).rgba())
-                            .arg(palette.color(QPalette::Window).rgba())
-                            .arg(palette.color(QPalette::Highlight).rgba());
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap((QSizeF(option->rect.size()) * ratio).toSize());
+    const Look look{option->rect.size(),
+                    ratio,
+                    static_cast<unsigned>(option->state),
+                    frame->lineWidth,
+                    static_cast<unsigned>(frame->features),
+                    palette.color(QPalette::Base).rgba(),
+                    palette.color(QPalette::Window).rgba(),
+                    palette.color(QPalette::Highlight).rgba()};
+    auto found = std::find_if(m_drawn.begin(), m_drawn.end(),
+                              [&look](const Drawn& drawn) { return drawn.look == look; });
+    if (found == m_drawn.end()) {
+        QPixmap pixmap((QSizeF(option->rect.size()) * ratio).toSize());
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
         QStyleOptionFrame at(*frame);
@@ -46,7 +50,10 @@ void FrameCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
         QPainter onPixmap(&pixmap);
         QProxyStyle::drawPrimitive(element, &at, &onPixmap, widget);
         onPixmap.end();
-        QPixmapCache::insert(key, pixmap);
+        if (m_drawn.size() >= KeptLooks)
+            m_drawn.erase(m_drawn.begin());
+        m_drawn.push_back({look, std::move(pixmap)});
+        found = m_drawn.end() - 1;
     }
-    painter->drawPixmap(option->rect.topLeft(), pixmap);
+    painter->drawPixmap(option->rect.topLeft(), found->pixmap);
 }

@@ -27,7 +27,6 @@
 
 namespace {
 constexpr double ClientWidth = 10200;
-constexpr double ClientHeight = 8220;
 constexpr double Margin = 120;
 constexpr double FrameWidth = ClientWidth - 2 * Margin;
 constexpr double ButtonWidth = 1215;
@@ -39,6 +38,8 @@ constexpr double ChoiceFrameWidth = (FrameWidth - Margin) / 2;
 constexpr double RollFrameTop = ChoiceFramesTop + ChoiceFramesHeight + 120;
 constexpr double RollFrameHeight = 2460;
 constexpr double DestinationTop = RollFrameTop + RollFrameHeight + 120;
+constexpr double ClientHeight = DestinationTop + 1140 + 120;
+constexpr double RollTableHeight = 1200;
 // The most trading days the fixed rule counts back: a contract's liquid months and more.
 constexpr int MostRollDays = 250;
 
@@ -111,12 +112,12 @@ frmConvertContinuous::frmConvertContinuous(ProgramState& state, QWidget* parent)
     rule->setObjectName(QStringLiteral("Frame1"));
     setGeometryTwips(rule, Margin, ChoiceFramesTop, ChoiceFrameWidth, ChoiceFramesHeight);
     m_optRollDays = option("optRollDays", "Trading days before the last quote:", rule);
-    setGeometryTwips(m_optRollDays, Margin, 300, 3300, 285);
+    setGeometryTwips(m_optRollDays, Margin, 300, 2940, 285);
     m_spnRollDays = new QSpinBox(rule);
     m_spnRollDays->setObjectName(QStringLiteral("spnRollDays"));
     m_spnRollDays->setRange(0, MostRollDays);
     m_spnRollDays->setValue(DefaultRollDays);
-    setGeometryTwips(m_spnRollDays, 3480, 285, 840, 315);
+    setGeometryTwips(m_spnRollDays, 3120, 285, 840, 315);
     m_optRollVolume = option("optRollVolume", "The later contract\u2019s volume is higher", rule);
     setGeometryTwips(m_optRollVolume, Margin, 660, ChoiceFrameWidth - 2 * Margin, 285);
     m_optRollInterest =
@@ -145,7 +146,7 @@ frmConvertContinuous::frmConvertContinuous(ProgramState& state, QWidget* parent)
     setGeometryTwips(rolls, Margin, RollFrameTop, FrameWidth, RollFrameHeight);
     m_grdRolls = table("grdRolls", {"Date", "From", "To", "Gap", "Rule"}, rolls);
     m_grdRolls->setSelectionMode(QAbstractItemView::NoSelection);
-    setGeometryTwips(m_grdRolls, Margin, 300, FrameWidth - 2 * Margin, 1560);
+    setGeometryTwips(m_grdRolls, Margin, 300, FrameWidth - 2 * Margin, RollTableHeight);
     m_grdRolls->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_grdRolls->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_lblSeries = new QLabel(rolls);
@@ -153,7 +154,9 @@ frmConvertContinuous::frmConvertContinuous(ProgramState& state, QWidget* parent)
     m_lblSeries->setTextFormat(Qt::PlainText);
     m_lblSeries->setWordWrap(true);
     m_lblSeries->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setGeometryTwips(m_lblSeries, Margin, 1920, FrameWidth - 2 * Margin, 450);
+    // Room for a refusal naming two files by their full names.
+    setGeometryTwips(m_lblSeries, Margin, 300 + RollTableHeight + 60, FrameWidth - 2 * Margin,
+                     RollFrameHeight - RollTableHeight - 360 - Margin);
 
     placeDestinationFrame(Margin, DestinationTop, FrameWidth);
 

@@ -130,9 +130,9 @@ Reported<std::optional<ContinuousSource>> ReadContinuousSource(const std::string
     if (source.Quotes.empty())
         return refused(NoQuotesMessage);
     if (source.Quotes.size() < static_cast<std::size_t>(MinContinuousSourceQuotes))
-        return refused("Only " + std::to_string(source.Quotes.size()) +
-                       " daily quotes found, a contract needs at least " +
-                       std::to_string(MinContinuousSourceQuotes) + ", in file");
+        return refused("Fewer than " + std::to_string(MinContinuousSourceQuotes) +
+                       " daily quotes (" + std::to_string(source.Quotes.size()) +
+                       ") found in file");
     for (const QuoteRecord& quote : source.Quotes) {
         const std::optional<Date> day = parseDate(quote.Date);
         // The reader takes only records whose first field is a date.

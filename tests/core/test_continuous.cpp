@@ -231,7 +231,7 @@ TEST_F(ContinuousContracts, BadInputsAreRefusedWithTheirReasonAndNothingIsWritte
         {"too few quotes",
          {"Carry_1.Txt", "Short.Txt"},
          Adjustment::Difference,
-         {"Only 20 daily quotes", "Short.Txt"}},
+         {"Fewer than 25 daily quotes (20) found in file", "Short.Txt"}},
         {"the same file twice", {"Carry_1.Txt", "Carry_2.Txt"}, Adjustment::Difference,
          {"The same file is given twice", "Carry_1.Txt"}},
     };

@@ -1,5 +1,5 @@
 #pragma once
-// What the three converter windows share: the menu (File > Print, Exit; Help), the source frame
+// What the converter windows share: the menu (File > Print, Exit; Help), the source frame
 // Frame2 with txtSrceFileName, cmdBrowse and the read-only Courier New preview txtContents (Tab
 // leaves it), and the destination frame Frame3 ("Brightfen Destination File Name") with
 // txtDestFileName, whose first text is the data folder followed by "*.txt", cmdConvert and the

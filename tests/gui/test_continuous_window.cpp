@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -310,6 +311,51 @@ TEST_F(ContinuousWindowTest, ConvertWritesOneUnbrokenSeriesThatFileOpenLoads)
         EXPECT_NEAR(state->Quotes[1].Close, c.firstClose, 0.005);
         EXPECT_DOUBLE_EQ(state->Quotes[140].Close, 104 + 0.5 * 139);
     }
+}
+
+TEST_F(ContinuousWindowTest, KeepOnlyTheLatest500QuotesWritesTheEndOfTheSeries)
+{
+    // 700 days spliced; the box keeps days 200 to 699, the newest contract unadjusted.
+    frmConvertContinuous window(*state);
+    add(window, write("Long1.Txt", {0, 399, carried(0)}));
+    add(window, write("Long2.Txt", {300, 699, carried(2)}));
+    child<QCheckBox>(window, "chkKeepLatest")->setChecked(true);
+    EXPECT_TRUE(window.continuousOptions().KeepLatestQuotes);
+    setDestination(window, "Long.Txt");
+    child<QPushButton>(window, "cmdConvert")->click();
+    ASSERT_EQ(dialogs.texts().size(), 1u);
+    OpenQuoteFile(*state, "Long.Txt");
+    ASSERT_EQ(state->NumQuotes, 500);
+    EXPECT_EQ(state->Quotes[1].Date, dayText(200));
+    EXPECT_DOUBLE_EQ(state->Quotes[1].Close, 102 + 0.5 * 200);
+    EXPECT_EQ(state->Quotes[500].Date, dayText(699));
+    EXPECT_TRUE(dialogs.texts().size() == 1u) << "500 quotes load without a notice";
+}
+
+TEST_F(ContinuousWindowTest, TabGoesThroughTheWindowFromTopToBottom)
+{
+    frmConvertContinuous window(*state);
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    child<QTableWidget>(window, "lstSources")->setFocus();
+    std::vector<std::string> visited;
+    for (int i = 0; i < 10; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        while (focus->objectName().isEmpty() && focus->parentWidget() != nullptr)
+            focus = focus->parentWidget();
+        visited.push_back(focus->objectName().toStdString());
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &tab);
+        QApplication::processEvents();
+    }
+    // The unchecked option buttons of a frame are reached with the arrow keys.
+    EXPECT_EQ(visited, (std::vector<std::string>{"lstSources", "cmdAdd", "cmdRemove",
+                                                 "optRollDays", "spnRollDays",
+                                                 "optAdjustDifference", "grdRolls",
+                                                 "txtDestFileName", "cmdConvert",
+                                                 "chkKeepLatest"}));
 }
 
 TEST_F(ContinuousWindowTest, RefusalsShowTheirReasonInThePreviewAndWriteNothing)

@@ -184,8 +184,8 @@ Splice SpliceContinuous(const std::vector<ContinuousSource>& sources,
                         const ContinuousOptions& options)
 {
     if (sources.size() < 2)
-        return refusedSplice("A continuous contract needs at least two source files: the "
-                             "contracts to splice, one a file.");
+        return refusedSplice(
+            "A continuous contract needs at least two source files, one for each contract.");
     for (std::size_t i = 0; i < sources.size(); ++i)
         for (std::size_t j = i + 1; j < sources.size(); ++j)
             if (sources[i].FileName == sources[j].FileName ||

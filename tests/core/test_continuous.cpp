@@ -117,6 +117,7 @@ TEST_F(ContinuousContracts, RollDaysAndAdjustedPricesAreThoseWorkedOutByTheScrip
         {"volume_difference", shuffled, RollRule::Volume, 10, Adjustment::Difference},
         {"interest_ratio", CarryFiles, RollRule::OpenInterest, 10, Adjustment::Ratio},
         {"novolume_difference", bare, RollRule::Volume, 10, Adjustment::Difference},
+        {"lag_volume", {"Lag_2.Txt", "Lag_1.Txt"}, RollRule::Volume, 10, Adjustment::Difference},
     };
     for (const SpliceCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,6 +24,8 @@ first exceeds the earlier one's at its age 41 (shared day 41 of 60), its open in
   Prose.Txt            a text that is no quote file
   Short.Txt            20 quotes
   Twin_1.Txt, Twin_2.Txt  two contracts that both end on one day
+  Lag_1.Txt, Lag_2.Txt the first two carry contracts, the second with a volume of 1 a day:
+                       it never leads, and the fixed rule decides
 
 and for each splice case NAME below, expected/NAME.csv (date, open, high, low, close, volume,
 open interest of every day, prices unrounded to ten decimals) and expected/NAME.rolls.csv (roll
@@ -156,6 +158,10 @@ def main(args):
     bare = [carry_contract(k, with_volume=False) for k in range(1, 5)]
     carry_names = ["Carry_%d.Txt" % k for k in range(1, 5)]
     bare_names = ["NoVolume_%d.Txt" % k for k in range(1, 5)]
+    lag = [carry[0], [dict(q, volume=1) for q in carry[1]]]
+    lag_names = ["Lag_1.Txt", "Lag_2.Txt"]
+    write(folder, lag_names[0], lag[0])
+    write(folder, lag_names[1], lag[1])
     os.makedirs(os.path.join(folder, "expected"), exist_ok=True)
     for k in range(4):
         write(folder, carry_names[k], carry[k])
@@ -170,7 +176,8 @@ def main(args):
              ("days75_difference", carry, carry_names, "days", 75, "difference"),
              ("volume_difference", carry, carry_names, "volume", 10, "difference"),
              ("interest_ratio", carry, carry_names, "interest", 10, "ratio"),
-             ("novolume_difference", bare, bare_names, "volume", 10, "difference")]
+             ("novolume_difference", bare, bare_names, "volume", 10, "difference"),
+             ("lag_volume", lag, lag_names, "volume", 10, "difference")]
     for name, contracts, names, rule, n, adjust in cases:
         write_expected(folder, name, contracts, names, rule, n, adjust)
 

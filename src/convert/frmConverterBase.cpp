@@ -57,7 +57,8 @@ QString displayText(const std::string& text)
     return display;
 }
 
-frmConverterBase::frmConverterBase(ProgramState& state, const char* name, SourceFileKind browseKind,
+frmConverterBase::frmConverterBase(ProgramState& state, const char* name,
+                                   std::optional<SourceFileKind> browseKind,
                                    const QString& sourceFrameCaption, double clientWidth,
                                    double clientHeight, QWidget* parent)
     : QDialog(parent), m_state(state), m_browseKind(browseKind)
@@ -92,21 +93,24 @@ void frmConverterBase::buildCommonControls(const QString& sourceFrameCaption)
 {
     m_frame2 = new QGroupBox(sourceFrameCaption, m_client);
     m_frame2->setObjectName(QStringLiteral("Frame2"));
-    m_txtSrceFileName = new QLineEdit(m_frame2);
-    m_txtSrceFileName->setObjectName(QStringLiteral("txtSrceFileName"));
-    m_cmdBrowse = new QPushButton(QStringLiteral("Browse"), m_frame2);
-    m_cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
-    m_cmdBrowse->setAutoDefault(false);
-    m_txtContents = new QPlainTextEdit(m_frame2);
-    m_txtContents->setObjectName(QStringLiteral("txtContents"));
-    m_txtContents->setFont(previewFont());
-    m_txtContents->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // The preview shows the file and is read by the keyboard too; Tab moves on to the next
-    // control instead of typing into it, so that the keys never get stuck in it.
-    m_txtContents->setReadOnly(true);
-    m_txtContents->setTextInteractionFlags(Qt::TextSelectableByMouse |
-                                           Qt::TextSelectableByKeyboard);
-    m_txtContents->setTabChangesFocus(true);
+    if (m_browseKind) {
+        m_txtSrceFileName = new QLineEdit(m_frame2);
+        m_txtSrceFileName->setObjectName(QStringLiteral("txtSrceFileName"));
+        m_cmdBrowse = new QPushButton(QStringLiteral("Browse"), m_frame2);
+        m_cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+        m_cmdBrowse->setAutoDefault(false);
+        m_txtContents = new QPlainTextEdit(m_frame2);
+        m_txtContents->setObjectName(QStringLiteral("txtContents"));
+        m_txtContents->setFont(previewFont());
+        m_txtContents->setLineWrapMode(QPlainTextEdit::NoWrap);
+        // The preview shows the file and is read by the keyboard too; Tab moves on to the next
+        // control instead of typing into it, so that the keys never get stuck in it.
+        m_txtContents->setReadOnly(true);
+        m_txtContents->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                               Qt::TextSelectableByKeyboard);
+        m_txtContents->setTabChangesFocus(true);
+        connect(m_cmdBrowse, &QPushButton::clicked, this, &frmConverterBase::cmdBrowse_Click);
+    }
 
     m_frame3 = new QGroupBox(QStringLiteral("Brightfen Destination File Name"), m_client);
     m_frame3->setObjectName(QStringLiteral("Frame3"));
@@ -120,13 +124,14 @@ void frmConverterBase::buildCommonControls(const QString& sourceFrameCaption)
     m_chkKeepLatest = new QCheckBox(QString::fromLatin1(KeepLatestQuotesCaption), m_frame3);
     m_chkKeepLatest->setObjectName(QStringLiteral("chkKeepLatest"));
 
-    connect(m_cmdBrowse, &QPushButton::clicked, this, &frmConverterBase::cmdBrowse_Click);
     connect(m_cmdConvert, &QPushButton::clicked, this, &frmConverterBase::cmdConvert_Click);
 }
 
 void frmConverterBase::placeSourceFrame(double left, double top, double width, double height)
 {
     setGeometryTwips(m_frame2, left, top, width, height);
+    if (!m_browseKind)
+        return;
     const double boxWidth = width - 2 * FrameMargin - ButtonWidth - FrameMargin;
     setGeometryTwips(m_txtSrceFileName, FrameMargin, BoxTop, boxWidth, BoxHeight);
     setGeometryTwips(m_cmdBrowse, width - FrameMargin - ButtonWidth, BoxTop - 15, ButtonWidth,
@@ -153,6 +158,8 @@ void frmConverterBase::centreOnScreen()
 
 std::string frmConverterBase::sourceFileText() const
 {
+    if (m_txtSrceFileName == nullptr)
+        return {};
     return fromQtFileName(m_txtSrceFileName->text());
 }
 
@@ -171,14 +178,18 @@ ConvertOptions frmConverterBase::convertOptions() const
 
 std::string frmConverterBase::previewText() const
 {
+    if (m_txtContents == nullptr)
+        return {};
     return m_txtContents->toPlainText().toStdString();
 }
 
 void frmConverterBase::cmdBrowse_Click()
 {
+    if (!m_browseKind)
+        return;
     RunTrapped([this] {
         BoxSourceFileDialog dialog;
-        const std::string chosen = Shown(BrowseSourceFile(m_browseKind, dialog));
+        const std::string chosen = Shown(BrowseSourceFile(*m_browseKind, dialog));
         m_names.SourceFileName = chosen;
         m_txtSrceFileName->setText(toQtFileName(chosen));
         m_txtContents->clear();

@@ -1,14 +1,16 @@
 #pragma once
-// What the three converter windows share: the menu (File > Print, Exit; Help), the source frame
+// What the converter windows share: the menu (File > Print, Exit; Help), the source frame
 // Frame2 with txtSrceFileName, cmdBrowse and the read-only Courier New preview txtContents (Tab
 // leaves it), and the destination frame Frame3 ("Brightfen Destination File Name") with
 // txtDestFileName, whose first text is the data folder followed by "*.txt", cmdConvert and the
 // check box chkKeepLatest "Keep only the latest 500 quotes" (off). Browse fills the source box
 // and the preview; File > Print prints the preview on the program's printer. Each converter adds
-// its own controls, places the two frames and answers Convert and Help.
+// its own controls, places the two frames and answers Convert and Help. A converter of several
+// sources (the continuous contract) has Frame2 without those three controls and fills it itself.
 #include <QDialog>
 #include <QString>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "convert/basConvertSubs.h"
@@ -43,18 +45,22 @@ public slots:
     virtual void cmdConvert_Click() = 0;
     // PrintSourcePreview on the program's printer with the busy pointer; a failure (no printer)
     // shows its description in a plain box.
-    void mnuFilePrint_Click();
+    virtual void mnuFilePrint_Click();
     void mnuFileExit_Click();
     virtual void mnuHelp_Click() = 0;
 
 protected:
-    // Builds the menu and the common controls in a client area of the given size in twips.
-    frmConverterBase(ProgramState& state, const char* name, SourceFileKind browseKind,
+    // Builds the menu and the common controls in a client area of the given size in twips; without
+    // a Browse kind the source frame is left empty for the converter's own controls.
+    frmConverterBase(ProgramState& state, const char* name,
+                     std::optional<SourceFileKind> browseKind,
                      const QString& sourceFrameCaption, double clientWidth, double clientHeight,
                      QWidget* parent);
 
     // The client area the converter places its own controls in.
     QWidget* client() const { return m_client; }
+    // The source frame Frame2.
+    QGroupBox* sourceFrame() const { return m_frame2; }
     // Place the source and destination frames (in twips of the client area); their controls
     // follow the frames' sizes.
     void placeSourceFrame(double left, double top, double width, double height);
@@ -70,7 +76,7 @@ private:
     void buildMenu();
     void buildCommonControls(const QString& sourceFrameCaption);
 
-    SourceFileKind m_browseKind;
+    std::optional<SourceFileKind> m_browseKind;
     QWidget* m_client = nullptr;
     QGroupBox* m_frame2 = nullptr;
     QGroupBox* m_frame3 = nullptr;

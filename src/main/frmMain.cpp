@@ -31,6 +31,7 @@
 #include "charts/frmScan.h"
 #include "convert/frmConvertBarChart.h"
 #include "convert/frmConvertCSI.h"
+#include "convert/frmConvertContinuous.h"
 #include "convert/frmConvertCustom.h"
 #include "editor/frmEdit.h"
 #include "help/basHelp.h"
@@ -208,6 +209,8 @@ void frmMain::buildMenus()
                &frmMain::mnuFileConvertBARCHART_Click);
     convert->addSeparator();
     addCommand(convert, "mnuFileConvertCustom", "Custom", &frmMain::mnuFileConvertCustom_Click);
+    addCommand(convert, "mnuFileConvertContinuous", "Continuous Contract...",
+               &frmMain::mnuFileConvertContinuous_Click);
     file->addSeparator();
     addCommand(file, "mnuFilePrint", "&Print", &frmMain::mnuFilePrint_Click);
     addCommand(file, "mnuFilePrintSetup", "Print Set&up", &frmMain::mnuFilePrintSetup_Click);
@@ -556,6 +559,12 @@ void frmMain::mnuFileConvertBARCHART_Click()
 void frmMain::mnuFileConvertCustom_Click()
 {
     frmConvertCustom converter(m_state, this);
+    showModal(converter);
+}
+
+void frmMain::mnuFileConvertContinuous_Click()
+{
+    frmConvertContinuous converter(m_state, this);
     showModal(converter);
 }
 

@@ -69,6 +69,7 @@ public slots:
     void mnuFileConvertCSI_Click();
     void mnuFileConvertBARCHART_Click();
     void mnuFileConvertCustom_Click();
+    void mnuFileConvertContinuous_Click();
     void mnuFilePrint_Click();
     void mnuFilePrintSetup_Click();
     void mnuFileExportChart_Click();

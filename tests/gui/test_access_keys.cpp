@@ -14,6 +14,7 @@
 #include "charts/frmForecast.h"
 #include "convert/frmConvertBarChart.h"
 #include "convert/frmConvertCSI.h"
+#include "convert/frmConvertContinuous.h"
 #include "convert/frmConvertCustom.h"
 #include "editor/frmEdit.h"
 #include "help/frmHelp.h"
@@ -151,6 +152,8 @@ TEST(AccessKeys, EveryMenuOfEveryWindowHasOneWorkingLetterPerEntry)
         {"frmConvertBarChart", [&] { return std::make_unique<frmConvertBarChart>(*state); }},
         {"frmConvertCSI", [&] { return std::make_unique<frmConvertCSI>(*state); }},
         {"frmConvertCustom", [&] { return std::make_unique<frmConvertCustom>(*state); }},
+        {"frmConvertContinuous",
+         [&] { return std::make_unique<frmConvertContinuous>(*state); }},
     };
     for (const auto& [name, make] : windows) {
         SCOPED_TRACE(name);

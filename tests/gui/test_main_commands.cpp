@@ -526,6 +526,7 @@ TEST_F(MainCommandsTest, EveryWindowOfTheMainWindowOpensModallyAndCloses)
         {"mnuFileConvertCSI", "frmConvertCSI"},
         {"mnuFileConvertBARCHART", "frmConvertBarChart"},
         {"mnuFileConvertCustom", "frmConvertCustom"},
+        {"mnuFileConvertContinuous", "frmConvertContinuous"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

@@ -99,6 +99,7 @@ TEST_F(MainWindowTest, TheMenuBarHoldsEveryCommandInOrder)
                                                "    Barchart",
                                                "    -",
                                                "    Custom",
+                                               "    Continuous Contract...",
                                                "  -",
                                                "  &Print",
                                                "  Print Set&up",

@@ -196,8 +196,8 @@ Splice SpliceContinuous(const std::vector<ContinuousSource>& sources,
         if (source.Days.empty() || source.Days.size() != source.Quotes.size())
             return refusedSplice("No daily quotes found in file\r\n" + source.FileName);
         if (const std::optional<std::size_t> at = firstOutOfOrder(source))
-            return refusedSplice("The dates of " + source.FileName + " do not increase: " +
-                                 formatDate(source.Days[*at]) + " follows " +
+            return refusedSplice("The dates of " + source.FileName +
+                                 " do not increase: " + formatDate(source.Days[*at]) + " follows " +
                                  formatDate(source.Days[*at - 1]) +
                                  ".\r\nEach source must hold one contract, oldest quote first.");
     }
@@ -214,9 +214,9 @@ Splice SpliceContinuous(const std::vector<ContinuousSource>& sources,
                                  formatDate(earlierLast) +
                                  ": they are not consecutive contracts of one market.");
         if (earlierLast < later.Days.front())
-            return refusedSplice("The contracts do not overlap: " + earlier.FileName +
-                                 " ends on " + formatDate(earlierLast) + " and " +
-                                 later.FileName + " starts on " + formatDate(later.Days.front()) +
+            return refusedSplice("The contracts do not overlap: " + earlier.FileName + " ends on " +
+                                 formatDate(earlierLast) + " and " + later.FileName +
+                                 " starts on " + formatDate(later.Days.front()) +
                                  ", so there is no day to roll on.");
         if (!std::binary_search(later.Days.begin(), later.Days.end(), earlierLast))
             return refusedSplice(later.FileName + " has no quote on " + formatDate(earlierLast) +
@@ -225,9 +225,10 @@ Splice SpliceContinuous(const std::vector<ContinuousSource>& sources,
                                  "markets?).");
         const std::vector<SharedDay> shared = sharedDays(earlier, later, previousRoll);
         if (shared.empty())
-            return refusedSplice(earlier.FileName + " would be in use on no day: the roll to it "
-                                 "on " + formatDate(*previousRoll) +
-                                 " comes after its last quote.");
+            return refusedSplice(earlier.FileName +
+                                 " would be in use on no day: the roll to it "
+                                 "on " +
+                                 formatDate(*previousRoll) + " comes after its last quote.");
         const auto [position, decision] = rollPosition(earlier, later, shared, options.Roll);
         const SharedDay& day = shared[position];
         stretches[k].End = day.Earlier;
@@ -271,15 +272,16 @@ Splice SpliceContinuous(const std::vector<ContinuousSource>& sources,
                 const RollRow& roll = rolls[k];
                 const double lowest = std::min({quote.Open, quote.High, quote.Low, quote.Close});
                 return refusedSplice(
-                    std::string(options.Adjust == Adjustment::Ratio ? "Back-adjusting by ratio"
-                                                                    : "Back-adjusting by difference") +
-                    " at the roll from " + roll.From + " to " +
-                    roll.To + " on " + roll.Date + " (gap " +
-                    numberText(roll.Gap, options.CurrencyFormat) + ") takes the prices of " +
-                    nameOnly(sources[k].FileName) + " to zero or below: " +
-                    numberText(lowest, options.CurrencyFormat) + " on " + quote.Date +
-                    ".\r\nNothing was written. Choose ratio adjustment, which keeps every price "
-                    "above zero.");
+                    std::string(options.Adjust == Adjustment::Ratio
+                                    ? "Back-adjusting by ratio"
+                                    : "Back-adjusting by difference") +
+                    " at the roll from " + roll.From + " to " + roll.To + " on " + roll.Date +
+                    " (gap " + numberText(roll.Gap, options.CurrencyFormat) +
+                    ") takes the prices of " + nameOnly(sources[k].FileName) +
+                    " to zero or below: " + numberText(lowest, options.CurrencyFormat) + " on " +
+                    quote.Date +
+                    ".\r\nNo continuous contract is written with this adjustment. Choose ratio "
+                    "adjustment, which keeps every price above zero.");
             }
             if (!taken)
                 return refusedSplice("Invalid field value on " + quote.Date + " in file\r\n" +

@@ -265,19 +265,9 @@ std::vector<std::string> frmStability::summaryLines() const
 
 bool frmStability::quotesToMap(std::vector<QuoteRecord>& quotes)
 {
-    if (!m_wholeFile->isChecked()) {
-        const std::span<const QuoteRecord> range(
-            m_state.Quotes.data() + 1, static_cast<std::size_t>(WorkingQuoteCount(m_state)));
-        quotes.assign(range.begin(), range.end());
-        return true;
-    }
-    Reported<QuoteHistory> read =
-        ReadQuoteHistory(m_state.DataPath + m_state.QuoteFileName, m_state.CurrencyFormat);
-    ShowMessages(read.Told);
-    if (read.Value.Quotes.empty())
-        return false;
-    quotes = std::move(read.Value.Quotes);
-    return true;
+    const bool wholeFile = m_wholeFile->isChecked();
+    quotes = Shown(QuotesToAnalyse(m_state, wholeFile));
+    return !wholeFile || !quotes.empty();
 }
 
 void frmStability::cmdRun_Click()

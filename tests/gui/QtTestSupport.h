@@ -1,16 +1,27 @@
 #pragma once
-// What the window tests share: the program's printer sent to a PDF file, a menu command
-// triggered by its name, the pixels of one colour in a picture, and a count of paints.
+// What the window tests share: the program's printer sent to a PDF file, or Print Setup's choice
+// of the PDF printer, a menu command triggered by its name, the pixels of one colour in a
+// picture, a count of paints, and the wait for a window's run off its thread and what a test's
+// stand-in for that run records.
 #include <QAction>
+#include <QApplication>
 #include <QColor>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QThread>
 #include <QWidget>
+#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 
+#include "ModalDriver.h"
 #include "PaintCounter.h"
 #include "platform/qt/Printer.h"
 
@@ -39,6 +50,71 @@ public:
 private:
     QPageSize m_pageSize;
 };
+
+// Processes events until `done` holds or `milliseconds` have passed; whether it holds.
+inline bool waitFor(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+// What a test's stand-in for a window's computation records: its calls, the number of quotes and
+// the settings it was given, whether it has started and returned, and, told to hold, that it held
+// until the window cancelled it.
+template <class Settings> struct FakeRunRecord {
+    bool hold = false;
+    std::atomic<int> calls{0};
+    std::atomic<bool> started{false};
+    std::atomic<bool> sawCancel{false};
+    std::atomic<bool> returned{false};
+    std::size_t quotes = 0;
+    Settings settings;
+
+    // A call with `given` quotes and `chosen`, under way.
+    void called(std::size_t given, const Settings& chosen)
+    {
+        ++calls;
+        quotes = given;
+        settings = chosen;
+        returned = false;
+        started = true;
+    }
+    // Holds until the run is cancelled.
+    void holdUntilCancelled(const std::atomic<bool>* cancel)
+    {
+        while (!cancel->load())
+            QThread::msleep(1);
+        sawCancel = true;
+    }
+};
+
+// Answers Print Setup's print dialog (`modal`) as a user who wants PDF files: picks the PDF
+// printer and accepts. A dialog of another kind, or one without that printer, fails the test.
+inline void acceptWithPdfPrinter(QWidget* modal)
+{
+    auto* dialog = qobject_cast<QPrintDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    auto* printers = dialog->findChild<QComboBox*>("printers");
+    ASSERT_NE(printers, nullptr);
+    const int pdf = printers->findText("PDF", Qt::MatchContains);
+    ASSERT_GE(pdf, 0);
+    printers->setCurrentIndex(pdf);
+    dialog->accept();
+}
+
+// Print Setup (choosePrinter) answered with the PDF printer: printouts go to PDF files, each
+// asking for its file's name. Call it in ASSERT_NO_FATAL_FAILURE.
+inline void choosePdfPrinter()
+{
+    ModalDriver driver;
+    driver.then(acceptWithPdfPrinter);
+    ASSERT_TRUE(choosePrinter(nullptr));
+}
 
 // Triggers the window's menu entry (a QAction) of that object name; a missing one fails the test.
 inline void trigger(QWidget& window, const char* action)

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -41,17 +40,8 @@
 
 namespace {
 
-// Processes events until `done` holds or ten seconds have passed; whether it holds.
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return done();
-}
+// How long a run of the window may take in these tests, in milliseconds.
+constexpr int RunWait = 10000;
 
 QColor qColor(Rgb colour)
 {
@@ -61,31 +51,17 @@ QColor qColor(Rgb colour)
 // A computation the test controls: it records what it was given, counts one series done, and
 // either finishes at once with origins at every day from the first origin, or holds until it is
 // cancelled and then returns an incomplete result.
-class FakeRun {
+class FakeRun : public FakeRunRecord<WalkSettings> {
 public:
-    bool hold = false;
-    std::atomic<int> calls{0};
-    std::atomic<bool> started{false};
-    std::atomic<bool> sawCancel{false};
-    std::atomic<bool> returned{false};
-    std::size_t quotes = 0;
-    WalkSettings settings;
-
     WalkRunner runner()
     {
         return [this](std::span<const QuoteRecord> given, const WalkSettings& chosen,
                       std::atomic<int>* done, const std::atomic<bool>* cancel) {
-            ++calls;
-            quotes = given.size();
-            settings = chosen;
-            returned = false;
-            started = true;
+            called(given.size(), chosen);
             Reported<WalkForwardResult> out;
             ++*done;
             if (hold) {
-                while (!cancel->load())
-                    QThread::msleep(1);
-                sawCancel = true;
+                holdUntilCancelled(cancel);
                 returned = true;
                 return out;
             }
@@ -149,7 +125,7 @@ protected:
     static bool run(frmWalkForward& window)
     {
         button(window, "cmdRun")->click();
-        return waitFor([&] { return !window.running(); });
+        return waitFor([&] { return !window.running(); }, RunWait);
     }
 
     ScriptedDialogs dialogs;
@@ -273,18 +249,18 @@ TEST_F(WalkForwardWindowTest, CancelMidRunLeavesWhatWasShownBefore)
         fake.hold = true;
         fake.started = false;
         button(*window, "cmdRun")->click();
-        ASSERT_TRUE(waitFor([&] { return fake.started.load(); }));
+        ASSERT_TRUE(waitFor([&] { return fake.started.load(); }, RunWait));
         // The window stays usable while the run holds: its events run, the progress shows.
         ASSERT_TRUE(waitFor([&] {
             return window->findChild<QProgressBar*>("prgRun")->value() == 1;
-        }));
+        }, RunWait));
         EXPECT_TRUE(window->running());
         EXPECT_FALSE(button(*window, "cmdRun")->isEnabled());
         EXPECT_TRUE(button(*window, "cmdCancel")->isEnabled());
         EXPECT_FALSE(button(*window, "cmdPrint")->isEnabled());
 
         button(*window, "cmdCancel")->click();
-        ASSERT_TRUE(waitFor([&] { return !window->running(); }));
+        ASSERT_TRUE(waitFor([&] { return !window->running(); }, RunWait));
         EXPECT_TRUE(fake.sawCancel);
         EXPECT_EQ(report(*window), before);
         EXPECT_EQ(chart(*window), picture);
@@ -308,7 +284,7 @@ TEST_F(WalkForwardWindowTest, ClosingDuringARunCancelsItAndWaitsForIt)
     fake.hold = true;
     auto window = open(fake.runner());
     button(*window, "cmdRun")->click();
-    ASSERT_TRUE(waitFor([&] { return fake.started.load(); }));
+    ASSERT_TRUE(waitFor([&] { return fake.started.load(); }, RunWait));
     button(*window, "cmdExit")->click();
     // Exit returned only once the run had stopped.
     EXPECT_TRUE(fake.returned);
@@ -323,7 +299,7 @@ TEST_F(WalkForwardWindowTest, ClosingDuringARunCancelsItAndWaitsForIt)
     other.hold = true;
     window = open(other.runner());
     button(*window, "cmdRun")->click();
-    ASSERT_TRUE(waitFor([&] { return other.started.load(); }));
+    ASSERT_TRUE(waitFor([&] { return other.started.load(); }, RunWait));
     window.reset();
     EXPECT_TRUE(other.returned);
 }
@@ -377,20 +353,7 @@ TEST_F(WalkForwardWindowTest, PrintAsksForThePdfFileAndPrintsTheChartAndTheRepor
     const auto window = open();
     ASSERT_TRUE(run(*window));
     // Print Setup: printouts go to PDF files.
-    {
-        ModalDriver driver;
-        driver.then([](QWidget* modal) {
-            auto* dialog = qobject_cast<QPrintDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            auto* printers = dialog->findChild<QComboBox*>("printers");
-            ASSERT_NE(printers, nullptr);
-            const int pdf = printers->findText("PDF", Qt::MatchContains);
-            ASSERT_GE(pdf, 0);
-            printers->setCurrentIndex(pdf);
-            dialog->accept();
-        });
-        ASSERT_TRUE(choosePrinter(nullptr));
-    }
+    ASSERT_NO_FATAL_FAILURE(choosePdfPrinter());
     const std::string pdf = folder.withSlash() + "walk.pdf";
     dialogs.queueSaveFile(pdf);
     button(*window, "cmdPrint")->click();

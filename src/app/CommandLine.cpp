@@ -47,6 +47,7 @@
 #include "stability/basStability.h"
 #include "stability/basStabilityChart.h"
 #include "markets/basMarkets.h"
+#include "convert/basConvertContinuous.h"
 #include "platform/Parallel.h"
 
 #ifndef ONDARA_VERSION
@@ -72,6 +73,8 @@ constexpr const char* Usage =
     "                                        map how steady the cycles of a quote file are\n"
     "       ondara markets FOLDER|FILE... [OPTION]...\n"
     "                                        scan every quote file of folders at once\n"
+    "       ondara continuous FILE... --to OUT.Txt [OPTION]...\n"
+    "                                        splice contracts into one continuous series\n"
     "       ondara -h | --help | --version\n"
     "\n"
     "analyse reads the settings as the program does, loads the quote file FILE, analyses it as\n"
@@ -117,6 +120,23 @@ constexpr const char* Usage =
     "  --whole-file            every record of each file (up to 50,000), not the first 500\n"
     "  --csv OUT.csv           the table as CSV\n"
     "  --jobs N                use at most N cores\n"
+    "\n"
+    "continuous reads the settings as analyse does and the quote files of consecutive contracts\n"
+    "of one market (every record of each, in any order: they are ordered by their last date),\n"
+    "rolls from each contract to the next and writes one quote file of the spliced series as\n"
+    "File > Convert > Continuous Contract does; it prints the roll table (date, from, to, the gap\n"
+    "between the closes on the roll day, the rule that decided). Nothing is written when the\n"
+    "contracts do not overlap or continue one another, or an adjusted price falls to zero:\n"
+    "  --to OUT.Txt            the quote file written (needed)\n"
+    "  --roll days:N|volume|interest\n"
+    "                          roll N shared trading days before the earlier contract's last\n"
+    "                          quote (days:10 when not given), or on the first day the later\n"
+    "                          contract's volume or open interest exceeds the earlier one's\n"
+    "                          (days:10 where the files carry none)\n"
+    "  --adjust difference|ratio|none\n"
+    "                          back-adjust the older prices by the gap (difference, when not\n"
+    "                          given) or by the ratio of the closes, or splice them raw\n"
+    "  --keep-latest           keep only the latest 500 quotes\n"
     "\n"
     "The program's messages go to standard error. Exit status: 0 done (a warning, such as a\n"
     "cycle that could not be fitted, does not stop the run), 1 bad input, 2 bad usage. A run\n"
@@ -852,6 +872,48 @@ int markets(const MarketsRequest& request, const char* argv0)
         std::printf("%s\n", line.c_str());
     return anyScanned ? 0 : BadInput;
 }
+
+int continuous(const ContinuousRequest& request, const char* argv0)
+{
+    HeadlessDialogs dialogs;
+    Dialogs* const previous = installDialogs(&dialogs);
+    struct Restore {
+        Dialogs* previous;
+        ~Restore() { installDialogs(previous); }
+    } restore{previous};
+
+    auto state = std::make_unique<ProgramState>();
+    const fs::path program = programFile(argv0);
+    state->AppName = program.stem().string();
+    const ProgramHomes homes = decideHomes(
+        queryForProgram(program.parent_path().string(), state->AppName, ONDARA_SHARE_FROM_BIN));
+    state->AppPath = homes.ProgramFolder;
+    state->SettingsFile = homes.SettingsFile;
+    state->HelpPath = homes.HelpFolder;
+    dialogs.print(ReadSettings(*state));
+    if (dialogs.failed())
+        return BadInput;
+
+    std::vector<NamedFile> inputs;
+    for (const std::string& path : request.files)
+        inputs.push_back({"the quote file " + path, path});
+    if (!settingsFilePath(*state).empty())
+        inputs.push_back({"the settings file", settingsFilePath(*state)});
+    refuseOverwrites(inputs, {{"--to", request.to}});
+
+    ContinuousOptions options;
+    options.Roll = request.roll;
+    options.Adjust = request.adjust;
+    options.KeepLatestQuotes = request.keepLatest;
+    options.CurrencyFormat = state->CurrencyFormat;
+    const std::optional<ContinuousSeries> series =
+        dialogs.printed(ConvertContinuous(request.files, request.to, options));
+    if (!series)
+        return BadInput;
+    for (const std::string& line : rollTableLines(*series, options))
+        std::printf("%s\n", line.c_str());
+    return 0;
+}
 } // namespace
 
 std::optional<int> runCommandLine(int argc, char** argv)
@@ -889,6 +951,8 @@ std::optional<int> runCommandLine(int argc, char** argv)
             return stability(command.stability, argv[0]);
         case CommandKind::Markets:
             return markets(command.markets, argv[0]);
+        case CommandKind::Continuous:
+            return continuous(command.continuous, argv[0]);
         }
         return BadUsage;
     } catch (const UsageError& failure) {

@@ -34,9 +34,9 @@ Command parseWindow(const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help")
-            return Command{CommandKind::Help, {}, {}, {}, {}, {}, {}};
+            return Command{CommandKind::Help, {}, {}, {}, {}, {}, {}, {}};
         if (arg == "--version")
-            return Command{CommandKind::Version, {}, {}, {}, {}, {}, {}};
+            return Command{CommandKind::Version, {}, {}, {}, {}, {}, {}, {}};
         if (arg.size() < 2 || arg[0] != '-')
             throw UsageError{"unknown command '" + arg + "'"};
         bool joined = false;
@@ -328,15 +328,92 @@ MarketsRequest parseMarkets(const std::vector<std::string>& args)
     return request;
 }
 
+// The words after "continuous": quote files, --to F, --roll days:N|volume|interest,
+// --adjust difference|ratio|none, --keep-latest.
+ContinuousRequest parseContinuous(const std::vector<std::string>& args)
+{
+    ContinuousRequest request;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string option = args[i];
+        std::optional<std::string> value;
+        if (!optionsEnded && option == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && option.rfind("--", 0) == 0) {
+            const std::size_t equals = option.find('=');
+            if (equals != std::string::npos) {
+                value = option.substr(equals + 1);
+                option = option.substr(0, equals);
+            }
+        } else if (!optionsEnded && option.size() > 1 && option[0] == '-') {
+            throw UsageError{"unknown option '" + option + "'"};
+        } else {
+            if (option.empty())
+                throw UsageError{"an empty file name"};
+            request.files.push_back(option);
+            continue;
+        }
+        const auto needValue = [&]() -> std::string {
+            if (!value) {
+                if (i + 1 >= args.size())
+                    throw UsageError{option + " needs a value"};
+                value = args[++i];
+            }
+            if (value->empty())
+                throw UsageError{option + " needs a value"};
+            return *value;
+        };
+        if (option == "--to") {
+            request.to = needValue();
+        } else if (option == "--roll") {
+            const std::string rule = needValue();
+            const std::string days = rule.rfind("days:", 0) == 0 ? rule.substr(5) : std::string();
+            if (rule == "volume") {
+                request.roll.Rule = RollRule::Volume;
+            } else if (rule == "interest") {
+                request.roll.Rule = RollRule::OpenInterest;
+            } else if (!days.empty() && days.size() <= 4 &&
+                       days.find_first_not_of("0123456789") == std::string::npos) {
+                request.roll.Rule = RollRule::FixedDays;
+                request.roll.Days = std::stoi(days);
+            } else {
+                throw UsageError{"--roll takes days:N, volume or interest, not '" + rule + "'"};
+            }
+        } else if (option == "--adjust") {
+            const std::string adjust = needValue();
+            if (adjust == "difference")
+                request.adjust = Adjustment::Difference;
+            else if (adjust == "ratio")
+                request.adjust = Adjustment::Ratio;
+            else if (adjust == "none")
+                request.adjust = Adjustment::None;
+            else
+                throw UsageError{"--adjust takes difference, ratio or none, not '" + adjust +
+                                 "'"};
+        } else if (option == "--keep-latest" && !value) {
+            request.keepLatest = true;
+        } else {
+            throw UsageError{"unknown option '" + args[i] + "'"};
+        }
+    }
+    if (request.files.empty())
+        throw UsageError{"continuous needs the quote files of the contracts"};
+    if (request.to.empty())
+        throw UsageError{"continuous needs --to OUT.Txt"};
+    return request;
+}
+
 Command parseCommandLine(const std::vector<std::string>& arguments)
 {
     if (arguments.empty())
         return {};
     const std::string& first = arguments.front();
     if (first == "-h" || first == "--help")
-        return Command{CommandKind::Help, {}, {}, {}, {}, {}, {}};
+        return Command{CommandKind::Help, {}, {}, {}, {}, {}, {}, {}};
     if (first == "--version")
-        return Command{CommandKind::Version, {}, {}, {}, {}, {}, {}};
+        return Command{CommandKind::Version, {}, {}, {}, {}, {}, {}, {}};
     if (first == "analyse") {
         Command command;
         command.kind = CommandKind::Analyse;
@@ -353,6 +430,12 @@ Command parseCommandLine(const std::vector<std::string>& arguments)
         Command command;
         command.kind = CommandKind::Markets;
         command.markets = parseMarkets({arguments.begin() + 1, arguments.end()});
+        return command;
+    }
+    if (first == "continuous") {
+        Command command;
+        command.kind = CommandKind::Continuous;
+        command.continuous = parseContinuous({arguments.begin() + 1, arguments.end()});
         return command;
     }
     if (first == "test") {

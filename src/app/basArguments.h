@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/basConvertContinuous.h"
+
 // A failure of the command line's use: reported with a hint at --help, exit status 2.
 struct UsageError {
     std::string text;
@@ -51,7 +53,16 @@ struct MarketsRequest {
     int jobs = 0; // workers at most; 0 for every core
 };
 
-enum class CommandKind { Window, Help, Version, Analyse, Test, Stability, Markets };
+// The continuous contract spliced from several quote files.
+struct ContinuousRequest {
+    std::vector<std::string> files; // the contracts, in any order
+    std::string to;                 // the quote file written
+    RollChoice roll;
+    Adjustment adjust = Adjustment::Difference;
+    bool keepLatest = false;
+};
+
+enum class CommandKind { Window, Help, Version, Analyse, Test, Stability, Markets, Continuous };
 
 struct Command {
     CommandKind kind = CommandKind::Window;
@@ -66,6 +77,8 @@ struct Command {
     StabilityRequest stability;
     // For the market scanner.
     MarketsRequest markets;
+    // For the continuous contract.
+    ContinuousRequest continuous;
 };
 
 // The command the arguments after the program's name ask for. No arguments, or only the

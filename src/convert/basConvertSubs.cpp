@@ -271,17 +271,25 @@ Reported<bool> ConvertSourceFile(ConvertFileNames& names, const std::string& sou
             return refused(NoQuotesMessage + std::string("\r\n") + names.SourceFileName,
                            Icon::Warning, ConversionUtilityTitle);
 
-        const auto keep = static_cast<std::size_t>(MaxQuotes);
-        if (options.KeepLatestQuotes && quoteStarts.size() > keep)
-            output.erase(0, quoteStarts[quoteStarts.size() - keep]);
-        destination.write(output);
-        destination.commit();
-        told.add("Data file " + names.DestFileName + " created successfully", Buttons::OK,
-                 Icon::Information, ConversionUtilityTitle);
+        told.add(writeConvertedQuotes(destination, output, quoteStarts, options.KeepLatestQuotes,
+                                      names.DestFileName));
         return {true, told};
     } catch (const std::exception& failure) {
         return refused(failure.what(), Icon::None, "");
     }
+}
+
+Message writeConvertedQuotes(FileReplacement& destination, std::string& output,
+                             const std::vector<std::size_t>& quoteStarts, bool keepLatest,
+                             const std::string& destName)
+{
+    const auto keep = static_cast<std::size_t>(MaxQuotes);
+    if (keepLatest && quoteStarts.size() > keep)
+        output.erase(0, quoteStarts[quoteStarts.size() - keep]);
+    destination.write(output);
+    destination.commit();
+    return {"Data file " + destName + " created successfully", Buttons::OK, Icon::Information,
+            ConversionUtilityTitle};
 }
 
 std::vector<std::string> splitAtDelimiter(std::string& line, char delimiter)

@@ -13,6 +13,7 @@
 #include "model/basProfiles.h"
 #include "platform/Messages.h"
 
+class FileReplacement;
 class Surface;
 
 // Titles of the converters' message boxes.
@@ -116,6 +117,14 @@ inline constexpr const char* NoQuotesMessage = "No daily quotes found in file";
 Reported<bool> ConvertSourceFile(ConvertFileNames& names, const std::string& sourceFileText,
                                  const std::string& destFileText, const RecordSplitter& split,
                                  const QuoteBuilder& build, const ConvertOptions& options = {});
+
+// The end of every conversion: puts the quote lines of `output` (each ended by CR LF, starting at
+// `quoteStarts`; only the latest MaxQuotes with keepLatest) in place of the destination's file
+// and gives "Data file <destName> created successfully" (information icon, title "Data
+// Conversion Utility"). A failure to write throws, and the destination stays as it was.
+Message writeConvertedQuotes(FileReplacement& destination, std::string& output,
+                             const std::vector<std::size_t>& quoteStarts, bool keepLatest,
+                             const std::string& destName);
 
 // The text split at every `delimiter` (E lines of the Barchart converter use splitAtBlanks); the
 // line is consumed. Two delimiters in a row give an empty field, a delimiter at the very end adds

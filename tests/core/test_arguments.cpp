@@ -108,6 +108,46 @@ TEST(CommandArguments, WhatTheWindowRefuses)
     }
 }
 
+TEST(CommandArguments, ContinuousReadsItsOptions)
+{
+    const Command command =
+        parseCommandLine({"continuous", "Dec.Txt", "Mar.Txt", "--to=All.Txt", "--roll",
+                          "days:0", "--adjust", "ratio", "--keep-latest", "--", "-Jun.Txt"});
+    ASSERT_EQ(command.kind, CommandKind::Continuous);
+    const ContinuousRequest& request = command.continuous;
+    EXPECT_EQ(request.files, (std::vector<std::string>{"Dec.Txt", "Mar.Txt", "-Jun.Txt"}));
+    EXPECT_EQ(request.to, "All.Txt");
+    EXPECT_EQ(request.roll.Rule, RollRule::FixedDays);
+    EXPECT_EQ(request.roll.Days, 0);
+    EXPECT_EQ(request.adjust, Adjustment::Ratio);
+    EXPECT_TRUE(request.keepLatest);
+    // The window's defaults: ten days, back-adjusted by difference, every quote.
+    const ContinuousRequest plain =
+        parseCommandLine({"continuous", "Dec.Txt", "--to", "All.Txt"}).continuous;
+    EXPECT_EQ(plain.roll.Rule, RollRule::FixedDays);
+    EXPECT_EQ(plain.roll.Days, DefaultRollDays);
+    EXPECT_EQ(plain.adjust, Adjustment::Difference);
+    EXPECT_FALSE(plain.keepLatest);
+    EXPECT_EQ(parseCommandLine({"continuous", "a", "--to", "b", "--roll", "interest"})
+                  .continuous.roll.Rule,
+              RollRule::OpenInterest);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {{"continuous", "a", "--to", "b", "--roll", "days:"}, "not 'days:'"},
+        {{"continuous", "a", "--to", "b", "--roll", "days:12345"}, "not 'days:12345'"},
+        {{"continuous", "a", "--to", "b", "--roll", "Volume"}, "not 'Volume'"},
+        {{"continuous", "a", "--to", "b", "--adjust"}, "--adjust needs a value"},
+        {{"continuous", "a", "--to", "b", "-k"}, "unknown option '-k'"},
+        {{"continuous", "a", ""}, "an empty file name"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(refusal(c.arguments).find(c.refusal), std::string::npos)
+            << refusal(c.arguments);
+}
+
 TEST(CommandArguments, TestReadsItsOptions)
 {
     const Command command =

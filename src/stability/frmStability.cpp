@@ -375,8 +375,7 @@ void frmStability::cmdExportData_Click()
     trapped([this] {
         if (!m_map.Complete)
             return;
-        const std::string path =
-            askDataFileName(m_state.DataPath, proposedPath(" stability.csv"));
+        const std::string path = askDataFileName(m_state.DataPath, proposedPath(" stability.csv"));
         if (path.empty())
             return;
         writeCsvFile(path, stabilityCsv(m_map, m_mapped));
@@ -388,8 +387,7 @@ void frmStability::cmdExportChart_Click()
     trapped([this] {
         if (!m_map.Complete)
             return;
-        const std::string path =
-            askChartFileName(m_state.DataPath, proposedPath(" stability.png"));
+        const std::string path = askChartFileName(m_state.DataPath, proposedPath(" stability.png"));
         if (path.empty())
             return;
         writePanelPicture(path, *m_pic1, palette().color(QPalette::Window), [this](Surface& panel) {

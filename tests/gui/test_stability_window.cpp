@@ -214,7 +214,8 @@ TEST_F(StabilityWindowTest, CancelAndClosingDuringARunLeaveWhatWasShownBefore)
     window->findChild<QSpinBox*>("spnWindow")->setValue(300);
     button(*window, "cmdRun")->click();
     ASSERT_TRUE(waitFor([&] { return fake.started.load(); }, RunWait));
-    ASSERT_TRUE(waitFor([&] { return window->findChild<QProgressBar*>("prgRun")->value() == 1; }, RunWait));
+    ASSERT_TRUE(
+        waitFor([&] { return window->findChild<QProgressBar*>("prgRun")->value() == 1; }, RunWait));
     EXPECT_TRUE(window->running());
     EXPECT_FALSE(button(*window, "cmdRun")->isEnabled());
     EXPECT_TRUE(button(*window, "cmdCancel")->isEnabled());

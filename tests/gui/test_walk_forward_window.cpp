@@ -251,9 +251,8 @@ TEST_F(WalkForwardWindowTest, CancelMidRunLeavesWhatWasShownBefore)
         button(*window, "cmdRun")->click();
         ASSERT_TRUE(waitFor([&] { return fake.started.load(); }, RunWait));
         // The window stays usable while the run holds: its events run, the progress shows.
-        ASSERT_TRUE(waitFor([&] {
-            return window->findChild<QProgressBar*>("prgRun")->value() == 1;
-        }, RunWait));
+        ASSERT_TRUE(waitFor(
+            [&] { return window->findChild<QProgressBar*>("prgRun")->value() == 1; }, RunWait));
         EXPECT_TRUE(window->running());
         EXPECT_FALSE(button(*window, "cmdRun")->isEnabled());
         EXPECT_TRUE(button(*window, "cmdCancel")->isEnabled());

@@ -32,8 +32,7 @@ public:
         : m_progress(std::move(progress)), m_finished(std::move(finished))
     {
         m_poll.setInterval(ProgressInterval);
-        QObject::connect(&m_poll, &QTimer::timeout, context,
-                         [this] { m_progress(m_done.load()); });
+        QObject::connect(&m_poll, &QTimer::timeout, context, [this] { m_progress(m_done.load()); });
         QObject::connect(&m_watcher, &QFutureWatcherBase::finished, context,
                          [this] { runFinished(); });
     }
@@ -50,10 +49,9 @@ public:
         m_done = 0;
         m_cancelled = false;
         m_running = true;
-        m_future = QtConcurrent::run(
-            [job = std::move(job), done = &m_done, cancel = &m_cancelled] {
-                return job(done, cancel);
-            });
+        m_future = QtConcurrent::run([job = std::move(job), done = &m_done, cancel = &m_cancelled] {
+            return job(done, cancel);
+        });
         m_watcher.setFuture(m_future);
         m_poll.start();
     }

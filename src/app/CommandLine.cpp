@@ -477,6 +477,15 @@ struct CommandRun {
     CommandRun(const CommandRun&) = delete;
     CommandRun& operator=(const CommandRun&) = delete;
 
+    // refuseOverwrites of the run's inputs and the settings file it reads.
+    void refuseOverwrites(std::vector<NamedFile> inputs,
+                          const std::vector<NamedFile>& outputs) const
+    {
+        if (!settingsFilePath(*state).empty())
+            inputs.push_back({"the settings file", settingsFilePath(*state)});
+        ::refuseOverwrites(std::move(inputs), outputs);
+    }
+
     // Reads the settings file as the window does, printing what it tells; false when that failed.
     bool readSettings()
     {
@@ -502,12 +511,14 @@ fs::path placeQuoteFile(ProgramState& state, const std::string& file)
     return quoteFile;
 }
 
-// The quotes of a run: the working range as the window loads it, or every record of the file read
-// through the same reader without the window's cap (whose notice about it would then be wrong).
-// Nothing, after what the read told, when the read failed.
+// The quotes of a run from the quote file `file`, placed as placeQuoteFile places it: the working
+// range as the window loads it, or every record of the file read through the same reader without
+// the window's cap (whose notice about it would then be wrong). Nothing, after what the read
+// told, when the read failed.
 std::optional<std::vector<QuoteRecord>> commandQuotes(HeadlessDialogs& dialogs, ProgramState& state,
-                                                      const fs::path& quoteFile, bool wholeFile)
+                                                      const std::string& file, bool wholeFile)
 {
+    const fs::path quoteFile = placeQuoteFile(state, file);
     std::vector<QuoteRecord> quotes;
     if (wholeFile) {
         quotes = dialogs.printed(ReadQuoteHistory(quoteFile.string(), state.CurrencyFormat)).Quotes;
@@ -681,15 +692,13 @@ int walkForwardTest(const TestRequest& request, const char* argv0)
     HeadlessDialogs& dialogs = command.dialogs;
     const std::unique_ptr<ProgramState>& state = command.state;
     std::vector<NamedFile> inputs = {{"the file of FILE", request.quoteFile}};
-    if (!settingsFilePath(*state).empty())
-        inputs.push_back({"the settings file", settingsFilePath(*state)});
-    refuseOverwrites(inputs, {{"--csv", request.csv}, {"--chart", request.chart}});
+    command.refuseOverwrites(std::move(inputs),
+                             {{"--csv", request.csv}, {"--chart", request.chart}});
     if (!command.readSettings())
         return BadInput;
 
-    const fs::path quoteFile = placeQuoteFile(*state, request.quoteFile);
     const std::optional<std::vector<QuoteRecord>> read =
-        commandQuotes(dialogs, *state, quoteFile, request.wholeFile);
+        commandQuotes(dialogs, *state, request.quoteFile, request.wholeFile);
     if (!read)
         return BadInput;
     const std::vector<QuoteRecord>& quotes = *read;
@@ -727,16 +736,13 @@ int stability(const StabilityRequest& request, const char* argv0)
     HeadlessDialogs& dialogs = command.dialogs;
     const std::unique_ptr<ProgramState>& state = command.state;
     std::vector<NamedFile> inputs = {{"the file of FILE", request.quoteFile}};
-    if (!settingsFilePath(*state).empty())
-        inputs.push_back({"the settings file", settingsFilePath(*state)});
-    refuseOverwrites(inputs, {{"--csv", request.csv}, {"--chart", request.chart}});
+    command.refuseOverwrites(std::move(inputs),
+                             {{"--csv", request.csv}, {"--chart", request.chart}});
     if (!command.readSettings())
         return BadInput;
 
-    const fs::path quoteFile = placeQuoteFile(*state, request.quoteFile);
-
     const std::optional<std::vector<QuoteRecord>> read =
-        commandQuotes(dialogs, *state, quoteFile, request.wholeFile);
+        commandQuotes(dialogs, *state, request.quoteFile, request.wholeFile);
     if (!read)
         return BadInput;
     const std::vector<QuoteRecord>& quotes = *read;
@@ -812,9 +818,7 @@ int markets(const MarketsRequest& request, const char* argv0)
     }
     for (const std::string& path : paths)
         inputs.push_back({"the quote file " + path, path});
-    if (!settingsFilePath(*state).empty())
-        inputs.push_back({"the settings file", settingsFilePath(*state)});
-    refuseOverwrites(inputs, {{"--csv", request.csv}});
+    command.refuseOverwrites(std::move(inputs), {{"--csv", request.csv}});
     if (paths.empty()) {
         // The File Open chooser's words for a folder without quote files.
         printError("Cannot find daily quote text files.");
@@ -868,9 +872,7 @@ int continuous(const ContinuousRequest& request, const char* argv0)
     std::vector<NamedFile> inputs;
     for (const std::string& path : request.files)
         inputs.push_back({"the quote file " + path, path});
-    if (!settingsFilePath(*state).empty())
-        inputs.push_back({"the settings file", settingsFilePath(*state)});
-    refuseOverwrites(inputs, {{"--to", request.to}});
+    command.refuseOverwrites(std::move(inputs), {{"--to", request.to}});
 
     ContinuousOptions options;
     options.Roll = request.roll;

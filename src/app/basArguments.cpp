@@ -152,6 +152,17 @@ void readSubcommand(const std::vector<std::string>& args, bool dashDashEnds,
     }
 }
 
+// A subcommand's names gathered in order; an empty one is refused with `empty`.
+std::function<void(const std::string&)> namesInto(std::vector<std::string>& names,
+                                                  const char* empty)
+{
+    return [&names, empty](const std::string& word) {
+        if (word.empty())
+            throw UsageError{empty};
+        names.push_back(word);
+    };
+}
+
 // The one quote file of a subcommand's names.
 void takeQuoteFile(std::string& quoteFile, const std::string& word)
 {
@@ -282,30 +293,25 @@ StabilityRequest parseStability(const std::vector<std::string>& args)
 MarketsRequest parseMarkets(const std::vector<std::string>& args)
 {
     MarketsRequest request;
-    readSubcommand(
-        args, true,
-        [&](const std::string& word) {
-            if (word.empty())
-                throw UsageError{"an empty folder or file name"};
-            request.inputs.push_back(word);
-        },
-        [&](const std::string& option, OptionValue& value) {
-            if (option == "--whole-file" && !value.joined()) {
-                request.wholeFile = true;
-            } else if (option == "--csv") {
-                request.csv = value.need();
-            } else if (option == "--jobs") {
-                const std::string count = value.need();
-                if (count.size() > 4 ||
-                    count.find_first_not_of("0123456789") != std::string::npos ||
-                    std::stoi(count) < 1)
-                    throw UsageError{"--jobs takes a number of workers, not '" + count + "'"};
-                request.jobs = std::stoi(count);
-            } else {
-                return false;
-            }
-            return true;
-        });
+    readSubcommand(args, true, namesInto(request.inputs, "an empty folder or file name"),
+                   [&](const std::string& option, OptionValue& value) {
+                       if (option == "--whole-file" && !value.joined()) {
+                           request.wholeFile = true;
+                       } else if (option == "--csv") {
+                           request.csv = value.need();
+                       } else if (option == "--jobs") {
+                           const std::string count = value.need();
+                           if (count.size() > 4 ||
+                               count.find_first_not_of("0123456789") != std::string::npos ||
+                               std::stoi(count) < 1)
+                               throw UsageError{"--jobs takes a number of workers, not '" + count +
+                                                "'"};
+                           request.jobs = std::stoi(count);
+                       } else {
+                           return false;
+                       }
+                       return true;
+                   });
     if (request.inputs.empty())
         throw UsageError{"markets needs a folder or a quote file"};
     return request;
@@ -316,49 +322,44 @@ MarketsRequest parseMarkets(const std::vector<std::string>& args)
 ContinuousRequest parseContinuous(const std::vector<std::string>& args)
 {
     ContinuousRequest request;
-    readSubcommand(
-        args, true,
-        [&](const std::string& word) {
-            if (word.empty())
-                throw UsageError{"an empty file name"};
-            request.files.push_back(word);
-        },
-        [&](const std::string& option, OptionValue& value) {
-            if (option == "--to") {
-                request.to = value.need();
-            } else if (option == "--roll") {
-                const std::string rule = value.need();
-                const std::string days =
-                    rule.rfind("days:", 0) == 0 ? rule.substr(5) : std::string();
-                if (rule == "volume") {
-                    request.roll.Rule = RollRule::Volume;
-                } else if (rule == "interest") {
-                    request.roll.Rule = RollRule::OpenInterest;
-                } else if (!days.empty() && days.size() <= 4 &&
-                           days.find_first_not_of("0123456789") == std::string::npos) {
-                    request.roll.Rule = RollRule::FixedDays;
-                    request.roll.Days = std::stoi(days);
-                } else {
-                    throw UsageError{"--roll takes days:N, volume or interest, not '" + rule + "'"};
-                }
-            } else if (option == "--adjust") {
-                const std::string adjust = value.need();
-                if (adjust == "difference")
-                    request.adjust = Adjustment::Difference;
-                else if (adjust == "ratio")
-                    request.adjust = Adjustment::Ratio;
-                else if (adjust == "none")
-                    request.adjust = Adjustment::None;
-                else
-                    throw UsageError{"--adjust takes difference, ratio or none, not '" + adjust +
-                                     "'"};
-            } else if (option == "--keep-latest" && !value.joined()) {
-                request.keepLatest = true;
-            } else {
-                return false;
-            }
-            return true;
-        });
+    readSubcommand(args, true, namesInto(request.files, "an empty file name"),
+                   [&](const std::string& option, OptionValue& value) {
+                       if (option == "--to") {
+                           request.to = value.need();
+                       } else if (option == "--roll") {
+                           const std::string rule = value.need();
+                           const std::string days =
+                               rule.rfind("days:", 0) == 0 ? rule.substr(5) : std::string();
+                           if (rule == "volume") {
+                               request.roll.Rule = RollRule::Volume;
+                           } else if (rule == "interest") {
+                               request.roll.Rule = RollRule::OpenInterest;
+                           } else if (!days.empty() && days.size() <= 4 &&
+                                      days.find_first_not_of("0123456789") == std::string::npos) {
+                               request.roll.Rule = RollRule::FixedDays;
+                               request.roll.Days = std::stoi(days);
+                           } else {
+                               throw UsageError{"--roll takes days:N, volume or interest, not '" +
+                                                rule + "'"};
+                           }
+                       } else if (option == "--adjust") {
+                           const std::string adjust = value.need();
+                           if (adjust == "difference")
+                               request.adjust = Adjustment::Difference;
+                           else if (adjust == "ratio")
+                               request.adjust = Adjustment::Ratio;
+                           else if (adjust == "none")
+                               request.adjust = Adjustment::None;
+                           else
+                               throw UsageError{"--adjust takes difference, ratio or none, not '" +
+                                                adjust + "'"};
+                       } else if (option == "--keep-latest" && !value.joined()) {
+                           request.keepLatest = true;
+                       } else {
+                           return false;
+                       }
+                       return true;
+                   });
     if (request.files.empty())
         throw UsageError{"continuous needs the quote files of the contracts"};
     if (request.to.empty())

@@ -519,13 +519,8 @@ void frmMarkets::runFinished(MarketsRun finished)
 
 void frmMarkets::setRunning(bool running)
 {
-    const bool shown = m_scan.Files > 0;
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{m_folder, m_browse, m_wholeFiles, m_scanButton})
-        control->setEnabled(!running);
-    m_cancel->setEnabled(running);
-    m_print->setEnabled(!running && shown);
-    m_export->setEnabled(!running && shown);
+    enableForRun(running, m_scan.Files > 0, {m_folder, m_browse, m_wholeFiles, m_scanButton},
+                 m_cancel, {m_print, m_export});
 }
 
 void frmMarkets::cmdCancel_Click()

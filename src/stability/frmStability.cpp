@@ -333,13 +333,8 @@ void frmStability::runFinished(StabilityRun finished)
 
 void frmStability::setRunning(bool running)
 {
-    const bool shown = m_map.Complete;
-    for (QWidget* control : std::initializer_list<QWidget*>{m_window, m_wholeFile, m_run})
-        control->setEnabled(!running);
-    m_cancel->setEnabled(running);
-    m_print->setEnabled(!running && shown);
-    m_exportData->setEnabled(!running && shown);
-    m_exportChart->setEnabled(!running && shown);
+    enableForRun(running, m_map.Complete, {m_window, m_wholeFile, m_run}, m_cancel,
+                 {m_print, m_exportData, m_exportChart});
 }
 
 void frmStability::cmdCancel_Click()

@@ -269,14 +269,9 @@ void frmWalkForward::runFinished(RunOutcome outcome)
 
 void frmWalkForward::setRunning(bool running)
 {
-    const bool shown = m_result.Complete;
-    for (QWidget* control : std::initializer_list<QWidget*>{m_method, m_horizon, m_firstOrigin,
-                                                           m_wholeFile, m_run})
-        control->setEnabled(!running);
-    m_cancel->setEnabled(running);
-    m_print->setEnabled(!running && shown);
-    m_exportData->setEnabled(!running && shown);
-    m_exportChart->setEnabled(!running && shown);
+    enableForRun(running, m_result.Complete,
+                 {m_method, m_horizon, m_firstOrigin, m_wholeFile, m_run}, m_cancel,
+                 {m_print, m_exportData, m_exportChart});
 }
 
 void frmWalkForward::cmdCancel_Click()

@@ -46,6 +46,16 @@ QString joinedLines(const std::vector<std::string>& lines)
     return list.join(QLatin1Char('\n'));
 }
 
+void enableForRun(bool running, bool shown, std::initializer_list<QWidget*> choices,
+                  QWidget* cancel, std::initializer_list<QWidget*> onShown)
+{
+    for (QWidget* control : choices)
+        control->setEnabled(!running);
+    cancel->setEnabled(running);
+    for (QWidget* command : onShown)
+        command->setEnabled(!running && shown);
+}
+
 std::string proposedExportName(const std::string& folder, const std::string& quoteFileName,
                                const std::string& ending)
 {

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ QFont toolFont(double points, bool bold = false);
 QFont listingFont();
 // The lines as a text box shows them.
 QString joinedLines(const std::vector<std::string>& lines);
+
+// The controls as a run, or its end, leaves them: the choices and the command that starts a run
+// only between runs, Cancel only during one, and the commands on what is shown (print, export)
+// only between runs and once there is something to show.
+void enableForRun(bool running, bool shown, std::initializer_list<QWidget*> choices,
+                  QWidget* cancel, std::initializer_list<QWidget*> onShown);
 
 // The name an export proposes: in `folder`, the quote file's name without its extension and
 // `ending` (" stability.csv").

@@ -1,8 +1,8 @@
 #pragma once
 // What the window tests share: the program's printer sent to a PDF file, or Print Setup's choice
 // of the PDF printer, a menu command triggered by its name, the pixels of one colour in a
-// picture, a count of paints, and the wait for a window's run off its thread and what a test's
-// stand-in for that run records.
+// picture, a count of paints, the wait for a window's run off its thread and what a test's
+// stand-in for that run records, and the controls of the windows that run one.
 #include <QAction>
 #include <QApplication>
 #include <QColor>
@@ -10,8 +10,10 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPageSize>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QThread>
 #include <QWidget>
 #include <atomic>
@@ -20,9 +22,11 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ModalDriver.h"
 #include "PaintCounter.h"
+#include "platform/qt/PictureBox.h"
 #include "platform/qt/Printer.h"
 
 // Sends the program's printer to a PDF file (on the given paper, when one is given) for the
@@ -92,6 +96,37 @@ template <class Settings> struct FakeRunRecord {
         sawCancel = true;
     }
 };
+
+// The controls of a window that runs its work off its thread, by their names, for a fixture to
+// inherit: a command button, the text of a text box, the chart's image (Pic1), and Run clicked
+// and waited for.
+struct RunWindowControls {
+    static QPushButton* button(QWidget& window, const char* name)
+    {
+        return window.findChild<QPushButton*>(name);
+    }
+    static std::string boxText(QWidget& window, const char* name)
+    {
+        return window.findChild<QPlainTextEdit*>(name)->toPlainText().toStdString();
+    }
+    static QImage chart(QWidget& window) { return window.findChild<PictureBox*>("Pic1")->image(); }
+    // Clicks `command` and waits up to `milliseconds` for the run it starts to end.
+    template <class Window>
+    static bool runToEnd(Window& window, const char* command, int milliseconds)
+    {
+        button(window, command)->click();
+        return waitFor([&] { return !window.running(); }, milliseconds);
+    }
+};
+
+// The lines as a text box shows them, one a line.
+inline std::string joinedText(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
 
 // Answers Print Setup's print dialog (`modal`) as a user who wants PDF files: picks the PDF
 // printer and accepts. A dialog of another kind, or one without that printer, fails the test.

@@ -92,7 +92,7 @@ const TempDir& generatedFolder()
     return *folder;
 }
 
-class MarketsWindowTest : public ::testing::Test {
+class MarketsWindowTest : public ::testing::Test, protected RunWindowControls {
 protected:
     void SetUp() override
     {
@@ -106,10 +106,6 @@ protected:
         state->DataSource = DefaultDataSource;
     }
 
-    static QPushButton* button(QWidget& window, const char* name)
-    {
-        return window.findChild<QPushButton*>(name);
-    }
     static std::string status(QWidget& window)
     {
         return window.findChild<QLabel*>("lblStatus")->text().toStdString();
@@ -118,8 +114,7 @@ protected:
     static bool scan(frmMarkets& window, const std::string& folder)
     {
         window.findChild<QLineEdit*>("txtFolder")->setText(QString::fromStdString(folder));
-        button(window, "cmdScan")->click();
-        return waitFor([&] { return !window.running(); }, RunWait);
+        return runToEnd(window, "cmdScan", RunWait);
     }
     std::unique_ptr<frmMarkets> openScanned(const std::string& folder, MarketsRunner runner = {})
     {

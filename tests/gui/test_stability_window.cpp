@@ -45,14 +45,6 @@ namespace {
 // How long a run of the window may take in these tests, in milliseconds.
 constexpr int RunWait = 20000;
 
-std::string joinedLines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += (text.empty() ? "" : "\n") + line;
-    return text;
-}
-
 // A computation the test controls: it records what it was given and either runs the real map or
 // holds, one window counted, until it is cancelled.
 class FakeRun : public FakeRunRecord<StabilitySettings> {
@@ -75,7 +67,7 @@ public:
     }
 };
 
-class StabilityWindowTest : public ::testing::Test {
+class StabilityWindowTest : public ::testing::Test, protected RunWindowControls {
 protected:
     void SetUp() override
     {
@@ -97,20 +89,8 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !window->running(); }, RunWait));
         return window;
     }
-    static QPushButton* button(QWidget& window, const char* name)
-    {
-        return window.findChild<QPushButton*>(name);
-    }
-    static std::string summary(QWidget& window)
-    {
-        return window.findChild<QPlainTextEdit*>("txtSummary")->toPlainText().toStdString();
-    }
-    static QImage chart(QWidget& window) { return window.findChild<PictureBox*>("Pic1")->image(); }
-    static bool run(frmStability& window)
-    {
-        button(window, "cmdRun")->click();
-        return waitFor([&] { return !window.running(); }, RunWait);
-    }
+    static std::string summary(QWidget& window) { return boxText(window, "txtSummary"); }
+    static bool run(frmStability& window) { return runToEnd(window, "cmdRun", RunWait); }
     ScriptedDialogs dialogs;
     std::unique_ptr<ProgramState> state;
 };
@@ -144,7 +124,7 @@ TEST_F(StabilityWindowTest, OpensWithTheMapOfTheWorkingRangeDrawnAndSummarised)
     EXPECT_EQ(map.Window, 250);
     EXPECT_EQ(map.Columns.size(), 251u);
     const std::string text = summary(*window);
-    EXPECT_EQ(text, joinedLines(window->summaryLines()));
+    EXPECT_EQ(text, joinedText(window->summaryLines()));
     EXPECT_EQ(text.rfind(stabilityWindowLine(map, window->mappedQuotes()), 0), 0u);
     EXPECT_NE(text.find("\nVerdict: "), std::string::npos) << text;
     auto* progress = window->findChild<QProgressBar*>("prgRun");

@@ -91,7 +91,7 @@ public:
     }
 };
 
-class WalkForwardWindowTest : public ::testing::Test {
+class WalkForwardWindowTest : public ::testing::Test, protected RunWindowControls {
 protected:
     void SetUp() override
     {
@@ -113,32 +113,12 @@ protected:
         QApplication::processEvents();
         return window;
     }
-    static QPushButton* button(QWidget& window, const char* name)
-    {
-        return window.findChild<QPushButton*>(name);
-    }
-    static std::string report(QWidget& window)
-    {
-        return window.findChild<QPlainTextEdit*>("txtReport")->toPlainText().toStdString();
-    }
-    static QImage chart(QWidget& window) { return window.findChild<PictureBox*>("Pic1")->image(); }
-    static bool run(frmWalkForward& window)
-    {
-        button(window, "cmdRun")->click();
-        return waitFor([&] { return !window.running(); }, RunWait);
-    }
+    static std::string report(QWidget& window) { return boxText(window, "txtReport"); }
+    static bool run(frmWalkForward& window) { return runToEnd(window, "cmdRun", RunWait); }
 
     ScriptedDialogs dialogs;
     std::unique_ptr<ProgramState> state;
 };
-
-std::string joinedLines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += (text.empty() ? "" : "\n") + line;
-    return text;
-}
 
 } // namespace
 
@@ -163,12 +143,12 @@ TEST_F(WalkForwardWindowTest, ARunFillsTheReportAndTheChart)
     EXPECT_EQ(result.Settings.Method, WalkMethod::Automate3);
     EXPECT_EQ(result.Settings.Horizon, WalkDefaultHorizon);
     EXPECT_FALSE(result.Origins.empty());
-    EXPECT_EQ(report(*window), joinedLines(walkForwardLines(result)));
+    EXPECT_EQ(report(*window), joinedText(walkForwardLines(result)));
     // The regime of the quotes tested, as the regime check words it.
     const std::string regime =
         window->findChild<QPlainTextEdit*>("txtRegime")->toPlainText().toStdString();
     EXPECT_FALSE(regime.empty());
-    EXPECT_EQ(regime, joinedLines(regimeLines(checkRegime(closesOf(window->testedQuotes())))));
+    EXPECT_EQ(regime, joinedText(regimeLines(checkRegime(closesOf(window->testedQuotes())))));
     const QImage image = chart(*window);
     EXPECT_GT(countPixels(image, qColor(WalkChartColors::CompositeProjection)), legend + 500);
     EXPECT_GT(countPixels(image, qColor(WalkChartColors::ChanceBand)), 500);

@@ -159,6 +159,21 @@ inline void trigger(QWidget& window, const char* action)
     found->trigger();
 }
 
+// Triggers the window's menu entry and expects the modal window it opens to be a `Form` with
+// that caption, which its Exit command (cmdExit) closes.
+template <class Form>
+void expectMenuOpens(QWidget& window, const char* action, const std::string& caption)
+{
+    ModalDriver driver;
+    driver.then([caption](QWidget* modal) {
+        auto* form = qobject_cast<Form*>(modal);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle().toStdString(), caption);
+        form->template findChild<QPushButton*>("cmdExit")->click();
+    });
+    trigger(window, action);
+}
+
 // The number of pixels of exactly that colour.
 inline int countPixels(const QImage& image, const QColor& color)
 {

@@ -314,13 +314,7 @@ TEST_F(StabilityWindowTest, TheMenuCommandOpensTheWindow)
     state->QuoteFileName = "SP500.Txt";
     state->NumQuotes = Shown(ReadQuoteFile(*state));
     dialogs.clear();
-    ModalDriver driver;
-    driver.then([](QWidget* modal) {
-        auto* window = qobject_cast<frmStability*>(modal);
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->windowTitle().toStdString(), "ONX Cycle Stability - [SP500.Txt]");
-        window->findChild<QPushButton*>("cmdExit")->click();
-    });
-    trigger(main, "mnuParametersAutomateStability");
+    expectMenuOpens<frmStability>(main, "mnuParametersAutomateStability",
+                                  "ONX Cycle Stability - [SP500.Txt]");
     EXPECT_TRUE(dialogs.boxes().empty());
 }

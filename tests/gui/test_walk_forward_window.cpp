@@ -431,16 +431,8 @@ TEST_F(WalkForwardWindowTest, TheMenuCommandOpensTheWindowOnlyWithAQuoteFile)
     state->QuoteFileName = "SP500.Txt";
     state->NumQuotes = Shown(ReadQuoteFile(*state));
     dialogs.clear();
-    {
-        ModalDriver driver;
-        driver.then([](QWidget* modal) {
-            auto* window = qobject_cast<frmWalkForward*>(modal);
-            ASSERT_NE(window, nullptr);
-            EXPECT_EQ(window->windowTitle().toStdString(), "ONX Walk-Forward Test - [SP500.Txt]");
-            window->findChild<QPushButton*>("cmdExit")->click();
-        });
-        trigger(main, "mnuParametersAutomateWalk");
-    }
+    expectMenuOpens<frmWalkForward>(main, "mnuParametersAutomateWalk",
+                                    "ONX Walk-Forward Test - [SP500.Txt]");
     EXPECT_TRUE(dialogs.boxes().empty());
 
     state->QuoteFileName.clear();

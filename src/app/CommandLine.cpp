@@ -450,37 +450,101 @@ std::string panelRowsText(const ParameterPanel& panel)
     return text;
 }
 
-int analyse(const AnalyseRequest& request, const char* argv0)
+// The state of a run from the command line: the program's name, and the settings and parameter
+// files the window would use: beside the program, or in the user's folders for an installed copy.
+// Nothing is created or copied for a run.
+std::unique_ptr<ProgramState> commandState(const char* argv0)
 {
-    HeadlessDialogs dialogs;
-    Dialogs* const previous = installDialogs(&dialogs);
-    struct Restore {
-        Dialogs* previous;
-        ~Restore() { installDialogs(previous); }
-    } restore{previous};
-
     auto state = std::make_unique<ProgramState>();
     const fs::path program = programFile(argv0);
     state->AppName = program.stem().string();
-    // The settings and parameter files the window would use: beside the program, or in the
-    // user's folders for an installed copy. Nothing is created or copied for a run.
     const ProgramHomes homes = decideHomes(
         queryForProgram(program.parent_path().string(), state->AppName, ONDARA_SHARE_FROM_BIN));
     state->AppPath = homes.ProgramFolder;
     state->SettingsFile = homes.SettingsFile;
     state->HelpPath = homes.HelpFolder;
-    refuseOutputsOverInputs(request, settingsFilePath(*state));
-    dialogs.print(ReadSettings(*state));
+    return state;
+}
+
+// What every command starts from: its boxes on standard error, installed for the run (the
+// previous ones come back at its end), and the state of the program (commandState).
+struct CommandRun {
+    explicit CommandRun(const char* argv0)
+        : previous(installDialogs(&dialogs)), state(commandState(argv0))
+    {
+    }
+    ~CommandRun() { installDialogs(previous); }
+    CommandRun(const CommandRun&) = delete;
+    CommandRun& operator=(const CommandRun&) = delete;
+
+    // refuseOverwrites of the run's inputs and the settings file it reads.
+    void refuseOverwrites(std::vector<NamedFile> inputs,
+                          const std::vector<NamedFile>& outputs) const
+    {
+        if (!settingsFilePath(*state).empty())
+            inputs.push_back({"the settings file", settingsFilePath(*state)});
+        ::refuseOverwrites(std::move(inputs), outputs);
+    }
+
+    // Reads the settings file as the window does, printing what it tells; false when that failed.
+    bool readSettings()
+    {
+        dialogs.print(ReadSettings(*state));
+        return !dialogs.failed();
+    }
+
+    HeadlessDialogs dialogs;
+    Dialogs* previous;
+    std::unique_ptr<ProgramState> state;
+};
+
+// The quote file is opened where it lies, as if the data folder held it: DataPath is its folder
+// (ending in "/"), QuoteFileName its name. Returns its absolute path.
+fs::path placeQuoteFile(ProgramState& state, const std::string& file)
+{
+    std::error_code error;
+    const fs::path quoteFile = fs::absolute(file, error);
+    state.DataPath = quoteFile.parent_path().string();
+    if (state.DataPath.empty() || state.DataPath.back() != '/')
+        state.DataPath += '/';
+    state.QuoteFileName = quoteFile.filename().string();
+    return quoteFile;
+}
+
+// The quotes of a run from the quote file `file`, placed as placeQuoteFile places it: the working
+// range as the window loads it, or every record of the file read through the same reader without
+// the window's cap (whose notice about it would then be wrong). Nothing, after what the read
+// told, when the read failed.
+std::optional<std::vector<QuoteRecord>> commandQuotes(HeadlessDialogs& dialogs, ProgramState& state,
+                                                      const std::string& file, bool wholeFile)
+{
+    const fs::path quoteFile = placeQuoteFile(state, file);
+    std::vector<QuoteRecord> quotes;
+    if (wholeFile) {
+        quotes = dialogs.printed(ReadQuoteHistory(quoteFile.string(), state.CurrencyFormat)).Quotes;
+        if (quotes.empty())
+            return std::nullopt;
+    } else {
+        if (dialogs.printed(ReadQuoteFile(state)) == 0)
+            return std::nullopt;
+        quotes.assign(state.Quotes.begin() + 1,
+                      state.Quotes.begin() + 1 + WorkingQuoteCount(state));
+    }
     if (dialogs.failed())
+        return std::nullopt;
+    return quotes;
+}
+
+int analyse(const AnalyseRequest& request, const char* argv0)
+{
+    CommandRun command(argv0);
+    HeadlessDialogs& dialogs = command.dialogs;
+    const std::unique_ptr<ProgramState>& state = command.state;
+    refuseOutputsOverInputs(request, settingsFilePath(*state));
+    if (!command.readSettings())
         return BadInput;
 
-    // The quote file is opened where it lies, as if the data folder held it.
-    std::error_code error;
-    const fs::path quoteFile = fs::absolute(request.quoteFile, error);
-    state->DataPath = quoteFile.parent_path().string();
-    if (state->DataPath.empty() || state->DataPath.back() != '/')
-        state->DataPath += '/';
-    state->QuoteFileName = quoteFile.filename().string();
+    const fs::path quoteFile = placeQuoteFile(*state, request.quoteFile);
     if (dialogs.printed(ReadQuoteFile(*state)) == 0)
         return BadInput;
 
@@ -494,6 +558,7 @@ int analyse(const AnalyseRequest& request, const char* argv0)
                 printError(request.paramsFile + ": Invalid cycle parameters file (*.dat)");
             return BadInput;
         }
+        std::error_code error;
         state->ParamFileName = fs::absolute(request.paramsFile, error).string();
         ShowCyclesInPanel(*state, panel);
     }
@@ -623,51 +688,20 @@ QByteArray walkForwardPicture(const std::string& path, const WalkForwardResult& 
 
 int walkForwardTest(const TestRequest& request, const char* argv0)
 {
-    HeadlessDialogs dialogs;
-    Dialogs* const previous = installDialogs(&dialogs);
-    struct Restore {
-        Dialogs* previous;
-        ~Restore() { installDialogs(previous); }
-    } restore{previous};
-
-    auto state = std::make_unique<ProgramState>();
-    const fs::path program = programFile(argv0);
-    state->AppName = program.stem().string();
-    const ProgramHomes homes = decideHomes(
-        queryForProgram(program.parent_path().string(), state->AppName, ONDARA_SHARE_FROM_BIN));
-    state->AppPath = homes.ProgramFolder;
-    state->SettingsFile = homes.SettingsFile;
-    state->HelpPath = homes.HelpFolder;
+    CommandRun command(argv0);
+    HeadlessDialogs& dialogs = command.dialogs;
+    const std::unique_ptr<ProgramState>& state = command.state;
     std::vector<NamedFile> inputs = {{"the file of FILE", request.quoteFile}};
-    if (!settingsFilePath(*state).empty())
-        inputs.push_back({"the settings file", settingsFilePath(*state)});
-    refuseOverwrites(inputs, {{"--csv", request.csv}, {"--chart", request.chart}});
-    dialogs.print(ReadSettings(*state));
-    if (dialogs.failed())
+    command.refuseOverwrites(std::move(inputs),
+                             {{"--csv", request.csv}, {"--chart", request.chart}});
+    if (!command.readSettings())
         return BadInput;
 
-    // The working range as the window loads it, or every record of the file through the same
-    // reader.
-    std::error_code error;
-    const fs::path quoteFile = fs::absolute(request.quoteFile, error);
-    state->DataPath = quoteFile.parent_path().string();
-    if (state->DataPath.empty() || state->DataPath.back() != '/')
-        state->DataPath += '/';
-    state->QuoteFileName = quoteFile.filename().string();
-    std::vector<QuoteRecord> quotes;
-    if (request.wholeFile) {
-        quotes =
-            dialogs.printed(ReadQuoteHistory(quoteFile.string(), state->CurrencyFormat)).Quotes;
-        if (quotes.empty())
-            return BadInput;
-    } else {
-        if (dialogs.printed(ReadQuoteFile(*state)) == 0)
-            return BadInput;
-        quotes.assign(state->Quotes.begin() + 1,
-                      state->Quotes.begin() + 1 + WorkingQuoteCount(*state));
-    }
-    if (dialogs.failed())
+    const std::optional<std::vector<QuoteRecord>> read =
+        commandQuotes(dialogs, *state, request.quoteFile, request.wholeFile);
+    if (!read)
         return BadInput;
+    const std::vector<QuoteRecord>& quotes = *read;
 
     WalkSettings settings;
     settings.Method = walkMethodOf(request.method);
@@ -698,51 +732,20 @@ constexpr int StabilityChartHeight = 480;
 
 int stability(const StabilityRequest& request, const char* argv0)
 {
-    HeadlessDialogs dialogs;
-    Dialogs* const previous = installDialogs(&dialogs);
-    struct Restore {
-        Dialogs* previous;
-        ~Restore() { installDialogs(previous); }
-    } restore{previous};
-
-    auto state = std::make_unique<ProgramState>();
-    const fs::path program = programFile(argv0);
-    state->AppName = program.stem().string();
-    const ProgramHomes homes = decideHomes(
-        queryForProgram(program.parent_path().string(), state->AppName, ONDARA_SHARE_FROM_BIN));
-    state->AppPath = homes.ProgramFolder;
-    state->SettingsFile = homes.SettingsFile;
-    state->HelpPath = homes.HelpFolder;
+    CommandRun command(argv0);
+    HeadlessDialogs& dialogs = command.dialogs;
+    const std::unique_ptr<ProgramState>& state = command.state;
     std::vector<NamedFile> inputs = {{"the file of FILE", request.quoteFile}};
-    if (!settingsFilePath(*state).empty())
-        inputs.push_back({"the settings file", settingsFilePath(*state)});
-    refuseOverwrites(inputs, {{"--csv", request.csv}, {"--chart", request.chart}});
-    dialogs.print(ReadSettings(*state));
-    if (dialogs.failed())
+    command.refuseOverwrites(std::move(inputs),
+                             {{"--csv", request.csv}, {"--chart", request.chart}});
+    if (!command.readSettings())
         return BadInput;
 
-    std::error_code error;
-    const fs::path quoteFile = fs::absolute(request.quoteFile, error);
-    state->DataPath = quoteFile.parent_path().string();
-    if (state->DataPath.empty() || state->DataPath.back() != '/')
-        state->DataPath += '/';
-    state->QuoteFileName = quoteFile.filename().string();
-
-    // The working range as the window loads it, or every record of the file read through the
-    // same reader without the window's cap (whose notice about it would then be wrong).
-    std::vector<QuoteRecord> quotes;
-    if (!request.wholeFile && dialogs.printed(ReadQuoteFile(*state)) == 0)
+    const std::optional<std::vector<QuoteRecord>> read =
+        commandQuotes(dialogs, *state, request.quoteFile, request.wholeFile);
+    if (!read)
         return BadInput;
-    if (request.wholeFile) {
-        Reported<QuoteHistory> history =
-            ReadQuoteHistory(quoteFile.string(), state->CurrencyFormat);
-        quotes = dialogs.printed(std::move(history)).Quotes;
-        if (dialogs.failed() || quotes.empty())
-            return BadInput;
-    } else {
-        for (int i = 1; i <= state->NumQuotes; ++i)
-            quotes.push_back(state->Quotes[slot(i)]);
-    }
+    const std::vector<QuoteRecord>& quotes = *read;
     const int days = static_cast<int>(quotes.size());
 
     StabilitySettings settings;
@@ -794,23 +797,10 @@ int stability(const StabilityRequest& request, const char* argv0)
 }
 int markets(const MarketsRequest& request, const char* argv0)
 {
-    HeadlessDialogs dialogs;
-    Dialogs* const previous = installDialogs(&dialogs);
-    struct Restore {
-        Dialogs* previous;
-        ~Restore() { installDialogs(previous); }
-    } restore{previous};
-
-    auto state = std::make_unique<ProgramState>();
-    const fs::path program = programFile(argv0);
-    state->AppName = program.stem().string();
-    const ProgramHomes homes = decideHomes(
-        queryForProgram(program.parent_path().string(), state->AppName, ONDARA_SHARE_FROM_BIN));
-    state->AppPath = homes.ProgramFolder;
-    state->SettingsFile = homes.SettingsFile;
-    state->HelpPath = homes.HelpFolder;
-    dialogs.print(ReadSettings(*state));
-    if (dialogs.failed())
+    CommandRun command(argv0);
+    HeadlessDialogs& dialogs = command.dialogs;
+    const std::unique_ptr<ProgramState>& state = command.state;
+    if (!command.readSettings())
         return BadInput;
 
     // The files: each folder's quote files as File Open lists them, each file as named.
@@ -828,9 +818,7 @@ int markets(const MarketsRequest& request, const char* argv0)
     }
     for (const std::string& path : paths)
         inputs.push_back({"the quote file " + path, path});
-    if (!settingsFilePath(*state).empty())
-        inputs.push_back({"the settings file", settingsFilePath(*state)});
-    refuseOverwrites(inputs, {{"--csv", request.csv}});
+    command.refuseOverwrites(std::move(inputs), {{"--csv", request.csv}});
     if (paths.empty()) {
         // The File Open chooser's words for a folder without quote files.
         printError("Cannot find daily quote text files.");
@@ -875,31 +863,16 @@ int markets(const MarketsRequest& request, const char* argv0)
 
 int continuous(const ContinuousRequest& request, const char* argv0)
 {
-    HeadlessDialogs dialogs;
-    Dialogs* const previous = installDialogs(&dialogs);
-    struct Restore {
-        Dialogs* previous;
-        ~Restore() { installDialogs(previous); }
-    } restore{previous};
-
-    auto state = std::make_unique<ProgramState>();
-    const fs::path program = programFile(argv0);
-    state->AppName = program.stem().string();
-    const ProgramHomes homes = decideHomes(
-        queryForProgram(program.parent_path().string(), state->AppName, ONDARA_SHARE_FROM_BIN));
-    state->AppPath = homes.ProgramFolder;
-    state->SettingsFile = homes.SettingsFile;
-    state->HelpPath = homes.HelpFolder;
-    dialogs.print(ReadSettings(*state));
-    if (dialogs.failed())
+    CommandRun command(argv0);
+    HeadlessDialogs& dialogs = command.dialogs;
+    const std::unique_ptr<ProgramState>& state = command.state;
+    if (!command.readSettings())
         return BadInput;
 
     std::vector<NamedFile> inputs;
     for (const std::string& path : request.files)
         inputs.push_back({"the quote file " + path, path});
-    if (!settingsFilePath(*state).empty())
-        inputs.push_back({"the settings file", settingsFilePath(*state)});
-    refuseOverwrites(inputs, {{"--to", request.to}});
+    command.refuseOverwrites(std::move(inputs), {{"--to", request.to}});
 
     ContinuousOptions options;
     options.Roll = request.roll;

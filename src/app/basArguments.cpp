@@ -1,6 +1,7 @@
 #include "app/basArguments.h"
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -82,64 +83,128 @@ std::string rangeDate(const std::string& option, const std::string& text)
     return typed;
 }
 
+// An option of a subcommand as its words gave it: "--name=value", or "--name" with its value, if
+// it takes one, in the next word.
+class OptionValue {
+public:
+    OptionValue(const std::string& option, std::optional<std::string> joined,
+                const std::vector<std::string>& args, std::size_t& at)
+        : m_option(option), m_value(std::move(joined)), m_args(args), m_at(at)
+    {
+    }
+    // Whether a value was joined to the option's name (a switch takes none).
+    bool joined() const { return m_value.has_value(); }
+    // The option's value: the joined one or the next word. Throws UsageError when there is
+    // none or it is empty.
+    std::string need()
+    {
+        if (!m_value) {
+            if (m_at + 1 >= m_args.size())
+                throw UsageError{m_option + " needs a value"};
+            m_value = m_args[++m_at];
+        }
+        if (m_value->empty())
+            throw UsageError{m_option + " needs a value"};
+        return *m_value;
+    }
+
+private:
+    const std::string& m_option;
+    std::optional<std::string> m_value;
+    const std::vector<std::string>& m_args;
+    std::size_t& m_at;
+};
+
+// Reads a subcommand's words in order. A word starting with "--" is an option, handed to
+// `option` with its name (what stands before an "=") and its value; `option` returns false for
+// an option it does not know, which is refused with the whole word. Another word starting with a
+// dash is refused too: no option has one dash, and a file of such a name is "./-name". Every
+// other word is a name, handed to `name`. With `dashDashEnds`, the word "--" makes every later
+// word a name.
+void readSubcommand(const std::vector<std::string>& args, bool dashDashEnds,
+                    const std::function<void(const std::string&)>& name,
+                    const std::function<bool(const std::string&, OptionValue&)>& option)
+{
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string word = args[i];
+        std::optional<std::string> value;
+        if (dashDashEnds && !optionsEnded && word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && word.rfind("--", 0) == 0) {
+            const std::size_t equals = word.find('=');
+            if (equals != std::string::npos) {
+                value = word.substr(equals + 1);
+                word = word.substr(0, equals);
+            }
+        } else if (!optionsEnded && word.size() > 1 && word[0] == '-') {
+            throw UsageError{"unknown option '" + word + "'"};
+        } else {
+            name(word);
+            continue;
+        }
+        const std::string whole = args[i];
+        OptionValue given(word, std::move(value), args, i);
+        if (!option(word, given))
+            throw UsageError{"unknown option '" + whole + "'"};
+    }
+}
+
+// A subcommand's names gathered in order; an empty one is refused with `empty`.
+std::function<void(const std::string&)> namesInto(std::vector<std::string>& names,
+                                                  const char* empty)
+{
+    return [&names, empty](const std::string& word) {
+        if (word.empty())
+            throw UsageError{empty};
+        names.push_back(word);
+    };
+}
+
+// The one quote file of a subcommand's names.
+void takeQuoteFile(std::string& quoteFile, const std::string& word)
+{
+    if (!quoteFile.empty())
+        throw UsageError{"more than one quote file: '" + word + "'"};
+    if (word.empty())
+        throw UsageError{"an empty quote file name"};
+    quoteFile = word;
+}
+
 AnalyseRequest parseAnalyse(const std::vector<std::string>& args)
 {
     AnalyseRequest request;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string option = args[i];
-        std::optional<std::string> value;
-        if (option.rfind("--", 0) == 0) {
-            const std::size_t equals = option.find('=');
-            if (equals != std::string::npos) {
-                value = option.substr(equals + 1);
-                option = option.substr(0, equals);
+    readSubcommand(
+        args, false, [&](const std::string& word) { takeQuoteFile(request.quoteFile, word); },
+        [&](const std::string& option, OptionValue& value) {
+            if (option == "--params") {
+                request.paramsFile = value.need();
+            } else if (option == "--automate") {
+                const std::string count = value.need();
+                if (count != "1" && count != "2" && count != "3")
+                    throw UsageError{"--automate takes 1, 2 or 3, not '" + count + "'"};
+                request.automate = count[0] - '0';
+            } else if (option == "--from") {
+                request.from = rangeDate(option, value.need());
+            } else if (option == "--to") {
+                request.to = rangeDate(option, value.need());
+            } else if (option == "--chart") {
+                request.chart = value.need();
+            } else if (option == "--forecast") {
+                request.forecast = value.need();
+            } else if (option == "--data") {
+                request.data = value.need();
+            } else if (option == "--correlation" && !value.joined()) {
+                request.correlation = true;
+            } else if (option == "--regime" && !value.joined()) {
+                request.regime = true;
+            } else {
+                return false;
             }
-        } else if (option.size() > 1 && option[0] == '-') {
-            // No option of analyse has one dash; a quote file of such a name is "./-name".
-            throw UsageError{"unknown option '" + option + "'"};
-        } else {
-            if (!request.quoteFile.empty())
-                throw UsageError{"more than one quote file: '" + option + "'"};
-            if (option.empty())
-                throw UsageError{"an empty quote file name"};
-            request.quoteFile = option;
-            continue;
-        }
-        const auto needValue = [&]() -> std::string {
-            if (!value) {
-                if (i + 1 >= args.size())
-                    throw UsageError{option + " needs a value"};
-                value = args[++i];
-            }
-            if (value->empty())
-                throw UsageError{option + " needs a value"};
-            return *value;
-        };
-        if (option == "--params") {
-            request.paramsFile = needValue();
-        } else if (option == "--automate") {
-            const std::string count = needValue();
-            if (count != "1" && count != "2" && count != "3")
-                throw UsageError{"--automate takes 1, 2 or 3, not '" + count + "'"};
-            request.automate = count[0] - '0';
-        } else if (option == "--from") {
-            request.from = rangeDate(option, needValue());
-        } else if (option == "--to") {
-            request.to = rangeDate(option, needValue());
-        } else if (option == "--chart") {
-            request.chart = needValue();
-        } else if (option == "--forecast") {
-            request.forecast = needValue();
-        } else if (option == "--data") {
-            request.data = needValue();
-        } else if (option == "--correlation" && !value) {
-            request.correlation = true;
-        } else if (option == "--regime" && !value) {
-            request.regime = true;
-        } else {
-            throw UsageError{"unknown option '" + args[i] + "'"};
-        }
-    }
+            return true;
+        });
     if (request.quoteFile.empty())
         throw UsageError{"analyse needs a quote file"};
     // The working range runs from its start to a later day, as in the preferences window, whose
@@ -157,57 +222,33 @@ AnalyseRequest parseAnalyse(const std::vector<std::string>& args)
 TestRequest parseTest(const std::vector<std::string>& args)
 {
     TestRequest request;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string option = args[i];
-        std::optional<std::string> value;
-        if (option.rfind("--", 0) == 0) {
-            const std::size_t equals = option.find('=');
-            if (equals != std::string::npos) {
-                value = option.substr(equals + 1);
-                option = option.substr(0, equals);
+    readSubcommand(
+        args, false, [&](const std::string& word) { takeQuoteFile(request.quoteFile, word); },
+        [&](const std::string& option, OptionValue& value) {
+            if (option == "--method") {
+                const std::string method = value.need();
+                if (method != "automate1" && method != "automate2" && method != "automate3" &&
+                    method != "scan")
+                    throw UsageError{
+                        "--method takes automate1, automate2, automate3 or scan, not '" + method +
+                        "'"};
+                request.method = method;
+            } else if (option == "--horizon") {
+                const std::string horizon = value.need();
+                if (horizon != "5" && horizon != "10" && horizon != "25")
+                    throw UsageError{"--horizon takes 5, 10 or 25, not '" + horizon + "'"};
+                request.horizon = std::stoi(horizon);
+            } else if (option == "--whole-file" && !value.joined()) {
+                request.wholeFile = true;
+            } else if (option == "--csv") {
+                request.csv = value.need();
+            } else if (option == "--chart") {
+                request.chart = value.need();
+            } else {
+                return false;
             }
-        } else if (option.size() > 1 && option[0] == '-') {
-            throw UsageError{"unknown option '" + option + "'"};
-        } else {
-            if (!request.quoteFile.empty())
-                throw UsageError{"more than one quote file: '" + option + "'"};
-            if (option.empty())
-                throw UsageError{"an empty quote file name"};
-            request.quoteFile = option;
-            continue;
-        }
-        const auto needValue = [&]() -> std::string {
-            if (!value) {
-                if (i + 1 >= args.size())
-                    throw UsageError{option + " needs a value"};
-                value = args[++i];
-            }
-            if (value->empty())
-                throw UsageError{option + " needs a value"};
-            return *value;
-        };
-        if (option == "--method") {
-            const std::string method = needValue();
-            if (method != "automate1" && method != "automate2" && method != "automate3" &&
-                method != "scan")
-                throw UsageError{"--method takes automate1, automate2, automate3 or scan, not '" +
-                                 method + "'"};
-            request.method = method;
-        } else if (option == "--horizon") {
-            const std::string horizon = needValue();
-            if (horizon != "5" && horizon != "10" && horizon != "25")
-                throw UsageError{"--horizon takes 5, 10 or 25, not '" + horizon + "'"};
-            request.horizon = std::stoi(horizon);
-        } else if (option == "--whole-file" && !value) {
-            request.wholeFile = true;
-        } else if (option == "--csv") {
-            request.csv = needValue();
-        } else if (option == "--chart") {
-            request.chart = needValue();
-        } else {
-            throw UsageError{"unknown option '" + args[i] + "'"};
-        }
-    }
+            return true;
+        });
     if (request.quoteFile.empty())
         throw UsageError{"test needs a quote file"};
     if (request.method.empty())
@@ -221,53 +262,28 @@ TestRequest parseTest(const std::vector<std::string>& args)
 StabilityRequest parseStability(const std::vector<std::string>& args)
 {
     StabilityRequest request;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string option = args[i];
-        std::optional<std::string> value;
-        if (option.rfind("--", 0) == 0) {
-            const std::size_t equals = option.find('=');
-            if (equals != std::string::npos) {
-                value = option.substr(equals + 1);
-                option = option.substr(0, equals);
+    readSubcommand(
+        args, false, [&](const std::string& word) { takeQuoteFile(request.quoteFile, word); },
+        [&](const std::string& option, OptionValue& value) {
+            if (option == "--window") {
+                const std::string count = value.need();
+                int window = 0;
+                char extra = 0;
+                if (count.size() > 6 || std::sscanf(count.c_str(), "%d%c", &window, &extra) != 1 ||
+                    window < 1 || count.find_first_not_of("0123456789") != std::string::npos)
+                    throw UsageError{"--window takes a number of quotes, not '" + count + "'"};
+                request.window = window;
+            } else if (option == "--whole-file" && !value.joined()) {
+                request.wholeFile = true;
+            } else if (option == "--csv") {
+                request.csv = value.need();
+            } else if (option == "--chart") {
+                request.chart = value.need();
+            } else {
+                return false;
             }
-        } else if (option.size() > 1 && option[0] == '-') {
-            throw UsageError{"unknown option '" + option + "'"};
-        } else {
-            if (!request.quoteFile.empty())
-                throw UsageError{"more than one quote file: '" + option + "'"};
-            if (option.empty())
-                throw UsageError{"an empty quote file name"};
-            request.quoteFile = option;
-            continue;
-        }
-        const auto needValue = [&]() -> std::string {
-            if (!value) {
-                if (i + 1 >= args.size())
-                    throw UsageError{option + " needs a value"};
-                value = args[++i];
-            }
-            if (value->empty())
-                throw UsageError{option + " needs a value"};
-            return *value;
-        };
-        if (option == "--window") {
-            const std::string count = needValue();
-            int window = 0;
-            char extra = 0;
-            if (count.size() > 6 || std::sscanf(count.c_str(), "%d%c", &window, &extra) != 1 ||
-                window < 1 || count.find_first_not_of("0123456789") != std::string::npos)
-                throw UsageError{"--window takes a number of quotes, not '" + count + "'"};
-            request.window = window;
-        } else if (option == "--whole-file" && !value) {
-            request.wholeFile = true;
-        } else if (option == "--csv") {
-            request.csv = needValue();
-        } else if (option == "--chart") {
-            request.chart = needValue();
-        } else {
-            throw UsageError{"unknown option '" + args[i] + "'"};
-        }
-    }
+            return true;
+        });
     if (request.quoteFile.empty())
         throw UsageError{"stability needs a quote file"};
     return request;
@@ -277,52 +293,25 @@ StabilityRequest parseStability(const std::vector<std::string>& args)
 MarketsRequest parseMarkets(const std::vector<std::string>& args)
 {
     MarketsRequest request;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string option = args[i];
-        std::optional<std::string> value;
-        if (!optionsEnded && option == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && option.rfind("--", 0) == 0) {
-            const std::size_t equals = option.find('=');
-            if (equals != std::string::npos) {
-                value = option.substr(equals + 1);
-                option = option.substr(0, equals);
-            }
-        } else if (!optionsEnded && option.size() > 1 && option[0] == '-') {
-            throw UsageError{"unknown option '" + option + "'"};
-        } else {
-            if (option.empty())
-                throw UsageError{"an empty folder or file name"};
-            request.inputs.push_back(option);
-            continue;
-        }
-        const auto needValue = [&]() -> std::string {
-            if (!value) {
-                if (i + 1 >= args.size())
-                    throw UsageError{option + " needs a value"};
-                value = args[++i];
-            }
-            if (value->empty())
-                throw UsageError{option + " needs a value"};
-            return *value;
-        };
-        if (option == "--whole-file" && !value) {
-            request.wholeFile = true;
-        } else if (option == "--csv") {
-            request.csv = needValue();
-        } else if (option == "--jobs") {
-            const std::string count = needValue();
-            if (count.size() > 4 || count.find_first_not_of("0123456789") != std::string::npos ||
-                std::stoi(count) < 1)
-                throw UsageError{"--jobs takes a number of workers, not '" + count + "'"};
-            request.jobs = std::stoi(count);
-        } else {
-            throw UsageError{"unknown option '" + args[i] + "'"};
-        }
-    }
+    readSubcommand(args, true, namesInto(request.inputs, "an empty folder or file name"),
+                   [&](const std::string& option, OptionValue& value) {
+                       if (option == "--whole-file" && !value.joined()) {
+                           request.wholeFile = true;
+                       } else if (option == "--csv") {
+                           request.csv = value.need();
+                       } else if (option == "--jobs") {
+                           const std::string count = value.need();
+                           if (count.size() > 4 ||
+                               count.find_first_not_of("0123456789") != std::string::npos ||
+                               std::stoi(count) < 1)
+                               throw UsageError{"--jobs takes a number of workers, not '" + count +
+                                                "'"};
+                           request.jobs = std::stoi(count);
+                       } else {
+                           return false;
+                       }
+                       return true;
+                   });
     if (request.inputs.empty())
         throw UsageError{"markets needs a folder or a quote file"};
     return request;
@@ -333,71 +322,44 @@ MarketsRequest parseMarkets(const std::vector<std::string>& args)
 ContinuousRequest parseContinuous(const std::vector<std::string>& args)
 {
     ContinuousRequest request;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string option = args[i];
-        std::optional<std::string> value;
-        if (!optionsEnded && option == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && option.rfind("--", 0) == 0) {
-            const std::size_t equals = option.find('=');
-            if (equals != std::string::npos) {
-                value = option.substr(equals + 1);
-                option = option.substr(0, equals);
-            }
-        } else if (!optionsEnded && option.size() > 1 && option[0] == '-') {
-            throw UsageError{"unknown option '" + option + "'"};
-        } else {
-            if (option.empty())
-                throw UsageError{"an empty file name"};
-            request.files.push_back(option);
-            continue;
-        }
-        const auto needValue = [&]() -> std::string {
-            if (!value) {
-                if (i + 1 >= args.size())
-                    throw UsageError{option + " needs a value"};
-                value = args[++i];
-            }
-            if (value->empty())
-                throw UsageError{option + " needs a value"};
-            return *value;
-        };
-        if (option == "--to") {
-            request.to = needValue();
-        } else if (option == "--roll") {
-            const std::string rule = needValue();
-            const std::string days = rule.rfind("days:", 0) == 0 ? rule.substr(5) : std::string();
-            if (rule == "volume") {
-                request.roll.Rule = RollRule::Volume;
-            } else if (rule == "interest") {
-                request.roll.Rule = RollRule::OpenInterest;
-            } else if (!days.empty() && days.size() <= 4 &&
-                       days.find_first_not_of("0123456789") == std::string::npos) {
-                request.roll.Rule = RollRule::FixedDays;
-                request.roll.Days = std::stoi(days);
-            } else {
-                throw UsageError{"--roll takes days:N, volume or interest, not '" + rule + "'"};
-            }
-        } else if (option == "--adjust") {
-            const std::string adjust = needValue();
-            if (adjust == "difference")
-                request.adjust = Adjustment::Difference;
-            else if (adjust == "ratio")
-                request.adjust = Adjustment::Ratio;
-            else if (adjust == "none")
-                request.adjust = Adjustment::None;
-            else
-                throw UsageError{"--adjust takes difference, ratio or none, not '" + adjust +
-                                 "'"};
-        } else if (option == "--keep-latest" && !value) {
-            request.keepLatest = true;
-        } else {
-            throw UsageError{"unknown option '" + args[i] + "'"};
-        }
-    }
+    readSubcommand(args, true, namesInto(request.files, "an empty file name"),
+                   [&](const std::string& option, OptionValue& value) {
+                       if (option == "--to") {
+                           request.to = value.need();
+                       } else if (option == "--roll") {
+                           const std::string rule = value.need();
+                           const std::string days =
+                               rule.rfind("days:", 0) == 0 ? rule.substr(5) : std::string();
+                           if (rule == "volume") {
+                               request.roll.Rule = RollRule::Volume;
+                           } else if (rule == "interest") {
+                               request.roll.Rule = RollRule::OpenInterest;
+                           } else if (!days.empty() && days.size() <= 4 &&
+                                      days.find_first_not_of("0123456789") == std::string::npos) {
+                               request.roll.Rule = RollRule::FixedDays;
+                               request.roll.Days = std::stoi(days);
+                           } else {
+                               throw UsageError{"--roll takes days:N, volume or interest, not '" +
+                                                rule + "'"};
+                           }
+                       } else if (option == "--adjust") {
+                           const std::string adjust = value.need();
+                           if (adjust == "difference")
+                               request.adjust = Adjustment::Difference;
+                           else if (adjust == "ratio")
+                               request.adjust = Adjustment::Ratio;
+                           else if (adjust == "none")
+                               request.adjust = Adjustment::None;
+                           else
+                               throw UsageError{"--adjust takes difference, ratio or none, not '" +
+                                                adjust + "'"};
+                       } else if (option == "--keep-latest" && !value.joined()) {
+                           request.keepLatest = true;
+                       } else {
+                           return false;
+                       }
+                       return true;
+                   });
     if (request.files.empty())
         throw UsageError{"continuous needs the quote files of the contracts"};
     if (request.to.empty())

@@ -1,5 +1,5 @@
 #include "charts/basScanChart.h"
-#include "platform/Surface.h"
+#include "charts/basChartParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,24 +25,6 @@ std::string valueText(double value)
     char text[32];
     std::snprintf(text, sizeof text, "%.4g", value);
     return text;
-}
-
-void dashedLine(Surface& surface, double x1, double y1, double x2, double y2)
-{
-    const double length = std::hypot(x2 - x1, y2 - y1);
-    if (!(length > 0))
-        return;
-    for (double at = 0; at < length; at += 2 * Dash) {
-        const double end = std::min(at + Dash, length);
-        surface.line(x1 + (x2 - x1) * at / length, y1 + (y2 - y1) * at / length,
-                     x1 + (x2 - x1) * end / length, y1 + (y2 - y1) * end / length);
-    }
-}
-
-void printAt(Surface& surface, double x, double y, const std::string& text)
-{
-    surface.setCurrentPoint(x, y);
-    surface.print(text, false);
 }
 
 // The least room between two period labels, in twips.
@@ -75,27 +57,6 @@ private:
     Surface& m_surface;
     std::vector<Box> m_taken;
 };
-
-// Prints the words of `text` from `left` in lines no wider than `width`.
-void printWrapped(Surface& surface, double left, double width, const std::string& text)
-{
-    std::istringstream words(text);
-    std::string word;
-    std::string line;
-    const auto flush = [&] {
-        surface.setCurrentPoint(left, surface.currentY());
-        surface.print(line);
-        line.clear();
-    };
-    while (words >> word) {
-        const std::string longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && surface.textWidth(longer) > width)
-            flush();
-        line = line.empty() ? word : line + " " + word;
-    }
-    if (!line.empty())
-        flush();
-}
 
 } // namespace
 
@@ -225,19 +186,7 @@ void PrintScan(Surface& printer, const CycleScan& scan, const std::vector<bool>&
                const std::string& quoteFileName, const std::vector<std::string>& regimeLines)
 {
     const double pageWidth = printer.width();
-    const auto centred = [&](const std::string& text) {
-        printer.setCurrentPoint(std::max(0.0, (pageWidth - printer.textWidth(text)) / 2),
-                                printer.currentY());
-        printer.print(text);
-    };
-    printer.setColor(Colors::Black);
-    printer.setFont(LabelFont, 12, true);
-    printer.print("");
-    printer.print("");
-    centred("Ondara - Cycle Scan");
-    printer.setFont(LabelFont, 10, true);
-    centred(quoteFileName);
-    printer.print("");
+    printPrintoutHeading(printer, "Ondara - Cycle Scan", quoteFileName);
 
     const double chartTop = printer.currentY();
     const ChartArea chart{TwipsPerInch, chartTop, pageWidth - 2 * TwipsPerInch, 4 * TwipsPerInch};

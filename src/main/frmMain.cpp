@@ -15,7 +15,6 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <cctype>
-#include <filesystem>
 #include <vector>
 
 #include "about/frmAbout.h"
@@ -54,6 +53,7 @@
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/PrintJob.h"
 #include "platform/qt/Printer.h"
+#include "platform/qt/ToolWindow.h"
 #include "platform/qt/Twips.h"
 #include "properties/frmProperties.h"
 #include "settings/frmPreferences.h"
@@ -588,22 +588,16 @@ void frmMain::mnuFilePrintSetup_Click()
 
 std::string frmMain::proposedExportPath(const std::string& ending) const
 {
-    return m_state.DataPath + std::filesystem::path(m_state.QuoteFileName).stem().string() + ending;
+    return proposedExportName(m_state.DataPath, m_state.QuoteFileName, ending);
 }
 
 void frmMain::mnuFileExportChart_Click()
 {
     if (!quoteFileLoaded())
         return;
-    const std::string path =
-        GetSaveFileName("Export Chart", m_state.DataPath, proposedExportPath(" chart.png"),
-                        {{"PNG Images (*.png)", "*.png"}, {"SVG Images (*.svg)", "*.svg"}});
+    const std::string path = askChartFileName(m_state.DataPath, proposedExportPath(" chart.png"));
     if (path.empty())
         return;
-    if (chartPictureKind(path) == ChartPictureKind::None) {
-        ShowMessages(WarningMessage(ChartFileNameMessage));
-        return;
-    }
     exportChart(path);
 }
 
@@ -627,9 +621,7 @@ void frmMain::mnuFileExportData_Click()
 {
     if (!quoteFileLoaded())
         return;
-    const std::string path =
-        GetSaveFileName("Export Data", m_state.DataPath, proposedExportPath(" data.csv"),
-                        {{"CSV Files (*.csv)", "*.csv"}});
+    const std::string path = askDataFileName(m_state.DataPath, proposedExportPath(" data.csv"));
     if (path.empty())
         return;
     writeCsvFile(path, analysisCsvText(m_state, AnalyseWorkingRange(m_state, *m_last)));

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "charts/basChartParts.h"
+
 namespace {
 
 constexpr Rgb GridGrey{160, 160, 160};
@@ -20,12 +22,6 @@ void dashedLine(Surface& surface, double x1, double y, double x2)
 {
     for (double at = x1; at < x2; at += 2 * Dash)
         surface.line(at, y, std::min(at + Dash, x2), y);
-}
-
-void printAt(Surface& surface, double x, double y, const std::string& text)
-{
-    surface.setCurrentPoint(x, y);
-    surface.print(text, false);
 }
 
 // The text, cut short with "..." where it is wider than `room`.
@@ -158,19 +154,7 @@ void PrintMarkets(Surface& printer, const MarketScan& scan, const std::string& f
     const double left = TwipsPerInch;
     const double width = pageWidth - 2 * TwipsPerInch;
     const double bottom = printer.height() - TwipsPerInch / 2;
-    const auto centred = [&](const std::string& text) {
-        printer.setCurrentPoint(std::max(0.0, (pageWidth - printer.textWidth(text)) / 2),
-                                printer.currentY());
-        printer.print(text);
-    };
-    printer.setColor(Colors::Black);
-    printer.setFont(LabelFont, 12, true);
-    printer.print("");
-    printer.print("");
-    centred("Ondara - Scan Markets");
-    printer.setFont(LabelFont, 10, true);
-    centred(folder);
-    printer.print("");
+    printPrintoutHeading(printer, "Ondara - Scan Markets", folder);
 
     const double chartTop = printer.currentY();
     const ChartArea chart{left, chartTop, width, 3 * TwipsPerInch};

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -30,6 +29,7 @@
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/PrintJob.h"
+#include "platform/qt/ToolWindow.h"
 #include "platform/qt/Twips.h"
 
 namespace {
@@ -40,42 +40,11 @@ constexpr double ClientHeight = 10200;
 constexpr double ButtonLeft = 12840;
 constexpr double ButtonWidth = 1440;
 constexpr double TableWidth = 12600;
-// How often the progress bar reads the run's counter, in milliseconds.
-constexpr int ProgressInterval = 50;
 
 QPushButton* commandButton(const char* name, const char* caption, QWidget* parent, double left,
                            double top, double width = ButtonWidth)
 {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    setGeometryTwips(button, left, top, width, 390);
-    return button;
-}
-
-QFont windowFont(double points, bool bold = false)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QFont listFont()
-{
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSizeF(8.25);
-    return font;
-}
-
-QString joined(const std::vector<std::string>& lines)
-{
-    QStringList list;
-    for (const std::string& line : lines)
-        list << QString::fromStdString(line);
-    return list.join(QLatin1Char('\n'));
+    return toolButton(name, caption, parent, left, top, width);
 }
 
 // A whole number of the text, or -1.
@@ -250,16 +219,16 @@ bool MarketSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right
 
 frmMarkets::frmMarkets(ProgramState& state, QWidget* parent, MarketsRunner runner)
     : ActivatingDialog(parent), m_state(state),
-      m_runner(runner ? std::move(runner) : MarketsRunner(ScanMarkets))
+      m_runner(runner ? std::move(runner) : MarketsRunner(ScanMarkets)),
+      m_job(
+          this, [this](int done) { m_progress->setValue(std::min(done, m_progress->maximum())); },
+          [this](MarketsRun finished) { runFinished(std::move(finished)); })
 {
     setObjectName(QStringLiteral("frmMarkets"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     buildControls();
-    m_poll.setInterval(ProgressInterval);
-    connect(&m_poll, &QTimer::timeout, this, &frmMarkets::showProgress);
-    connect(&m_watcher, &QFutureWatcher<MarketsRun>::finished, this, &frmMarkets::runFinished);
     setRunning(false);
     trapped([this] {
         setWindowTitle(QStringLiteral("ONX Scan Markets"));
@@ -270,7 +239,7 @@ frmMarkets::frmMarkets(ProgramState& state, QWidget* parent, MarketsRunner runne
 
 frmMarkets::~frmMarkets()
 {
-    stopRun();
+    m_job.stop();
 }
 
 void frmMarkets::buildControls()
@@ -303,7 +272,7 @@ void frmMarkets::buildControls()
     m_status = new QLabel(client);
     m_status->setObjectName(QStringLiteral("lblStatus"));
     m_status->setTextFormat(Qt::PlainText);
-    m_status->setFont(windowFont(8.25, true));
+    m_status->setFont(toolFont(8.25, true));
     setGeometryTwips(m_status, 3840, 600, 8880, 255);
 
     m_model = new MarketTableModel(this);
@@ -315,8 +284,8 @@ void frmMarkets::buildControls()
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setFont(windowFont(8.25));
-    m_table->horizontalHeader()->setFont(windowFont(8.25, true));
+    m_table->setFont(toolFont(8.25));
+    m_table->horizontalHeader()->setFont(toolFont(8.25, true));
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->setSortingEnabled(true);
@@ -345,7 +314,7 @@ void frmMarkets::buildControls()
     m_summary = new QPlainTextEdit(client);
     m_summary->setObjectName(QStringLiteral("txtSummary"));
     m_summary->setReadOnly(true);
-    m_summary->setFont(listFont());
+    m_summary->setFont(listingFont());
     setGeometryTwips(m_summary, 8640, 6120, 4080, 3960);
 
     m_scanButton = commandButton("cmdScan", "&Scan", client, ButtonLeft, 960);
@@ -359,16 +328,6 @@ void frmMarkets::buildControls()
     connect(m_print, &QPushButton::clicked, this, &frmMarkets::cmdPrint_Click);
     connect(m_export, &QPushButton::clicked, this, &frmMarkets::cmdExport_Click);
     connect(m_exit, &QPushButton::clicked, this, &frmMarkets::cmdExit_Click);
-}
-
-template <class Body> void frmMarkets::trapped(Body body)
-{
-    const HandlerScope scope(*this);
-    try {
-        body();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
 }
 
 std::string frmMarkets::folder() const
@@ -479,8 +438,6 @@ void frmMarkets::cmdScan_Click()
 
         m_runPaths = std::move(files.Value);
         m_runFolder = chosenFolder;
-        m_done = 0;
-        m_cancelled = false;
         const unsigned run = ++m_run;
         m_model->clear();
         m_proxy->sort(-1);
@@ -500,8 +457,8 @@ void frmMarkets::cmdScan_Click()
                 this, [this, run, fileIndex, row] { rowArrived(run, fileIndex, row); },
                 Qt::QueuedConnection);
         };
-        m_future = QtConcurrent::run([runner = m_runner, paths = m_runPaths, chosen, done = &m_done,
-                                      cancel = &m_cancelled, rowDone] {
+        m_job.start([runner = m_runner, paths = m_runPaths, chosen,
+                     rowDone](std::atomic<int>* done, const std::atomic<bool>* cancel) {
             MarketsRun result;
             try {
                 result.Scan = runner(paths, chosen, done, cancel, rowDone);
@@ -512,23 +469,16 @@ void frmMarkets::cmdScan_Click()
             }
             return result;
         });
-        m_watcher.setFuture(m_future);
-        m_poll.start();
     });
 }
 
 void frmMarkets::rowArrived(unsigned run, std::size_t fileIndex, const MarketRow& row)
 {
-    if (run != m_run || !m_running)
+    if (run != m_run || !running())
         return;
     m_model->addRow(fileIndex, row);
     if (m_model->rowCount() == 1)
         fitColumns();
-}
-
-void frmMarkets::showProgress()
-{
-    m_progress->setValue(std::min(m_done.load(), m_progress->maximum()));
 }
 
 void frmMarkets::fitColumns()
@@ -547,18 +497,14 @@ void frmMarkets::sortByStrength()
     fitColumns();
 }
 
-void frmMarkets::runFinished()
+void frmMarkets::runFinished(MarketsRun finished)
 {
-    if (!m_running)
-        return; // stopped by the window's closing
-    trapped([this] {
-        MarketsRun finished = m_future.result();
-        m_future = {};
+    trapped([&] {
         m_scan = std::move(finished.Scan);
         m_scannedFolder = m_runFolder;
         m_runPaths.clear();
         sortByStrength();
-        m_summary->setPlainText(joined(summaryLines()));
+        m_summary->setPlainText(joinedLines(summaryLines()));
         const int done = static_cast<int>(m_scan.Rows.size());
         m_progress->setValue(std::min(done, m_progress->maximum()));
         m_status->setText(QString::fromStdString(
@@ -573,38 +519,19 @@ void frmMarkets::runFinished()
 
 void frmMarkets::setRunning(bool running)
 {
-    m_running = running;
-    if (!running)
-        m_poll.stop();
-    const bool shown = m_scan.Files > 0;
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{m_folder, m_browse, m_wholeFiles, m_scanButton})
-        control->setEnabled(!running);
-    m_cancel->setEnabled(running);
-    m_print->setEnabled(!running && shown);
-    m_export->setEnabled(!running && shown);
+    enableForRun(running, m_scan.Files > 0, {m_folder, m_browse, m_wholeFiles, m_scanButton},
+                 m_cancel, {m_print, m_export});
 }
 
 void frmMarkets::cmdCancel_Click()
 {
-    m_cancelled = true;
-}
-
-void frmMarkets::stopRun()
-{
-    if (!m_future.isValid() && !m_running)
-        return;
-    m_cancelled = true;
-    m_future.waitForFinished();
-    m_running = false;
-    m_poll.stop();
+    m_job.cancel();
 }
 
 void frmMarkets::done(int result)
 {
     if (running()) {
-        stopRun();
-        m_future = {};
+        m_job.stop();
         m_runPaths.clear();
         setRunning(false);
     }
@@ -633,9 +560,7 @@ void frmMarkets::cmdExport_Click()
         std::string proposed = m_scannedFolder;
         if (!proposed.empty() && proposed.back() != '/')
             proposed += '/';
-        const std::string path =
-            GetSaveFileName("Export Data", m_scannedFolder, proposed + "markets.csv",
-                            {{"CSV Files (*.csv)", "*.csv"}});
+        const std::string path = askDataFileName(m_scannedFolder, proposed + "markets.csv");
         if (path.empty())
             return;
         writeCsvFile(path, marketCsv(m_scan));

@@ -22,9 +22,7 @@
 //     if (window.openedFile())
 //         ... redraw the main window
 #include <QAbstractTableModel>
-#include <QFutureWatcher>
 #include <QSortFilterProxyModel>
-#include <QTimer>
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -35,6 +33,7 @@
 #include "model/basConst.h"
 #include "platform/Messages.h"
 #include "platform/qt/ActivatingDialog.h"
+#include "platform/qt/BackgroundRun.h"
 
 class QCheckBox;
 class QLabel;
@@ -113,7 +112,7 @@ public:
     frmMarkets(ProgramState& state, QWidget* parent = nullptr, MarketsRunner runner = {});
     ~frmMarkets() override;
 
-    bool running() const { return m_future.isRunning() || m_running; }
+    bool running() const { return m_job.running(); }
     // The folder in the folder box, and the last run's scan (empty before the first run).
     std::string folder() const;
     void setFolder(const std::string& folder);
@@ -143,15 +142,12 @@ protected:
 
 private:
     void buildControls();
-    template <class Body> void trapped(Body body);
     void rowArrived(unsigned run, std::size_t fileIndex, const MarketRow& row);
-    void runFinished();
-    void showProgress();
+    void runFinished(MarketsRun finished);
     void setRunning(bool running);
     void drawChart();
     void sortByStrength();
     void fitColumns();
-    void stopRun();
 
     ProgramState& m_state;
     MarketsRunner m_runner;
@@ -173,14 +169,9 @@ private:
 
     std::vector<std::string> m_runPaths;
     std::string m_runFolder;
-    std::atomic<int> m_done{0};
-    std::atomic<bool> m_cancelled{false};
-    bool m_running = false;
     // Counts the runs, so that a row queued by a run that has been stopped is not shown.
     unsigned m_run = 0;
-    QFuture<MarketsRun> m_future;
-    QFutureWatcher<MarketsRun> m_watcher;
-    QTimer m_poll;
+    BackgroundRun<MarketsRun> m_job;
 
     MarketScan m_scan;
     std::string m_scannedFolder;

@@ -248,6 +248,21 @@ Reported<int> ReadQuoteFile(ProgramState& state)
     return read;
 }
 
+Reported<std::vector<QuoteRecord>> QuotesToAnalyse(const ProgramState& state, bool wholeFile)
+{
+    Reported<std::vector<QuoteRecord>> chosen;
+    if (!wholeFile) {
+        const auto first = state.Quotes.begin() + 1;
+        chosen.Value.assign(first, first + WorkingQuoteCount(state));
+        return chosen;
+    }
+    Reported<QuoteHistory> read =
+        ReadQuoteHistory(state.DataPath + state.QuoteFileName, state.CurrencyFormat);
+    chosen.Told = std::move(read.Told);
+    chosen.Value = std::move(read.Value.Quotes);
+    return chosen;
+}
+
 std::string quoteLine(const QuoteRecord& quote, const std::string& currencyFormat)
 {
     // The date is written "mm/dd/yy" whatever form it is held in; a text that is no date is

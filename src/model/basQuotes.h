@@ -82,6 +82,11 @@ Reported<QuoteHistory> ReadQuoteHistory(const std::string& path, const std::stri
 Reported<QuoteHistory> ReadQuoteHistory(const std::string& path, const std::string& currencyFormat,
                                         int limit);
 
+// The quotes an analysis of the history runs on: the working range of the loaded data set, or
+// with `wholeFile` every record of its quote file read again by ReadQuoteHistory (with what that
+// told; no quotes when the read failed).
+Reported<std::vector<QuoteRecord>> QuotesToAnalyse(const ProgramState& state, bool wholeFile);
+
 // One line as the program writes it, without the line end.
 std::string quoteLine(const QuoteRecord& quote, const std::string& currencyFormat);
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "analysis/basExport.h"
+#include "charts/basChartParts.h"
 #include "platform/Dates.h"
 #include "stability/basViridis.h"
 
@@ -35,12 +36,6 @@ std::string valueText(double value)
     return text;
 }
 
-void printAt(Surface& surface, double x, double y, const std::string& text)
-{
-    surface.setCurrentPoint(x, y);
-    surface.print(text, false);
-}
-
 double largestAmplitude(const StabilityMap& map)
 {
     double top = 0;
@@ -63,26 +58,6 @@ std::vector<std::size_t> bandStarts(std::size_t columns, double plotWidth)
     for (std::size_t b = 1; b <= bands; ++b)
         first.push_back(b * columns / bands);
     return first;
-}
-
-void printWrapped(Surface& surface, double left, double width, const std::string& text)
-{
-    std::istringstream words(text);
-    std::string word;
-    std::string line;
-    const auto flush = [&] {
-        surface.setCurrentPoint(left, surface.currentY());
-        surface.print(line);
-        line.clear();
-    };
-    while (words >> word) {
-        const std::string longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && surface.textWidth(longer) > width)
-            flush();
-        line = line.empty() ? word : line + " " + word;
-    }
-    if (!line.empty())
-        flush();
 }
 
 } // namespace
@@ -317,19 +292,7 @@ void PrintStability(Surface& printer, const StabilityMap& map, std::span<const Q
                     const std::string& quoteFileName)
 {
     const double pageWidth = printer.width();
-    const auto centred = [&](const std::string& text) {
-        printer.setCurrentPoint(std::max(0.0, (pageWidth - printer.textWidth(text)) / 2),
-                                printer.currentY());
-        printer.print(text);
-    };
-    printer.setColor(Colors::Black);
-    printer.setFont(LabelFont, 12, true);
-    printer.print("");
-    printer.print("");
-    centred("Ondara - Cycle Stability");
-    printer.setFont(LabelFont, 10, true);
-    centred(quoteFileName);
-    printer.print("");
+    printPrintoutHeading(printer, "Ondara - Cycle Stability", quoteFileName);
 
     const double chartTop = printer.currentY();
     const ChartArea chart{TwipsPerInch, chartTop, pageWidth - 2 * TwipsPerInch, 4 * TwipsPerInch};

@@ -12,10 +12,8 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -29,6 +27,7 @@
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/PrintJob.h"
+#include "platform/qt/ToolWindow.h"
 #include "platform/qt/Twips.h"
 #include "stability/basStabilityChart.h"
 
@@ -39,41 +38,10 @@ constexpr double ClientWidth = 11640;
 constexpr double ClientHeight = 9600;
 constexpr double ButtonLeft = 10200;
 constexpr double ButtonWidth = 1320;
-// How often the progress bar reads the run's counter, in milliseconds.
-constexpr int ProgressInterval = 50;
 
 QPushButton* commandButton(const char* name, const char* caption, QWidget* parent, double top)
 {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    setGeometryTwips(button, ButtonLeft, top, ButtonWidth, 390);
-    return button;
-}
-
-QFont windowFont(double points, bool bold = false)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QFont listFont()
-{
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSizeF(8.25);
-    return font;
-}
-
-QString joined(const std::vector<std::string>& lines)
-{
-    QStringList list;
-    for (const std::string& line : lines)
-        list << QString::fromStdString(line);
-    return list.join(QLatin1Char('\n'));
+    return toolButton(name, caption, parent, ButtonLeft, top, ButtonWidth);
 }
 
 // The date of a day as the summary and the chart write it.
@@ -84,16 +52,16 @@ constexpr int ListColumns = 4;
 
 frmStability::frmStability(ProgramState& state, QWidget* parent, StabilityRunner runner)
     : ActivatingDialog(parent), m_state(state),
-      m_runner(runner ? std::move(runner) : StabilityRunner(RunStability))
+      m_runner(runner ? std::move(runner) : StabilityRunner(RunStability)),
+      m_job(
+          this, [this](int done) { m_progress->setValue(std::min(done, m_progress->maximum())); },
+          [this](StabilityRun finished) { runFinished(std::move(finished)); })
 {
     setObjectName(QStringLiteral("frmStability"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     buildControls();
-    m_poll.setInterval(ProgressInterval);
-    connect(&m_poll, &QTimer::timeout, this, &frmStability::showProgress);
-    connect(&m_watcher, &QFutureWatcher<StabilityRun>::finished, this, &frmStability::runFinished);
     setRunning(false);
     trapped([this] {
         setWindowTitle(
@@ -107,7 +75,7 @@ frmStability::frmStability(ProgramState& state, QWidget* parent, StabilityRunner
 
 frmStability::~frmStability()
 {
-    stopRun();
+    m_job.stop();
 }
 
 void frmStability::buildControls()
@@ -159,13 +127,13 @@ void frmStability::buildControls()
     m_summary = new QPlainTextEdit(client);
     m_summary->setObjectName(QStringLiteral("txtSummary"));
     m_summary->setReadOnly(true);
-    m_summary->setFont(listFont());
+    m_summary->setFont(listingFont());
     setGeometryTwips(m_summary, 120, 5460, 4920, 4020);
 
     m_day = new QLabel(client);
     m_day->setObjectName(QStringLiteral("lblDay"));
     m_day->setTextFormat(Qt::PlainText);
-    m_day->setFont(windowFont(8.25));
+    m_day->setFont(toolFont(8.25));
     setGeometryTwips(m_day, 5160, 5460, 4920, 255);
 
     m_list = new QTreeWidget(client);
@@ -181,8 +149,8 @@ void frmStability::buildControls()
     m_list->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_list->header()->setStretchLastSection(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setFont(listFont());
-    m_list->header()->setFont(windowFont(8.25, true));
+    m_list->setFont(listingFont());
+    m_list->header()->setFont(toolFont(8.25, true));
     setGeometryTwips(m_list, 5160, 5760, 4920, 3720);
     const double shares[ListColumns - 1] = {0.17, 0.24, 0.27};
     for (int column = 0; column < ListColumns - 1; ++column)
@@ -202,16 +170,6 @@ void frmStability::buildControls()
     connect(m_exit, &QPushButton::clicked, this, &frmStability::cmdExit_Click);
 }
 
-template <class Body> void frmStability::trapped(Body body)
-{
-    const HandlerScope scope(*this);
-    try {
-        body();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
-}
-
 StabilitySettings frmStability::settings() const
 {
     StabilitySettings chosen;
@@ -222,7 +180,7 @@ StabilitySettings frmStability::settings() const
 
 std::string frmStability::proposedPath(const std::string& ending) const
 {
-    return m_state.DataPath + std::filesystem::path(m_state.QuoteFileName).stem().string() + ending;
+    return proposedExportName(m_state.DataPath, m_state.QuoteFileName, ending);
 }
 
 void frmStability::Form_Activate()
@@ -307,19 +265,9 @@ std::vector<std::string> frmStability::summaryLines() const
 
 bool frmStability::quotesToMap(std::vector<QuoteRecord>& quotes)
 {
-    if (!m_wholeFile->isChecked()) {
-        const std::span<const QuoteRecord> range(
-            m_state.Quotes.data() + 1, static_cast<std::size_t>(WorkingQuoteCount(m_state)));
-        quotes.assign(range.begin(), range.end());
-        return true;
-    }
-    Reported<QuoteHistory> read =
-        ReadQuoteHistory(m_state.DataPath + m_state.QuoteFileName, m_state.CurrencyFormat);
-    ShowMessages(read.Told);
-    if (read.Value.Quotes.empty())
-        return false;
-    quotes = std::move(read.Value.Quotes);
-    return true;
+    const bool wholeFile = m_wholeFile->isChecked();
+    quotes = Shown(QuotesToAnalyse(m_state, wholeFile));
+    return !wholeFile || !quotes.empty();
 }
 
 void frmStability::cmdRun_Click()
@@ -339,16 +287,13 @@ void frmStability::cmdRun_Click()
         }
         m_runQuotes = std::move(quotes);
         m_runSettings = chosen;
-        m_done = 0;
-        m_cancelled = false;
         m_progress->setRange(0, static_cast<int>(m_runQuotes.size()) - chosen.Window + 1);
         m_progress->setValue(0);
         setRunning(true);
-        // The job reads only what it was given; the window keeps the quotes and the counters
-        // until it has ended (the destructor and done() wait for it).
-        m_future = QtConcurrent::run([runner = m_runner,
-                                      quotes = std::span<const QuoteRecord>(m_runQuotes), chosen,
-                                      done = &m_done, cancel = &m_cancelled] {
+        // The job reads only what it was given; the window keeps the quotes until it has ended
+        // (the destructor and done() wait for it).
+        m_job.start([runner = m_runner, quotes = std::span<const QuoteRecord>(m_runQuotes),
+                     chosen](std::atomic<int>* done, const std::atomic<bool>* cancel) {
             StabilityRun run;
             try {
                 run.Map = runner(quotes, chosen, done, cancel);
@@ -360,30 +305,19 @@ void frmStability::cmdRun_Click()
             }
             return run;
         });
-        m_watcher.setFuture(m_future);
-        m_poll.start();
     });
 }
 
-void frmStability::showProgress()
+void frmStability::runFinished(StabilityRun finished)
 {
-    m_progress->setValue(std::min(m_done.load(), m_progress->maximum()));
-}
-
-void frmStability::runFinished()
-{
-    if (!m_running)
-        return; // stopped by the window's closing
-    trapped([this] {
-        StabilityRun finished = m_future.result();
-        m_future = {};
+    trapped([&] {
         std::vector<QuoteRecord> quotes = std::move(m_runQuotes);
         m_runQuotes.clear();
         if (finished.Map.Value.Complete) {
             m_map = std::move(finished.Map.Value);
             m_mapped = std::move(quotes);
             m_regimeLines = std::move(finished.Regime);
-            m_summary->setPlainText(joined(summaryLines()));
+            m_summary->setPlainText(joinedLines(summaryLines()));
             m_progress->setValue(m_progress->maximum());
             // The last day's scan, what the user sees today, until a column is clicked.
             m_selected = m_map.Columns.empty() ? 0 : m_map.Columns.back().EndDay;
@@ -399,38 +333,19 @@ void frmStability::runFinished()
 
 void frmStability::setRunning(bool running)
 {
-    m_running = running;
-    if (!running)
-        m_poll.stop();
-    const bool shown = m_map.Complete;
-    for (QWidget* control : std::initializer_list<QWidget*>{m_window, m_wholeFile, m_run})
-        control->setEnabled(!running);
-    m_cancel->setEnabled(running);
-    m_print->setEnabled(!running && shown);
-    m_exportData->setEnabled(!running && shown);
-    m_exportChart->setEnabled(!running && shown);
+    enableForRun(running, m_map.Complete, {m_window, m_wholeFile, m_run}, m_cancel,
+                 {m_print, m_exportData, m_exportChart});
 }
 
 void frmStability::cmdCancel_Click()
 {
-    m_cancelled = true;
-}
-
-void frmStability::stopRun()
-{
-    if (!m_future.isValid() && !m_running)
-        return;
-    m_cancelled = true;
-    m_future.waitForFinished();
-    m_running = false;
-    m_poll.stop();
+    m_job.cancel();
 }
 
 void frmStability::done(int result)
 {
     if (running()) {
-        stopRun();
-        m_future = {};
+        m_job.stop();
         m_runQuotes.clear();
         setRunning(false);
         m_progress->setValue(0);
@@ -455,9 +370,7 @@ void frmStability::cmdExportData_Click()
     trapped([this] {
         if (!m_map.Complete)
             return;
-        const std::string path =
-            GetSaveFileName("Export Data", m_state.DataPath, proposedPath(" stability.csv"),
-                            {{"CSV Files (*.csv)", "*.csv"}});
+        const std::string path = askDataFileName(m_state.DataPath, proposedPath(" stability.csv"));
         if (path.empty())
             return;
         writeCsvFile(path, stabilityCsv(m_map, m_mapped));
@@ -469,21 +382,12 @@ void frmStability::cmdExportChart_Click()
     trapped([this] {
         if (!m_map.Complete)
             return;
-        const std::string path =
-            GetSaveFileName("Export Chart", m_state.DataPath, proposedPath(" stability.png"),
-                            {{"PNG Images (*.png)", "*.png"}, {"SVG Images (*.svg)", "*.svg"}});
+        const std::string path = askChartFileName(m_state.DataPath, proposedPath(" stability.png"));
         if (path.empty())
             return;
-        if (chartPictureKind(path) == ChartPictureKind::None) {
-            ShowMessages(WarningMessage(ChartFileNameMessage));
-            return;
-        }
-        // The PNG is the panel's own image; the SVG draws the same map again as vectors.
-        writeChartPicture(path, {{&m_pic1->canvas(), m_pic1->geometry()}},
-                          palette().color(QPalette::Window),
-                          [this](const std::vector<Surface*>& surfaces) {
-                              DrawStabilityPanel(*surfaces[0], m_map, m_mapped, m_selected);
-                          });
+        writePanelPicture(path, *m_pic1, palette().color(QPalette::Window), [this](Surface& panel) {
+            DrawStabilityPanel(panel, m_map, m_mapped, m_selected);
+        });
     });
 }
 

@@ -15,8 +15,6 @@
 // The Parameters > Automate > Cycle Stability command opens it once a quote file is loaded:
 //     frmStability window(state, this);
 //     showModal(window);
-#include <QFutureWatcher>
-#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <span>
@@ -26,6 +24,7 @@
 #include "model/basConst.h"
 #include "platform/Messages.h"
 #include "platform/qt/ActivatingDialog.h"
+#include "platform/qt/BackgroundRun.h"
 #include "stability/basStability.h"
 
 class QCheckBox;
@@ -58,7 +57,7 @@ public:
     ~frmStability() override;
 
     StabilitySettings settings() const;
-    bool running() const { return m_future.isRunning() || m_running; }
+    bool running() const { return m_job.running(); }
     // The map shown (empty before the first finished run) and the quotes it was run on.
     const StabilityMap& map() const { return m_map; }
     const std::vector<QuoteRecord>& mappedQuotes() const { return m_mapped; }
@@ -84,14 +83,11 @@ protected:
 
 private:
     void buildControls();
-    template <class Body> void trapped(Body body);
     bool quotesToMap(std::vector<QuoteRecord>& quotes);
-    void runFinished();
-    void showProgress();
+    void runFinished(StabilityRun finished);
     void setRunning(bool running);
     void drawChart();
     void showDay();
-    void stopRun();
     std::string proposedPath(const std::string& ending) const;
 
     ProgramState& m_state;
@@ -110,14 +106,11 @@ private:
     QPushButton* m_exportChart = nullptr;
     QPushButton* m_exit = nullptr;
 
+    // The run under way: its quotes (kept until it ends), the run itself after them, so that it
+    // stops before they go.
     std::vector<QuoteRecord> m_runQuotes;
     StabilitySettings m_runSettings;
-    std::atomic<int> m_done{0};
-    std::atomic<bool> m_cancelled{false};
-    bool m_running = false;
-    QFuture<StabilityRun> m_future;
-    QFutureWatcher<StabilityRun> m_watcher;
-    QTimer m_poll;
+    BackgroundRun<StabilityRun> m_job;
 
     StabilityMap m_map;
     std::vector<QuoteRecord> m_mapped;

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <utility>
 
+#include "charts/basChartParts.h"
 #include "platform/SurfaceArea.h"
 
 namespace {
@@ -26,24 +27,6 @@ std::string valueText(double value)
     char text[32];
     std::snprintf(text, sizeof text, "%.5g", std::abs(value) < 1e-12 ? 0.0 : value);
     return text;
-}
-
-void printAt(Surface& surface, double x, double y, const std::string& text)
-{
-    surface.setCurrentPoint(x, y);
-    surface.print(text, false);
-}
-
-void dashedLine(Surface& surface, double x1, double y1, double x2, double y2)
-{
-    const double length = std::hypot(x2 - x1, y2 - y1);
-    if (!(length > 0))
-        return;
-    for (double at = 0; at < length; at += 2 * Dash) {
-        const double end = std::min(at + Dash, length);
-        surface.line(x1 + (x2 - x1) * at / length, y1 + (y2 - y1) * at / length,
-                     x1 + (x2 - x1) * end / length, y1 + (y2 - y1) * end / length);
-    }
 }
 
 // Prints the items from x on one line, each in its colour, a gap between them.
@@ -308,19 +291,7 @@ void printWalkForward(Surface& printer, const WalkForwardResult& result,
                       bool withForecast)
 {
     const double pageWidth = printer.width();
-    const auto centred = [&](const std::string& text) {
-        printer.setCurrentPoint(std::max(0.0, (pageWidth - printer.textWidth(text)) / 2),
-                                printer.currentY());
-        printer.print(text);
-    };
-    printer.setColor(Colors::Black);
-    printer.setFont(LabelFont, 12, true);
-    printer.print("");
-    printer.print("");
-    centred("Ondara - Walk-Forward Test");
-    printer.setFont(LabelFont, 10, true);
-    centred(quoteFileName);
-    printer.print("");
+    printPrintoutHeading(printer, "Ondara - Walk-Forward Test", quoteFileName);
 
     const double chartTop = printer.currentY();
     const ChartArea chart{TwipsPerInch, chartTop, pageWidth - 2 * TwipsPerInch,

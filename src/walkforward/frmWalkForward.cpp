@@ -10,10 +10,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <utility>
 
 #include "analysis/basAnalysis.h"
@@ -25,6 +23,7 @@
 #include "platform/qt/Forms.h"
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/PrintJob.h"
+#include "platform/qt/ToolWindow.h"
 #include "platform/qt/Twips.h"
 #include "walkforward/basWalkForwardChart.h"
 
@@ -35,19 +34,13 @@ constexpr double ClientWidth = 11640;
 constexpr double ClientHeight = 10440;
 constexpr double ButtonLeft = 10200;
 constexpr double ButtonWidth = 1320;
-// How often the progress bar reads the run's counter, in milliseconds.
-constexpr int ProgressInterval = 50;
 
 constexpr WalkMethod Methods[] = {WalkMethod::Automate1, WalkMethod::Automate2,
                                   WalkMethod::Automate3, WalkMethod::Scan};
 
 QPushButton* commandButton(const char* name, const char* caption, QWidget* parent, double top)
 {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    setGeometryTwips(button, ButtonLeft, top, ButtonWidth, 390);
-    return button;
+    return toolButton(name, caption, parent, ButtonLeft, top, ButtonWidth);
 }
 
 QLabel* caption(const char* text, QWidget* buddy, QWidget* parent, double left, double width)
@@ -65,25 +58,17 @@ QPlainTextEdit* textBox(const char* name, QWidget* parent)
     box->setObjectName(QString::fromLatin1(name));
     box->setReadOnly(true);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSizeF(8.25);
-    box->setFont(font);
+    box->setFont(listingFont());
     return box;
-}
-
-QString joined(const std::vector<std::string>& lines)
-{
-    QStringList list;
-    for (const std::string& line : lines)
-        list << QString::fromStdString(line);
-    return list.join(QLatin1Char('\n'));
 }
 } // namespace
 
 frmWalkForward::frmWalkForward(ProgramState& state, QWidget* parent, WalkRunner runner)
     : ActivatingDialog(parent), m_state(state),
-      m_runner(runner ? std::move(runner) : WalkRunner(RunWalkForward))
+      m_runner(runner ? std::move(runner) : WalkRunner(RunWalkForward)),
+      m_job(
+          this, [this](int done) { m_progress->setValue(std::min(done, m_progress->maximum())); },
+          [this](RunOutcome outcome) { runFinished(std::move(outcome)); })
 {
     setObjectName(QStringLiteral("frmWalkForward"));
     auto* layout = new QVBoxLayout(this);
@@ -95,11 +80,7 @@ frmWalkForward::frmWalkForward(ProgramState& state, QWidget* parent, WalkRunner 
     m_tested.assign(range.begin(), range.end());
     m_result.Settings.Horizon = m_horizon->currentText().toInt();
     m_regimeLines = regimeLinesOf(m_tested);
-    m_regime->setPlainText(joined(m_regimeLines));
-    m_poll.setInterval(ProgressInterval);
-    connect(&m_poll, &QTimer::timeout, this, &frmWalkForward::showProgress);
-    connect(&m_watcher, &QFutureWatcher<RunOutcome>::finished, this,
-            &frmWalkForward::runFinished);
+    m_regime->setPlainText(joinedLines(m_regimeLines));
     setRunning(false);
     trapped([this] {
         setWindowTitle(
@@ -111,7 +92,7 @@ frmWalkForward::frmWalkForward(ProgramState& state, QWidget* parent, WalkRunner 
 
 frmWalkForward::~frmWalkForward()
 {
-    stopRun();
+    m_job.stop();
 }
 
 void frmWalkForward::buildControls()
@@ -188,16 +169,6 @@ void frmWalkForward::buildControls()
     connect(m_exit, &QPushButton::clicked, this, &frmWalkForward::cmdExit_Click);
 }
 
-template <class Body> void frmWalkForward::trapped(Body body)
-{
-    const HandlerScope scope(*this);
-    try {
-        body();
-    } catch (const std::exception& failure) {
-        ShowErrorDescription(failure);
-    }
-}
-
 WalkSettings frmWalkForward::settings() const
 {
     WalkSettings chosen;
@@ -215,8 +186,7 @@ std::vector<std::string> frmWalkForward::regimeLinesOf(std::span<const QuoteReco
 
 std::string frmWalkForward::proposedPath(const std::string& ending) const
 {
-    return m_state.DataPath + std::filesystem::path(m_state.QuoteFileName).stem().string() +
-           ending;
+    return proposedExportName(m_state.DataPath, m_state.QuoteFileName, ending);
 }
 
 void frmWalkForward::Form_Activate()
@@ -232,19 +202,9 @@ void frmWalkForward::drawChart()
 
 bool frmWalkForward::quotesToTest(std::vector<QuoteRecord>& quotes)
 {
-    if (!m_wholeFile->isChecked()) {
-        const std::span<const QuoteRecord> range(
-            m_state.Quotes.data() + 1, static_cast<std::size_t>(WorkingQuoteCount(m_state)));
-        quotes.assign(range.begin(), range.end());
-        return true;
-    }
-    Reported<QuoteHistory> read =
-        ReadQuoteHistory(m_state.DataPath + m_state.QuoteFileName, m_state.CurrencyFormat);
-    ShowMessages(read.Told);
-    if (read.Value.Quotes.empty())
-        return false;
-    quotes = std::move(read.Value.Quotes);
-    return true;
+    const bool wholeFile = m_wholeFile->isChecked();
+    quotes = Shown(QuotesToAnalyse(m_state, wholeFile));
+    return !wholeFile || !quotes.empty();
 }
 
 void frmWalkForward::cmdRun_Click()
@@ -263,16 +223,13 @@ void frmWalkForward::cmdRun_Click()
         }
         m_runQuotes = std::move(quotes);
         m_runSettings = chosen;
-        m_done = 0;
-        m_cancelled = false;
         m_progress->setRange(0, chosen.Surrogates + 1);
         m_progress->setValue(0);
         setRunning(true);
-        // The job reads only what it was given; the window keeps the quotes and the counters
-        // until it has ended (the destructor and done() wait for it).
-        m_future = QtConcurrent::run([runner = m_runner, quotes = std::span<const QuoteRecord>(
-                                                             m_runQuotes),
-                                      chosen, done = &m_done, cancel = &m_cancelled] {
+        // The job reads only what it was given; the window keeps the quotes until it has ended
+        // (the destructor and done() wait for it).
+        m_job.start([runner = m_runner, quotes = std::span<const QuoteRecord>(m_runQuotes),
+                     chosen](std::atomic<int>* done, const std::atomic<bool>* cancel) {
             RunOutcome outcome;
             try {
                 outcome.Test = runner(quotes, chosen, done, cancel);
@@ -284,24 +241,13 @@ void frmWalkForward::cmdRun_Click()
             }
             return outcome;
         });
-        m_watcher.setFuture(m_future);
-        m_poll.start();
     });
 }
 
-void frmWalkForward::showProgress()
+void frmWalkForward::runFinished(RunOutcome outcome)
 {
-    m_progress->setValue(std::min(m_done.load(), m_progress->maximum()));
-}
-
-void frmWalkForward::runFinished()
-{
-    if (!m_running)
-        return; // stopped by the window's closing
-    trapped([this] {
-        RunOutcome outcome = m_future.result();
+    trapped([&] {
         Reported<WalkForwardResult>& finished = outcome.Test;
-        m_future = {};
         std::vector<QuoteRecord> quotes = std::move(m_runQuotes);
         m_runQuotes.clear();
         if (finished.Value.Complete) {
@@ -309,8 +255,8 @@ void frmWalkForward::runFinished()
             m_tested = std::move(quotes);
             m_reportLines = walkForwardLines(m_result);
             m_regimeLines = std::move(outcome.Regime);
-            m_report->setPlainText(joined(m_reportLines));
-            m_regime->setPlainText(joined(m_regimeLines));
+            m_report->setPlainText(joinedLines(m_reportLines));
+            m_regime->setPlainText(joinedLines(m_regimeLines));
             m_progress->setValue(m_progress->maximum());
             drawChart();
         } else {
@@ -323,39 +269,20 @@ void frmWalkForward::runFinished()
 
 void frmWalkForward::setRunning(bool running)
 {
-    m_running = running;
-    if (!running)
-        m_poll.stop();
-    const bool shown = m_result.Complete;
-    for (QWidget* control : std::initializer_list<QWidget*>{m_method, m_horizon, m_firstOrigin,
-                                                           m_wholeFile, m_run})
-        control->setEnabled(!running);
-    m_cancel->setEnabled(running);
-    m_print->setEnabled(!running && shown);
-    m_exportData->setEnabled(!running && shown);
-    m_exportChart->setEnabled(!running && shown);
+    enableForRun(running, m_result.Complete,
+                 {m_method, m_horizon, m_firstOrigin, m_wholeFile, m_run}, m_cancel,
+                 {m_print, m_exportData, m_exportChart});
 }
 
 void frmWalkForward::cmdCancel_Click()
 {
-    m_cancelled = true;
-}
-
-void frmWalkForward::stopRun()
-{
-    if (!m_future.isValid() && !m_running)
-        return;
-    m_cancelled = true;
-    m_future.waitForFinished();
-    m_running = false;
-    m_poll.stop();
+    m_job.cancel();
 }
 
 void frmWalkForward::done(int result)
 {
     if (running()) {
-        stopRun();
-        m_future = {};
+        m_job.stop();
         m_runQuotes.clear();
         setRunning(false);
         m_progress->setValue(0);
@@ -383,8 +310,7 @@ void frmWalkForward::cmdExportData_Click()
         if (!m_result.Complete)
             return;
         const std::string path =
-            GetSaveFileName("Export Data", m_state.DataPath, proposedPath(" walk-forward.csv"),
-                            {{"CSV Files (*.csv)", "*.csv"}});
+            askDataFileName(m_state.DataPath, proposedPath(" walk-forward.csv"));
         if (path.empty())
             return;
         writeCsvFile(path, walkForwardCsv(m_result, m_tested));
@@ -397,21 +323,12 @@ void frmWalkForward::cmdExportChart_Click()
         if (!m_result.Complete)
             return;
         const std::string path =
-            GetSaveFileName("Export Chart", m_state.DataPath, proposedPath(" walk-forward.png"),
-                            {{"PNG Images (*.png)", "*.png"}, {"SVG Images (*.svg)", "*.svg"}});
+            askChartFileName(m_state.DataPath, proposedPath(" walk-forward.png"));
         if (path.empty())
             return;
-        if (chartPictureKind(path) == ChartPictureKind::None) {
-            ShowMessages(WarningMessage(ChartFileNameMessage));
-            return;
-        }
-        // The PNG is the panel's own image; the SVG draws the same chart again as vectors.
-        writeChartPicture(path, {{&m_pic1->canvas(), m_pic1->geometry()}},
-                          palette().color(QPalette::Window),
-                          [this](const std::vector<Surface*>& surfaces) {
-                              drawWalkForwardPanel(*surfaces[0], m_result, m_tested,
-                                                   m_withForecast->isChecked());
-                          });
+        writePanelPicture(path, *m_pic1, palette().color(QPalette::Window), [this](Surface& panel) {
+            drawWalkForwardPanel(panel, m_result, m_tested, m_withForecast->isChecked());
+        });
     });
 }
 

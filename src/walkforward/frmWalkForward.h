@@ -16,8 +16,6 @@
 // The Parameters > Automate > Walk-Forward Test command opens it once a quote file is loaded:
 //     frmWalkForward window(state, this);
 //     showModal(window);
-#include <QFutureWatcher>
-#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <span>
@@ -27,6 +25,7 @@
 #include "model/basConst.h"
 #include "platform/Messages.h"
 #include "platform/qt/ActivatingDialog.h"
+#include "platform/qt/BackgroundRun.h"
 #include "walkforward/basWalkForward.h"
 
 class QCheckBox;
@@ -52,7 +51,7 @@ public:
     // The settings the controls hold.
     WalkSettings settings() const;
     // Whether a run is under way.
-    bool running() const { return m_future.isRunning() || m_running; }
+    bool running() const { return m_job.running(); }
     // The result shown (empty before the first finished run) and the quotes it was run on.
     const WalkForwardResult& result() const { return m_result; }
     const std::vector<QuoteRecord>& testedQuotes() const { return m_tested; }
@@ -73,16 +72,14 @@ protected:
 
 private:
     void buildControls();
-    template <class Body> void trapped(Body body);
     // The quotes a run takes: the working range, or the whole file (false when its read failed,
     // after its messages were shown).
     bool quotesToTest(std::vector<QuoteRecord>& quotes);
-    void runFinished();
-    void showProgress();
+    struct RunOutcome;
+    void runFinished(RunOutcome outcome);
     // The controls as a run, or its end, leaves them.
     void setRunning(bool running);
     void drawChart();
-    void stopRun();
     std::string proposedPath(const std::string& ending) const;
     static std::vector<std::string> regimeLinesOf(std::span<const QuoteRecord> quotes);
 
@@ -104,21 +101,17 @@ private:
     QPushButton* m_exportChart = nullptr;
     QPushButton* m_exit = nullptr;
 
-    // The run under way: its quotes and settings (kept until it ends), its counters.
-    std::vector<QuoteRecord> m_runQuotes;
-    WalkSettings m_runSettings;
-    std::atomic<int> m_done{0};
-    std::atomic<bool> m_cancelled{false};
-    bool m_running = false;
     // What a run hands back: the test and the regime of the quotes it tested, both computed off
     // the window's thread.
     struct RunOutcome {
         Reported<WalkForwardResult> Test;
         std::vector<std::string> Regime;
     };
-    QFuture<RunOutcome> m_future;
-    QFutureWatcher<RunOutcome> m_watcher;
-    QTimer m_poll;
+    // The run under way: its quotes and settings (kept until it ends), the run itself after
+    // them, so that it stops before they go.
+    std::vector<QuoteRecord> m_runQuotes;
+    WalkSettings m_runSettings;
+    BackgroundRun<RunOutcome> m_job;
 
     // What is shown: the last finished run and its quotes and regime.
     WalkForwardResult m_result;

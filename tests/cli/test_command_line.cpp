@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,19 +21,6 @@ namespace fs = std::filesystem;
 
 const std::string Ondara = ONDARA_EXECUTABLE;
 const std::string Shipped = ONDARA_SHIPPED_DATA;
-
-ProcessResult ondara(const std::vector<std::string>& arguments)
-{
-    return runProcess(Ondara, arguments);
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> lines(const std::string& text)
 {

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,14 +20,6 @@ namespace fs = std::filesystem;
 
 const std::string Ondara = ONDARA_EXECUTABLE;
 const std::string Generator = std::string(ONDARA_TEST_DATA) + "/continuous/make_contracts.py";
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The program with a home of its own, so that the settings are the defaults.
 class ContinuousCommand : public ::testing::Test {

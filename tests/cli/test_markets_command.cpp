@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,14 +18,6 @@ namespace fs = std::filesystem;
 
 const std::string Ondara = ONDARA_EXECUTABLE;
 const std::string Generator = std::string(ONDARA_TEST_DATA) + "/markets/make_markets.py";
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The program with a home of its own, so that no settings file of the machine is read: the
 // settings are the defaults.

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,14 +16,6 @@ namespace fs = std::filesystem;
 
 const std::string Ondara = ONDARA_EXECUTABLE;
 const std::string Sp500 = std::string(ONDARA_SHIPPED_DATA) + "/SP500.Txt";
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::size_t countOf(const std::string& text, const std::string& part)
 {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,21 +13,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-const std::string Ondara = ONDARA_EXECUTABLE;
 const std::string Shipped = ONDARA_SHIPPED_DATA;
-
-ProcessResult ondara(const std::vector<std::string>& arguments)
-{
-    return runProcess(Ondara, arguments);
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> lines(const std::string& text)
 {

@@ -24,14 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 const fs::path CasesFolder = fs::path(ONDARA_TEST_DATA) / "convert";
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 std::vector<std::string> splitLines(const std::string& text)
 {
     std::vector<std::string> lines;

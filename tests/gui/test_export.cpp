@@ -42,14 +42,6 @@ namespace fs = std::filesystem;
 
 const std::string Shipped = ONDARA_SHIPPED_DATA;
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The rectangle holding the four panels, in the window's logical pixels.
 QRect panelBounds(const frmMain& window)
 {

@@ -476,20 +476,7 @@ TEST_F(HelpViewerTest, PrintingToFilesAsksForTheFileAsEveryPrintoutDoes)
     const auto viewer = showViewer("Corn.rtf");
     QTextEdit* box = textBox(*viewer);
     // Print Setup: printouts go to PDF files.
-    {
-        ModalDriver driver;
-        driver.then([](QWidget* modal) {
-            auto* dialog = qobject_cast<QPrintDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            auto* printers = dialog->findChild<QComboBox*>("printers");
-            ASSERT_NE(printers, nullptr);
-            const int pdf = printers->findText("PDF", Qt::MatchContains);
-            ASSERT_GE(pdf, 0);
-            printers->setCurrentIndex(pdf);
-            dialog->accept();
-        });
-        ASSERT_TRUE(choosePrinter(nullptr));
-    }
+    ASSERT_NO_FATAL_FAILURE(choosePdfPrinter());
     int printDialogs = 0;
     viewer->setPrintDialogRunner([&](QDialog&) {
         ++printDialogs;

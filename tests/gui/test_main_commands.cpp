@@ -592,12 +592,7 @@ TEST_F(MainCommandsTest, PrintingToFilesAsksForEveryPrintoutAndNeverReplacesAFil
             auto* buttons = dialog->findChild<QDialogButtonBox*>();
             ASSERT_NE(buttons, nullptr);
             EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), "OK");
-            auto* printers = dialog->findChild<QComboBox*>("printers");
-            ASSERT_NE(printers, nullptr);
-            const int pdf = printers->findText("PDF", Qt::MatchContains);
-            ASSERT_GE(pdf, 0);
-            printers->setCurrentIndex(pdf);
-            dialog->accept();
+            acceptWithPdfPrinter(dialog);
         });
         trigger("mnuFilePrintSetup");
     }

@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,16 +51,8 @@ namespace fs = std::filesystem;
 
 const std::string Samples = ONDARA_SHIPPED_DATA;
 
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 30000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return done();
-}
+// How long a run of the window may take in these tests, in milliseconds.
+constexpr int RunWait = 30000;
 
 std::vector<std::string> splitLines(const std::string& text)
 {
@@ -101,7 +92,7 @@ const TempDir& generatedFolder()
     return *folder;
 }
 
-class MarketsWindowTest : public ::testing::Test {
+class MarketsWindowTest : public ::testing::Test, protected RunWindowControls {
 protected:
     void SetUp() override
     {
@@ -115,10 +106,6 @@ protected:
         state->DataSource = DefaultDataSource;
     }
 
-    static QPushButton* button(QWidget& window, const char* name)
-    {
-        return window.findChild<QPushButton*>(name);
-    }
     static std::string status(QWidget& window)
     {
         return window.findChild<QLabel*>("lblStatus")->text().toStdString();
@@ -127,8 +114,7 @@ protected:
     static bool scan(frmMarkets& window, const std::string& folder)
     {
         window.findChild<QLineEdit*>("txtFolder")->setText(QString::fromStdString(folder));
-        button(window, "cmdScan")->click();
-        return waitFor([&] { return !window.running(); });
+        return runToEnd(window, "cmdScan", RunWait);
     }
     std::unique_ptr<frmMarkets> openScanned(const std::string& folder, MarketsRunner runner = {})
     {
@@ -363,13 +349,13 @@ TEST_F(MarketsWindowTest, RowsFillInAsTheyComeAndCancelKeepsThemMarkedIncomplete
     button(window, "cmdScan")->click();
     ASSERT_TRUE(window.running());
     // The three rows reach the table while the run goes on; the window answers meanwhile.
-    ASSERT_TRUE(waitFor([&] { return window.table()->model()->rowCount() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return window.table()->model()->rowCount() == 3; }, RunWait));
     EXPECT_TRUE(window.running());
     EXPECT_TRUE(button(window, "cmdCancel")->isEnabled());
     EXPECT_FALSE(button(window, "cmdScan")->isEnabled());
     EXPECT_EQ(status(window).rfind("Scanning ", 0), 0u);
     button(window, "cmdCancel")->click();
-    ASSERT_TRUE(waitFor([&] { return !window.running(); }));
+    ASSERT_TRUE(waitFor([&] { return !window.running(); }, RunWait));
     EXPECT_TRUE(sawCancel);
 
     const MarketScan& scan = window.scan();
@@ -521,20 +507,7 @@ TEST_F(MarketsWindowTest, PrintAsksForThePdfFile)
 {
     TempDir folder;
     const auto window = openScanned(generatedFolder().path().string());
-    {
-        ModalDriver driver;
-        driver.then([](QWidget* modal) {
-            auto* dialog = qobject_cast<QPrintDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            auto* printers = dialog->findChild<QComboBox*>("printers");
-            ASSERT_NE(printers, nullptr);
-            const int pdf = printers->findText("PDF", Qt::MatchContains);
-            ASSERT_GE(pdf, 0);
-            printers->setCurrentIndex(pdf);
-            dialog->accept();
-        });
-        ASSERT_TRUE(choosePrinter(nullptr));
-    }
+    ASSERT_NO_FATAL_FAILURE(choosePdfPrinter());
     const std::string pdf = folder.withSlash() + "markets.pdf";
     dialogs.queueSaveFile(pdf);
     button(*window, "cmdPrint")->click();
@@ -569,7 +542,7 @@ TEST_F(MarketsWindowTest, BrowseAsksForTheFolderWithTheOneShownProposed)
               "Use the &whole files");
     window.show();
     button(window, "cmdScan")->click();
-    ASSERT_TRUE(waitFor([&] { return !window.running(); }));
+    ASSERT_TRUE(waitFor([&] { return !window.running(); }, RunWait));
     const auto rows = window.shownFields();
     const int row = shownRowOf(window, "Long.Txt");
     ASSERT_GE(row, 0);

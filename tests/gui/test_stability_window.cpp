@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -43,51 +42,21 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 20000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return done();
-}
-
-std::string joinedLines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += (text.empty() ? "" : "\n") + line;
-    return text;
-}
+// How long a run of the window may take in these tests, in milliseconds.
+constexpr int RunWait = 20000;
 
 // A computation the test controls: it records what it was given and either runs the real map or
 // holds, one window counted, until it is cancelled.
-class FakeRun {
+class FakeRun : public FakeRunRecord<StabilitySettings> {
 public:
-    bool hold = false;
-    std::atomic<int> calls{0};
-    std::atomic<bool> started{false};
-    std::atomic<bool> sawCancel{false};
-    std::atomic<bool> returned{false};
-    std::size_t quotes = 0;
-    StabilitySettings settings;
-
     StabilityRunner runner()
     {
         return [this](std::span<const QuoteRecord> given, const StabilitySettings& chosen,
                       std::atomic<int>* done, const std::atomic<bool>* cancel) {
-            ++calls;
-            quotes = given.size();
-            settings = chosen;
-            returned = false;
-            started = true;
+            called(given.size(), chosen);
             if (hold) {
                 ++*done;
-                while (!cancel->load())
-                    QThread::msleep(1);
-                sawCancel = true;
+                holdUntilCancelled(cancel);
                 returned = true;
                 return Reported<StabilityMap>{};
             }
@@ -98,7 +67,7 @@ public:
     }
 };
 
-class StabilityWindowTest : public ::testing::Test {
+class StabilityWindowTest : public ::testing::Test, protected RunWindowControls {
 protected:
     void SetUp() override
     {
@@ -117,23 +86,11 @@ protected:
     {
         auto window = std::make_unique<frmStability>(*state, nullptr, std::move(runner));
         window->show();
-        EXPECT_TRUE(waitFor([&] { return !window->running(); }));
+        EXPECT_TRUE(waitFor([&] { return !window->running(); }, RunWait));
         return window;
     }
-    static QPushButton* button(QWidget& window, const char* name)
-    {
-        return window.findChild<QPushButton*>(name);
-    }
-    static std::string summary(QWidget& window)
-    {
-        return window.findChild<QPlainTextEdit*>("txtSummary")->toPlainText().toStdString();
-    }
-    static QImage chart(QWidget& window) { return window.findChild<PictureBox*>("Pic1")->image(); }
-    static bool run(frmStability& window)
-    {
-        button(window, "cmdRun")->click();
-        return waitFor([&] { return !window.running(); });
-    }
+    static std::string summary(QWidget& window) { return boxText(window, "txtSummary"); }
+    static bool run(frmStability& window) { return runToEnd(window, "cmdRun", RunWait); }
     ScriptedDialogs dialogs;
     std::unique_ptr<ProgramState> state;
 };
@@ -167,7 +124,7 @@ TEST_F(StabilityWindowTest, OpensWithTheMapOfTheWorkingRangeDrawnAndSummarised)
     EXPECT_EQ(map.Window, 250);
     EXPECT_EQ(map.Columns.size(), 251u);
     const std::string text = summary(*window);
-    EXPECT_EQ(text, joinedLines(window->summaryLines()));
+    EXPECT_EQ(text, joinedText(window->summaryLines()));
     EXPECT_EQ(text.rfind(stabilityWindowLine(map, window->mappedQuotes()), 0), 0u);
     EXPECT_NE(text.find("\nVerdict: "), std::string::npos) << text;
     auto* progress = window->findChild<QProgressBar*>("prgRun");
@@ -236,14 +193,15 @@ TEST_F(StabilityWindowTest, CancelAndClosingDuringARunLeaveWhatWasShownBefore)
     fake.started = false;
     window->findChild<QSpinBox*>("spnWindow")->setValue(300);
     button(*window, "cmdRun")->click();
-    ASSERT_TRUE(waitFor([&] { return fake.started.load(); }));
-    ASSERT_TRUE(waitFor([&] { return window->findChild<QProgressBar*>("prgRun")->value() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return fake.started.load(); }, RunWait));
+    ASSERT_TRUE(
+        waitFor([&] { return window->findChild<QProgressBar*>("prgRun")->value() == 1; }, RunWait));
     EXPECT_TRUE(window->running());
     EXPECT_FALSE(button(*window, "cmdRun")->isEnabled());
     EXPECT_TRUE(button(*window, "cmdCancel")->isEnabled());
     EXPECT_FALSE(button(*window, "cmdExportData")->isEnabled());
     button(*window, "cmdCancel")->click();
-    ASSERT_TRUE(waitFor([&] { return !window->running(); }));
+    ASSERT_TRUE(waitFor([&] { return !window->running(); }, RunWait));
     EXPECT_TRUE(fake.sawCancel);
     EXPECT_EQ(summary(*window), before);
     EXPECT_EQ(chart(*window), picture);
@@ -254,7 +212,7 @@ TEST_F(StabilityWindowTest, CancelAndClosingDuringARunLeaveWhatWasShownBefore)
     // Exit during a run returns once the run has stopped.
     fake.started = false;
     button(*window, "cmdRun")->click();
-    ASSERT_TRUE(waitFor([&] { return fake.started.load(); }));
+    ASSERT_TRUE(waitFor([&] { return fake.started.load(); }, RunWait));
     button(*window, "cmdExit")->click();
     EXPECT_TRUE(fake.returned);
     EXPECT_FALSE(window->running());
@@ -335,20 +293,7 @@ TEST_F(StabilityWindowTest, PrintAsksForThePdfFile)
 {
     TempDir folder;
     const auto window = open();
-    {
-        ModalDriver driver;
-        driver.then([](QWidget* modal) {
-            auto* dialog = qobject_cast<QPrintDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            auto* printers = dialog->findChild<QComboBox*>("printers");
-            ASSERT_NE(printers, nullptr);
-            const int pdf = printers->findText("PDF", Qt::MatchContains);
-            ASSERT_GE(pdf, 0);
-            printers->setCurrentIndex(pdf);
-            dialog->accept();
-        });
-        ASSERT_TRUE(choosePrinter(nullptr));
-    }
+    ASSERT_NO_FATAL_FAILURE(choosePdfPrinter());
     const std::string pdf = folder.withSlash() + "map.pdf";
     dialogs.queueSaveFile(pdf);
     button(*window, "cmdPrint")->click();
@@ -369,13 +314,7 @@ TEST_F(StabilityWindowTest, TheMenuCommandOpensTheWindow)
     state->QuoteFileName = "SP500.Txt";
     state->NumQuotes = Shown(ReadQuoteFile(*state));
     dialogs.clear();
-    ModalDriver driver;
-    driver.then([](QWidget* modal) {
-        auto* window = qobject_cast<frmStability*>(modal);
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->windowTitle().toStdString(), "ONX Cycle Stability - [SP500.Txt]");
-        window->findChild<QPushButton*>("cmdExit")->click();
-    });
-    trigger(main, "mnuParametersAutomateStability");
+    expectMenuOpens<frmStability>(main, "mnuParametersAutomateStability",
+                                  "ONX Cycle Stability - [SP500.Txt]");
     EXPECT_TRUE(dialogs.boxes().empty());
 }

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -41,17 +40,8 @@
 
 namespace {
 
-// Processes events until `done` holds or ten seconds have passed; whether it holds.
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return done();
-}
+// How long a run of the window may take in these tests, in milliseconds.
+constexpr int RunWait = 10000;
 
 QColor qColor(Rgb colour)
 {
@@ -61,31 +51,17 @@ QColor qColor(Rgb colour)
 // A computation the test controls: it records what it was given, counts one series done, and
 // either finishes at once with origins at every day from the first origin, or holds until it is
 // cancelled and then returns an incomplete result.
-class FakeRun {
+class FakeRun : public FakeRunRecord<WalkSettings> {
 public:
-    bool hold = false;
-    std::atomic<int> calls{0};
-    std::atomic<bool> started{false};
-    std::atomic<bool> sawCancel{false};
-    std::atomic<bool> returned{false};
-    std::size_t quotes = 0;
-    WalkSettings settings;
-
     WalkRunner runner()
     {
         return [this](std::span<const QuoteRecord> given, const WalkSettings& chosen,
                       std::atomic<int>* done, const std::atomic<bool>* cancel) {
-            ++calls;
-            quotes = given.size();
-            settings = chosen;
-            returned = false;
-            started = true;
+            called(given.size(), chosen);
             Reported<WalkForwardResult> out;
             ++*done;
             if (hold) {
-                while (!cancel->load())
-                    QThread::msleep(1);
-                sawCancel = true;
+                holdUntilCancelled(cancel);
                 returned = true;
                 return out;
             }
@@ -115,7 +91,7 @@ public:
     }
 };
 
-class WalkForwardWindowTest : public ::testing::Test {
+class WalkForwardWindowTest : public ::testing::Test, protected RunWindowControls {
 protected:
     void SetUp() override
     {
@@ -137,32 +113,12 @@ protected:
         QApplication::processEvents();
         return window;
     }
-    static QPushButton* button(QWidget& window, const char* name)
-    {
-        return window.findChild<QPushButton*>(name);
-    }
-    static std::string report(QWidget& window)
-    {
-        return window.findChild<QPlainTextEdit*>("txtReport")->toPlainText().toStdString();
-    }
-    static QImage chart(QWidget& window) { return window.findChild<PictureBox*>("Pic1")->image(); }
-    static bool run(frmWalkForward& window)
-    {
-        button(window, "cmdRun")->click();
-        return waitFor([&] { return !window.running(); });
-    }
+    static std::string report(QWidget& window) { return boxText(window, "txtReport"); }
+    static bool run(frmWalkForward& window) { return runToEnd(window, "cmdRun", RunWait); }
 
     ScriptedDialogs dialogs;
     std::unique_ptr<ProgramState> state;
 };
-
-std::string joinedLines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += (text.empty() ? "" : "\n") + line;
-    return text;
-}
 
 } // namespace
 
@@ -187,12 +143,12 @@ TEST_F(WalkForwardWindowTest, ARunFillsTheReportAndTheChart)
     EXPECT_EQ(result.Settings.Method, WalkMethod::Automate3);
     EXPECT_EQ(result.Settings.Horizon, WalkDefaultHorizon);
     EXPECT_FALSE(result.Origins.empty());
-    EXPECT_EQ(report(*window), joinedLines(walkForwardLines(result)));
+    EXPECT_EQ(report(*window), joinedText(walkForwardLines(result)));
     // The regime of the quotes tested, as the regime check words it.
     const std::string regime =
         window->findChild<QPlainTextEdit*>("txtRegime")->toPlainText().toStdString();
     EXPECT_FALSE(regime.empty());
-    EXPECT_EQ(regime, joinedLines(regimeLines(checkRegime(closesOf(window->testedQuotes())))));
+    EXPECT_EQ(regime, joinedText(regimeLines(checkRegime(closesOf(window->testedQuotes())))));
     const QImage image = chart(*window);
     EXPECT_GT(countPixels(image, qColor(WalkChartColors::CompositeProjection)), legend + 500);
     EXPECT_GT(countPixels(image, qColor(WalkChartColors::ChanceBand)), 500);
@@ -273,18 +229,17 @@ TEST_F(WalkForwardWindowTest, CancelMidRunLeavesWhatWasShownBefore)
         fake.hold = true;
         fake.started = false;
         button(*window, "cmdRun")->click();
-        ASSERT_TRUE(waitFor([&] { return fake.started.load(); }));
+        ASSERT_TRUE(waitFor([&] { return fake.started.load(); }, RunWait));
         // The window stays usable while the run holds: its events run, the progress shows.
-        ASSERT_TRUE(waitFor([&] {
-            return window->findChild<QProgressBar*>("prgRun")->value() == 1;
-        }));
+        ASSERT_TRUE(waitFor(
+            [&] { return window->findChild<QProgressBar*>("prgRun")->value() == 1; }, RunWait));
         EXPECT_TRUE(window->running());
         EXPECT_FALSE(button(*window, "cmdRun")->isEnabled());
         EXPECT_TRUE(button(*window, "cmdCancel")->isEnabled());
         EXPECT_FALSE(button(*window, "cmdPrint")->isEnabled());
 
         button(*window, "cmdCancel")->click();
-        ASSERT_TRUE(waitFor([&] { return !window->running(); }));
+        ASSERT_TRUE(waitFor([&] { return !window->running(); }, RunWait));
         EXPECT_TRUE(fake.sawCancel);
         EXPECT_EQ(report(*window), before);
         EXPECT_EQ(chart(*window), picture);
@@ -308,7 +263,7 @@ TEST_F(WalkForwardWindowTest, ClosingDuringARunCancelsItAndWaitsForIt)
     fake.hold = true;
     auto window = open(fake.runner());
     button(*window, "cmdRun")->click();
-    ASSERT_TRUE(waitFor([&] { return fake.started.load(); }));
+    ASSERT_TRUE(waitFor([&] { return fake.started.load(); }, RunWait));
     button(*window, "cmdExit")->click();
     // Exit returned only once the run had stopped.
     EXPECT_TRUE(fake.returned);
@@ -323,7 +278,7 @@ TEST_F(WalkForwardWindowTest, ClosingDuringARunCancelsItAndWaitsForIt)
     other.hold = true;
     window = open(other.runner());
     button(*window, "cmdRun")->click();
-    ASSERT_TRUE(waitFor([&] { return other.started.load(); }));
+    ASSERT_TRUE(waitFor([&] { return other.started.load(); }, RunWait));
     window.reset();
     EXPECT_TRUE(other.returned);
 }
@@ -377,20 +332,7 @@ TEST_F(WalkForwardWindowTest, PrintAsksForThePdfFileAndPrintsTheChartAndTheRepor
     const auto window = open();
     ASSERT_TRUE(run(*window));
     // Print Setup: printouts go to PDF files.
-    {
-        ModalDriver driver;
-        driver.then([](QWidget* modal) {
-            auto* dialog = qobject_cast<QPrintDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            auto* printers = dialog->findChild<QComboBox*>("printers");
-            ASSERT_NE(printers, nullptr);
-            const int pdf = printers->findText("PDF", Qt::MatchContains);
-            ASSERT_GE(pdf, 0);
-            printers->setCurrentIndex(pdf);
-            dialog->accept();
-        });
-        ASSERT_TRUE(choosePrinter(nullptr));
-    }
+    ASSERT_NO_FATAL_FAILURE(choosePdfPrinter());
     const std::string pdf = folder.withSlash() + "walk.pdf";
     dialogs.queueSaveFile(pdf);
     button(*window, "cmdPrint")->click();
@@ -489,16 +431,8 @@ TEST_F(WalkForwardWindowTest, TheMenuCommandOpensTheWindowOnlyWithAQuoteFile)
     state->QuoteFileName = "SP500.Txt";
     state->NumQuotes = Shown(ReadQuoteFile(*state));
     dialogs.clear();
-    {
-        ModalDriver driver;
-        driver.then([](QWidget* modal) {
-            auto* window = qobject_cast<frmWalkForward*>(modal);
-            ASSERT_NE(window, nullptr);
-            EXPECT_EQ(window->windowTitle().toStdString(), "ONX Walk-Forward Test - [SP500.Txt]");
-            window->findChild<QPushButton*>("cmdExit")->click();
-        });
-        trigger(main, "mnuParametersAutomateWalk");
-    }
+    expectMenuOpens<frmWalkForward>(main, "mnuParametersAutomateWalk",
+                                    "ONX Walk-Forward Test - [SP500.Txt]");
     EXPECT_TRUE(dialogs.boxes().empty());
 
     state->QuoteFileName.clear();

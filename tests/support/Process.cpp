@@ -88,3 +88,8 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     std::remove(errName);
     return result;
 }
+
+ProcessResult ondara(const std::vector<std::string>& arguments)
+{
+    return runProcess(ONDARA_PROGRAM, arguments);
+}

@@ -21,3 +21,7 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const std::optional<std::vector<std::string>>& environment = {},
                          const std::string& directory = {});
+
+// Runs the program the build made (ONDARA_PROGRAM) with `arguments`, in the test's environment
+// and folder, and waits for it.
+ProcessResult ondara(const std::vector<std::string>& arguments);

@@ -34,7 +34,12 @@ std::string TempDir::write(const std::string& name, const std::string& content) 
 
 std::string TempDir::read(const std::string& name) const
 {
-    std::ifstream in(m_path / name, std::ios::binary);
+    return readFile(m_path / name);
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
     if (in)
         content << in.rdbuf();

@@ -1,5 +1,6 @@
 #pragma once
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+// A fresh folder under the system's temporary folder, removed with everything in it at the end;
+// and the bytes of any file.
 #include <filesystem>
 #include <string>
 
@@ -21,3 +22,6 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The content of the file at `path`, bytes as they are ("" when missing).
+std::string readFile(const std::filesystem::path& path);

@@ -11,7 +11,10 @@
 //         const HandlerScope scope(*this);
 //         ...
 //     }
+// or runs it through trapped(), which also shows the description of a failure that ends it.
 #include <QDialog>
+
+#include "platform/Dialogs.h"
 
 class QEvent;
 class QShowEvent;
@@ -38,6 +41,13 @@ protected:
     private:
         ActivatingDialog& m_dialog;
     };
+
+    // The handler's body in a HandlerScope and the error trap (RunTrapped).
+    template <class Body> void trapped(Body&& body)
+    {
+        const HandlerScope scope(*this);
+        RunTrapped(body);
+    }
 
     // Whether the window has been shown (and Form_Activate run) at least once.
     bool hasBeenShown() const { return m_shown; }

@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <mutex>
-#include <unistd.h>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #include "analysis/basAnalysis.h"
@@ -29,6 +29,7 @@
 #include "main/basRefresh.h"
 #include "main/basScale.h"
 #include "main/frmMain.h"
+#include "markets/basMarkets.h"
 #include "model/basDisk.h"
 #include "model/basProfiles.h"
 #include "model/basQuotes.h"
@@ -37,17 +38,16 @@
 #include "platform/Displays.h"
 #include "platform/Files.h"
 #include "platform/Homes.h"
+#include "platform/Parallel.h"
 #include "platform/RuntimeError.h"
 #include "platform/qt/Canvas.h"
 #include "platform/qt/ChartPicture.h"
 #include "platform/qt/Twips.h"
 #include "settings/QuoteRange.h"
-#include "walkforward/basWalkForward.h"
-#include "walkforward/basWalkForwardChart.h"
 #include "stability/basStability.h"
 #include "stability/basStabilityChart.h"
-#include "markets/basMarkets.h"
-#include "platform/Parallel.h"
+#include "walkforward/basWalkForward.h"
+#include "walkforward/basWalkForwardChart.h"
 
 #ifndef ONDARA_VERSION
 #define ONDARA_VERSION "unknown"
@@ -110,7 +110,8 @@ constexpr const char* Usage =
     "*.Txt file of each folder named (as File Open lists them), on all cores: the three\n"
     "strongest significant cycles, the next peak and trough of their composite within 25\n"
     "trading days, the regime and the walk-forward hit rate of the cycle scan (25 days ahead,\n"
-    "on the last 2,500 quotes at most, binomial p of the origins 25 days apart). It prints the\n"
+    "on the last 2,500 quotes at most, from origins 25 days apart, with their binomial p;\n"
+    "shown from 10 origins with a projection). It prints the\n"
     "table, strongest leading cycle first, with a row saying why for each file that could not\n"
     "be scanned, and the periods shared by at least three markets. Exit status 0 when at\n"
     "least one file was read, 1 when none was:\n"

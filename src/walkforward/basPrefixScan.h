@@ -27,8 +27,11 @@ public:
     // `closes` position i - 1 holds day i; the moving average of `length` as the refresh takes
     // it. The closes are read, not copied: they must outlive the scan. A scan keeps sums that
     // its calls advance, so one scan serves one thread at a time; calls for origins in
-    // increasing order are the fast ones.
-    PrefixScan(std::span<const double> closes, int length);
+    // increasing order are the fast ones. `step` is how far apart the origins asked will be:
+    // a day apart, Bartels' sums are kept by residue class and advanced a day at a time (a pass
+    // over the periods each day, repaid by an origin every day); further apart, each origin
+    // sums its peaks' cycles alone, so that the cost follows the origins asked.
+    PrefixScan(std::span<const double> closes, int length, int step = 1);
 
     // scanCloses(closes[0, t), length) for 1 <= t <= the series' length.
     CycleScan scanAt(int t) const;
@@ -78,7 +81,10 @@ private:
     };
     // The sums over days 1..t of c, s, ... and of i c, i s.
     static Partial sumsTo(const Table& table, int period, int t);
-    std::vector<Table> m_tables;
+    // The tables of every period the scan can fit, made once for every scan: they depend on the
+    // period alone.
+    static const std::vector<Table>& tablesOfEveryPeriod();
+    std::span<const Table> m_tables;
     // Running sums of y(i) cos(i w) and y(i) sin(i w) over days 1..i, one period after the
     // other: origins that follow one another read each period's sums day after day, and
     // Bartels' cycles read them a period apart.

@@ -85,12 +85,13 @@ PrefixScan::PrefixScan(std::span<const double> closes, int length, int step)
             m_cycles.resize(m_cycles.size() + p + ScanShortestPeriod);
         }
     m_stride = 2 * at(n + 1);
-    m_running.assign(m_stride * m_periods, 0.0);
+    m_running.reset(new double[m_stride * m_periods]);
     for (std::size_t p = 0; p < m_periods; ++p) {
         const Table& table = m_tables[p];
         const int period = ScanShortestPeriod + static_cast<int>(p);
-        double* sums = m_running.data() + m_stride * p;
+        double* sums = m_running.get() + m_stride * p;
         double sc = 0, ss = 0;
+        sums[0] = sums[1] = 0; // day 0: nothing summed
         int r = 0;
         for (int i = 1; i <= n; ++i) {
             if (++r == period)

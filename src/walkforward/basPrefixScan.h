@@ -17,6 +17,7 @@
 // The result equals scanCloses(closes[0, t), length) up to rounding (about 1e-12 of the
 // amplitudes; the tests hold it to 1e-9). A series that is flat up to rounding once its mean and
 // line are removed is handed to scanCloses itself, whose test of flatness looks at every day.
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -88,7 +89,8 @@ private:
     // Running sums of y(i) cos(i w) and y(i) sin(i w) over days 1..i, one period after the
     // other: origins that follow one another read each period's sums day after day, and
     // Bartels' cycles read them a period apart.
-    std::vector<double> m_running;
+    // (Left unset when made: every entry is written before it is read.)
+    std::unique_ptr<double[]> m_running;
     std::size_t m_periods = 0;
     std::size_t m_stride = 0;
     // For Bartels' test at origins that come in order: per period and residue class r, the sums
@@ -103,5 +105,5 @@ private:
     mutable std::vector<CycleSums> m_cycles;
     std::vector<std::size_t> m_cycleStart;
     mutable int m_cycleDay = 0;
-    const double* running(std::size_t period) const { return m_running.data() + m_stride * period; }
+    const double* running(std::size_t period) const { return m_running.get() + m_stride * period; }
 };

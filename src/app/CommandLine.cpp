@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -305,14 +306,28 @@ struct NamedFile {
 
 // No output may replace a file the run reads or another output of the same run. Throws
 // UsageError naming the two.
+//
+// sameFile's rule, with the output looked up once for a run that reads many files: two files
+// that exist are the same when they are one file on one device; one that exists and one that
+// does not never are (the one's canonical path exists, the other's does not); for two that do
+// not, their canonical paths are compared.
 void refuseOverwrites(std::vector<NamedFile> files, const std::vector<NamedFile>& outputs)
 {
     for (const NamedFile& output : outputs) {
         if (output.path.empty())
             continue;
-        for (const NamedFile& other : files)
-            if (sameFile(output.path, other.path))
+        struct stat outputFile {};
+        const bool outputExists = ::stat(output.path.c_str(), &outputFile) == 0;
+        for (const NamedFile& other : files) {
+            struct stat otherFile {};
+            const bool otherExists = ::stat(other.path.c_str(), &otherFile) == 0;
+            const bool same =
+                outputExists && otherExists
+                    ? outputFile.st_dev == otherFile.st_dev && outputFile.st_ino == otherFile.st_ino
+                    : !outputExists && !otherExists && sameFile(output.path, other.path);
+            if (same)
                 throw UsageError{output.description + " would replace " + other.description};
+        }
         files.push_back({"the file of " + output.description, output.path});
     }
 }

@@ -22,65 +22,81 @@ struct PeriodFit {
     double bartels = 1;
 };
 
-PeriodFit fitPeriod(std::span<const double> series, int period)
+// The least-squares sines of `Lanes` neighbouring periods from `firstPeriod` on, in one pass over
+// the days. Each period's sums are formed as a pass of its own would form them, term by term in
+// the same order, so the fits are the same to the last bit; side by side, the periods' chains of
+// additions and daily rotations, each waiting on its own last step, keep the processor busy
+// where one period alone would leave it waiting.
+template <int Lanes>
+void fitPeriods(std::span<const double> series, int firstPeriod, PeriodFit* fits)
 {
     const int n = static_cast<int>(series.size());
-    const double w = TwoPi / period;
-    const double cw = std::cos(w);
-    const double sw = std::sin(w);
-
-    PeriodFit fit;
-    fit.cycles = n / period;
-    // Bartels' cycles are the last whole ones, the days that matter most for what comes next.
-    const int firstCycleDay = n - fit.cycles * period + 1;
-
-    double sxc = 0, sxs = 0, scc = 0, sss = 0, scs = 0;
-    double cycleCos = 0, cycleSin = 0;
-    double sumA = 0, sumB = 0, sumSquares = 0;
-    int dayInCycle = 0;
-    double c = cw; // cos(i w) and sin(i w) for day i, turned on by one rotation a day
-    double s = sw;
+    double cw[Lanes], sw[Lanes], c[Lanes], s[Lanes];
+    double sxc[Lanes] = {}, sxs[Lanes] = {}, scc[Lanes] = {}, sss[Lanes] = {}, scs[Lanes] = {};
+    double cycleCos[Lanes] = {}, cycleSin[Lanes] = {};
+    double sumA[Lanes] = {}, sumB[Lanes] = {}, sumSquares[Lanes] = {};
+    int period[Lanes], firstCycleDay[Lanes], dayInCycle[Lanes] = {};
+    for (int l = 0; l < Lanes; ++l) {
+        period[l] = firstPeriod + l;
+        const double w = TwoPi / period[l];
+        cw[l] = std::cos(w);
+        sw[l] = std::sin(w);
+        c[l] = cw[l]; // cos(i w) and sin(i w) for day i, turned on by one rotation a day
+        s[l] = sw[l];
+        fits[l] = PeriodFit{};
+        fits[l].cycles = n / period[l];
+        // Bartels' cycles are the last whole ones, the days that matter most for what comes
+        // next.
+        firstCycleDay[l] = n - fits[l].cycles * period[l] + 1;
+    }
     for (int i = 1; i <= n; ++i) {
         const double x = series[static_cast<std::size_t>(i - 1)];
-        sxc += x * c;
-        sxs += x * s;
-        scc += c * c;
-        sss += s * s;
-        scs += s * c;
-        if (i >= firstCycleDay) {
-            cycleCos += x * c;
-            cycleSin += x * s;
-            if (++dayInCycle == period) {
-                // Over one whole period the cosine and sine are orthogonal, each summing to P / 2
-                // in square, so the cycle's own least-squares vector is 2 / P times the sums.
-                const double a = 2 * cycleCos / period;
-                const double b = 2 * cycleSin / period;
-                sumA += a;
-                sumB += b;
-                sumSquares += a * a + b * b;
-                cycleCos = cycleSin = 0;
-                dayInCycle = 0;
+        for (int l = 0; l < Lanes; ++l) {
+            sxc[l] += x * c[l];
+            sxs[l] += x * s[l];
+            scc[l] += c[l] * c[l];
+            sss[l] += s[l] * s[l];
+            scs[l] += s[l] * c[l];
+            if (i >= firstCycleDay[l]) {
+                cycleCos[l] += x * c[l];
+                cycleSin[l] += x * s[l];
+                if (++dayInCycle[l] == period[l]) {
+                    // Over one whole period the cosine and sine are orthogonal, each summing to
+                    // P / 2 in square, so the cycle's own least-squares vector is 2 / P times the
+                    // sums.
+                    const double a = 2 * cycleCos[l] / period[l];
+                    const double b = 2 * cycleSin[l] / period[l];
+                    sumA[l] += a;
+                    sumB[l] += b;
+                    sumSquares[l] += a * a + b * b;
+                    cycleCos[l] = cycleSin[l] = 0;
+                    dayInCycle[l] = 0;
+                }
             }
+            const double next = c[l] * cw[l] - s[l] * sw[l];
+            s[l] = s[l] * cw[l] + c[l] * sw[l];
+            c[l] = next;
         }
-        const double next = c * cw - s * sw;
-        s = s * cw + c * sw;
-        c = next;
     }
-
-    const double d = scs * scs - scc * sss;
-    if (d != 0) {
-        fit.cosCoef = (scs * sxs - sss * sxc) / d;
-        fit.sinCoef = (scs * sxc - scc * sxs) / d;
+    for (int l = 0; l < Lanes; ++l) {
+        PeriodFit& fit = fits[l];
+        const double d = scs[l] * scs[l] - scc[l] * sss[l];
+        if (d != 0) {
+            fit.cosCoef = (scs[l] * sxs[l] - sss[l] * sxc[l]) / d;
+            fit.sinCoef = (scs[l] * sxc[l] - scc[l] * sxs[l]) / d;
+        }
+        const int k = fit.cycles;
+        if (k >= 2 && sumSquares[l] > 0) {
+            const double meanA = sumA[l] / k;
+            const double meanB = sumB[l] / k;
+            const double ratio = k * (meanA * meanA + meanB * meanB) / (sumSquares[l] / k);
+            fit.bartels = std::pow(std::max(0.0, 1 - ratio / k), k - 1);
+        }
     }
-    const int k = fit.cycles;
-    if (k >= 2 && sumSquares > 0) {
-        const double meanA = sumA / k;
-        const double meanB = sumB / k;
-        const double ratio = k * (meanA * meanA + meanB * meanB) / (sumSquares / k);
-        fit.bartels = std::pow(std::max(0.0, 1 - ratio / k), k - 1);
-    }
-    return fit;
 }
+
+// Periods fitted side by side by fitPeriods.
+constexpr int PeriodLanes = 4;
 
 __attribute__((format(printf, 1, 2))) std::string formatted(const char* pattern, ...)
 {
@@ -144,9 +160,18 @@ CycleScan scanPreparedSeries(std::span<const double> series, double meanClose, d
     }
 
     std::vector<ScanPeriodFit> fits;
-    for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod; ++period) {
-        const PeriodFit fit = fitPeriod(series, period);
-        fits.push_back({fit.cosCoef, fit.sinCoef, fit.cycles, fit.bartels});
+    PeriodFit lanes[PeriodLanes];
+    for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod;) {
+        int count = PeriodLanes;
+        if (period + PeriodLanes - 1 <= scan.LongestPeriod)
+            fitPeriods<PeriodLanes>(series, period, lanes);
+        else {
+            count = 1;
+            fitPeriods<1>(series, period, lanes);
+        }
+        for (int l = 0; l < count; ++l)
+            fits.push_back({lanes[l].cosCoef, lanes[l].sinCoef, lanes[l].cycles, lanes[l].bartels});
+        period += count;
     }
     return scanOfFits(scan.Days, meanClose, fits);
 }

@@ -10,13 +10,14 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <mutex>
-#include <unistd.h>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #include "analysis/basAnalysis.h"
@@ -25,10 +26,12 @@
 #include "analysis/basRegime.h"
 #include "app/basArguments.h"
 #include "charts/basPlot.h"
+#include "convert/basConvertContinuous.h"
 #include "main/basData.h"
 #include "main/basRefresh.h"
 #include "main/basScale.h"
 #include "main/frmMain.h"
+#include "markets/basMarkets.h"
 #include "model/basDisk.h"
 #include "model/basProfiles.h"
 #include "model/basQuotes.h"
@@ -37,18 +40,16 @@
 #include "platform/Displays.h"
 #include "platform/Files.h"
 #include "platform/Homes.h"
+#include "platform/Parallel.h"
 #include "platform/RuntimeError.h"
 #include "platform/qt/Canvas.h"
 #include "platform/qt/ChartPicture.h"
 #include "platform/qt/Twips.h"
 #include "settings/QuoteRange.h"
-#include "walkforward/basWalkForward.h"
-#include "walkforward/basWalkForwardChart.h"
 #include "stability/basStability.h"
 #include "stability/basStabilityChart.h"
-#include "markets/basMarkets.h"
-#include "convert/basConvertContinuous.h"
-#include "platform/Parallel.h"
+#include "walkforward/basWalkForward.h"
+#include "walkforward/basWalkForwardChart.h"
 
 #ifndef ONDARA_VERSION
 #define ONDARA_VERSION "unknown"
@@ -113,7 +114,8 @@ constexpr const char* Usage =
     "*.Txt file of each folder named (as File Open lists them), on all cores: the three\n"
     "strongest significant cycles, the next peak and trough of their composite within 25\n"
     "trading days, the regime and the walk-forward hit rate of the cycle scan (25 days ahead,\n"
-    "on the last 2,500 quotes at most, binomial p of the origins 25 days apart). It prints the\n"
+    "on the last 2,500 quotes at most, from origins 25 days apart, with their binomial p;\n"
+    "shown from 10 origins with a projection). It prints the\n"
     "table, strongest leading cycle first, with a row saying why for each file that could not\n"
     "be scanned, and the periods shared by at least three markets. Exit status 0 when at\n"
     "least one file was read, 1 when none was:\n"
@@ -324,14 +326,28 @@ struct NamedFile {
 
 // No output may replace a file the run reads or another output of the same run. Throws
 // UsageError naming the two.
+//
+// sameFile's rule, with the output looked up once for a run that reads many files: two files
+// that exist are the same when they are one file on one device; one that exists and one that
+// does not never are (the one's canonical path exists, the other's does not); for two that do
+// not, their canonical paths are compared.
 void refuseOverwrites(std::vector<NamedFile> files, const std::vector<NamedFile>& outputs)
 {
     for (const NamedFile& output : outputs) {
         if (output.path.empty())
             continue;
-        for (const NamedFile& other : files)
-            if (sameFile(output.path, other.path))
+        struct stat outputFile {};
+        const bool outputExists = ::stat(output.path.c_str(), &outputFile) == 0;
+        for (const NamedFile& other : files) {
+            struct stat otherFile {};
+            const bool otherExists = ::stat(other.path.c_str(), &otherFile) == 0;
+            const bool same =
+                outputExists && otherExists
+                    ? outputFile.st_dev == otherFile.st_dev && outputFile.st_ino == otherFile.st_ino
+                    : !outputExists && !otherExists && sameFile(output.path, other.path);
+            if (same)
                 throw UsageError{output.description + " would replace " + other.description};
+        }
         files.push_back({"the file of " + output.description, output.path});
     }
 }

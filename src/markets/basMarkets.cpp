@@ -72,9 +72,9 @@ void placeTurns(MarketRow& row, const std::vector<ScanPeak>& peaks, int n)
 }
 
 // The hit rate of the scan method's composite against the closes, by the walk-forward test with
-// no surrogates on the quotes given (the file's last MarketWalkQuotes at most): the binomial
-// p-value of its origins a horizon apart is the one given. A file too short for the first origin
-// and the horizon has none.
+// no surrogates on the quotes given (the file's last MarketWalkQuotes at most), from origins a
+// horizon apart: the hit rate and the exact binomial p-value are those of the same origins. A
+// file too short for MarketWalkLeastOrigins of them with a projection has none.
 void walkForward(MarketRow& row, std::span<const QuoteRecord> quotes, int movingAverageLength)
 {
     WalkSettings settings;
@@ -82,6 +82,7 @@ void walkForward(MarketRow& row, std::span<const QuoteRecord> quotes, int moving
     settings.Horizon = MarketWalkHorizon;
     settings.MovingAverageLength = movingAverageLength;
     settings.Surrogates = 0;
+    settings.OriginStep = MarketWalkHorizon;
     if (!walkForwardProblem(static_cast<int>(quotes.size()), settings).empty())
         return;
     const Reported<WalkForwardResult> run = RunWalkForward(quotes, settings);
@@ -90,7 +91,8 @@ void walkForward(MarketRow& row, std::span<const QuoteRecord> quotes, int moving
         return;
     const WalkScore& score = result.Scores[static_cast<std::size_t>(WalkProjection::Composite)]
                                           [static_cast<std::size_t>(WalkTarget::Close)];
-    if (score.Origins < MarketWalkLeastOrigins || score.SpacedOrigins < 2)
+    // Origins a horizon apart are each spaced from the one before: the two counts agree.
+    if (score.SpacedOrigins < MarketWalkLeastOrigins)
         return;
     row.HitRateComputed = true;
     row.HitRate = score.HitRate;

@@ -21,36 +21,36 @@ struct MarketCycle {
 // The row of one file. A file that could not be scanned keeps its row with Problem saying why,
 // in the program's words (the reader's message, the minimum of 25 quotes, no significant cycle).
 struct MarketRow {
-    std::string File;        // the file's name (no folder)
-    std::string Path;        // as given or found
-    std::string FirstDate;   // as the file writes it; empty when unread
+    std::string File;      // the file's name (no folder)
+    std::string Path;      // as given or found
+    std::string FirstDate; // as the file writes it; empty when unread
     std::string LastDate;
-    int Quotes = 0;          // quotes scanned
+    int Quotes = 0;                  // quotes scanned
     std::vector<MarketCycle> Cycles; // up to three, strongest first
-    std::string NextPeak;    // the composite's next peak within 25 trading days ("" when none)
-    std::string NextTrough;  // and its next trough
+    std::string NextPeak;   // the composite's next peak within 25 trading days ("" when none)
+    std::string NextTrough; // and its next trough
     bool RegimeComputed = false;
     MarketRegime Regime = MarketRegime::RandomWalk;
-    bool HitRateComputed = false;    // the walk-forward hit rate of the scan's cycles
+    bool HitRateComputed = false; // the walk-forward hit rate of the scan's cycles
     double HitRate = 0;
     double HitRateP = 1;
-    std::string Problem;     // "" for a scanned file
+    std::string Problem; // "" for a scanned file
     double strength() const { return Cycles.empty() ? 0 : Cycles.front().Amplitude; }
 };
 
 struct MarketSettings {
-    bool WholeFile = false;          // every record of each file (up to 50,000), else the first 500
-    int MovingAverageLength = 1;     // as the settings give it
-    std::string CurrencyFormat;      // the number format the reader rounds to
+    bool WholeFile = false;      // every record of each file (up to 50,000), else the first 500
+    int MovingAverageLength = 1; // as the settings give it
+    std::string CurrencyFormat;  // the number format the reader rounds to
 };
 
 struct MarketScan {
-    std::vector<MarketRow> Rows;     // in the order of the files given
-    int Files = 0;                   // files asked for
-    bool Complete = false;           // false: cancelled; Rows holds the files done
+    std::vector<MarketRow> Rows; // in the order of the files given
+    int Files = 0;               // files asked for
+    bool Complete = false;       // false: cancelled; Rows holds the files done
     // The dominant periods across markets: for each period 4..250, how many markets hold a
     // significant cycle near it; and the periods shared by at least three markets.
-    std::vector<int> MarketsByPeriod;   // index period - 4
+    std::vector<int> MarketsByPeriod; // index period - 4
     std::vector<int> SharedPeriods;
 };
 
@@ -62,17 +62,20 @@ inline constexpr double MarketNearFraction = 0.10;
 inline constexpr int MarketSharedMarkets = 3;
 // The composite's turns are looked for on this many trading days after the last quote.
 inline constexpr int MarketTurnDays = 25;
-// The walk-forward test behind the hit rate: the scan's cycles, this horizon, no surrogates (the
-// p-value shown is the exact binomial one of the origins a horizon apart).
+// The walk-forward test behind the hit rate: the scan's cycles, this horizon, no surrogates, and
+// origins a horizon apart (the first origin, then every MarketWalkHorizon days), so that no two
+// origins' horizons overlap: the hit rate shown and its exact binomial p-value are those of the
+// same independent origins.
 inline constexpr int MarketWalkHorizon = 25;
 // The walk-forward test reads at most a file's last this many quotes (about ten years): its prefix
 // sums take 16 bytes a day and period, so that a batch of whole files of 50,000 quotes on every
 // core stays within memory.
 inline constexpr int MarketWalkQuotes = 2500;
-// A hit rate is shown only when the scan's cycles projected from at least this many origins and
-// from two origins a horizon apart: on a market whose scan rarely finds a significant cycle a
-// rate of one or two projections ("100 %") says nothing.
-inline constexpr int MarketWalkLeastOrigins = 20;
+// A hit rate is shown only when the scan's cycles projected from at least this many of those
+// origins: on a market whose scan rarely finds a significant cycle a rate of one or two
+// projections ("100 %") says nothing. (Ten origins a horizon apart take 350 quotes: the first
+// origin at day 100, the tenth at day 325, its horizon to day 350.)
+inline constexpr int MarketWalkLeastOrigins = 10;
 
 // The dominant periods of rows (index period - 4, periods 4..250): for each period how many rows
 // list a cycle near it, each row counted once.

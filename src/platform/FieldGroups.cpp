@@ -21,11 +21,19 @@ bool FieldGroupReader::dataAhead()
 
 bool FieldGroupReader::next(std::vector<std::string>& group)
 {
-    group.clear();
-    if (m_reader.atEnd() || !dataAhead())
+    if (m_reader.atEnd() || !dataAhead()) {
+        group.clear();
         return false;
-    while (group.size() < m_groupSize) {
-        group.push_back(m_reader.next()); // throws at the end of the text inside a record
+    }
+    // The strings of the record before are filled again.
+    group.resize(m_groupSize);
+    for (std::size_t i = 0; i < m_groupSize; ++i) {
+        try {
+            m_reader.nextInto(group[i]); // throws at the end of the text inside a record
+        } catch (...) {
+            group.resize(i); // the fields read, as the record stood when the text ran out
+            throw;
+        }
         ++m_consumed;
     }
     return true;

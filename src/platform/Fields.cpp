@@ -16,6 +16,13 @@ bool isLineEnd(char c)
 
 std::string FieldReader::next()
 {
+    std::string field;
+    nextInto(field);
+    return field;
+}
+
+void FieldReader::nextInto(std::string& field)
+{
     if (atEnd())
         throw RuntimeError("Input past end of file");
 
@@ -23,7 +30,6 @@ std::string FieldReader::next()
     while (m_pos < size && isBlank(m_text[m_pos]))
         ++m_pos;
 
-    std::string field;
     if (m_pos < size && m_text[m_pos] == '"') {
         // A quoted field runs to the next quote, across commas and line ends; an unterminated
         // one takes the rest of the text. What follows the closing quote up to the separator
@@ -32,9 +38,10 @@ std::string FieldReader::next()
         const std::size_t close = m_text.find('"', start);
         if (close == std::string_view::npos) {
             m_pos = size;
-            return std::string(m_text.substr(start));
+            field.assign(m_text.substr(start));
+            return;
         }
-        field = std::string(m_text.substr(start, close - start));
+        field.assign(m_text.substr(start, close - start));
         m_pos = close + 1;
         while (m_pos < size && m_text[m_pos] != ',' && !isLineEnd(m_text[m_pos]))
             ++m_pos;
@@ -45,7 +52,7 @@ std::string FieldReader::next()
         std::size_t end = m_pos;
         while (end > start && isBlank(m_text[end - 1]))
             --end;
-        field = std::string(m_text.substr(start, end - start));
+        field.assign(m_text.substr(start, end - start));
     }
 
     // Consume the separator; CR LF counts as one line end. A comma that is the last character
@@ -60,5 +67,4 @@ std::string FieldReader::next()
             ++m_pos; // ',' or '\n'
         }
     }
-    return field;
 }

@@ -17,6 +17,9 @@ public:
 
     // Reads the next field. Throws RuntimeError("Input past end of file") when the text is used up.
     std::string next();
+    // The same into `field`, whose room is used again (a reader of many records fills the same
+    // strings record after record).
+    void nextInto(std::string& field);
 
 private:
     std::string_view m_text;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -350,7 +351,21 @@ double roundToPattern(double value, std::string_view pattern)
 {
     if (!std::isfinite(value) || pattern.empty())
         return value;
-    const Picture picture = readPicture(pattern);
+    // A reader rounds every price of a file to one pattern: its picture is read once a thread
+    // until the pattern changes.
+    thread_local std::string lastPattern;
+    thread_local bool lastPercent = false;
+    thread_local std::size_t lastDecimals = 0;
+    if (pattern != lastPattern) {
+        const Picture picture = readPicture(pattern);
+        lastPattern.assign(pattern);
+        lastPercent = picture.percent;
+        lastDecimals = picture.decimalPlaces;
+    }
+    struct {
+        bool percent;
+        std::size_t decimalPlaces;
+    } const picture{lastPercent, lastDecimals};
     // The quick path, for a value that already is the nearest double to a whole number n of
     // hundredths (or whatever the decimals are), n of at most 15 digits: its 15 significant
     // digits are exactly those of n / 10^decimals, so rounding them to the decimals changes

@@ -19,7 +19,38 @@ std::size_t at(int i)
 }
 } // namespace
 
-PrefixScan::PrefixScan(std::span<const double> closes, int length)
+const std::vector<PrefixScan::Table>& PrefixScan::tablesOfEveryPeriod()
+{
+    static const std::vector<Table> tables = [] {
+        std::vector<Table> made(at(ScanLongestPeriod - ScanShortestPeriod + 1));
+        for (int period = ScanShortestPeriod; period <= ScanLongestPeriod; ++period) {
+            const double w = TwoPi / period;
+            Table& table = made[at(period - ScanShortestPeriod)];
+            for (int r = 0; r < period; ++r) {
+                table.Cos.push_back(std::cos(r * w));
+                table.Sin.push_back(std::sin(r * w));
+            }
+            table.Sums.assign(at(period + 1), Partial{});
+            for (int r = 1; r <= period; ++r) {
+                const double c = table.Cos[at(r % period)];
+                const double s = table.Sin[at(r % period)];
+                const Partial& before = table.Sums[at(r - 1)];
+                Partial& sums = table.Sums[at(r)];
+                sums.C = before.C + c;
+                sums.S = before.S + s;
+                sums.CC = before.CC + c * c;
+                sums.SS = before.SS + s * s;
+                sums.CS = before.CS + c * s;
+                sums.IC = before.IC + r * c;
+                sums.IS = before.IS + r * s;
+            }
+        }
+        return made;
+    }();
+    return tables;
+}
+
+PrefixScan::PrefixScan(std::span<const double> closes, int length, int step)
     : m_closes(closes), m_length(length), m_days(static_cast<int>(closes.size())),
       m_half(length < 2 ? 0 : length / 2), m_longest(longestScanPeriod(m_days))
 {
@@ -47,41 +78,20 @@ PrefixScan::PrefixScan(std::span<const double> closes, int length)
         return;
     const int periods = m_longest - ScanShortestPeriod + 1;
     m_periods = at(periods);
-    m_tables.resize(m_periods);
-    for (int p = 0; p < periods; ++p) {
-        const int period = ScanShortestPeriod + p;
-        const double w = TwoPi / period;
-        Table& table = m_tables[at(p)];
-        for (int r = 0; r < period; ++r) {
-            table.Cos.push_back(std::cos(r * w));
-            table.Sin.push_back(std::sin(r * w));
+    m_tables = std::span<const Table>(tablesOfEveryPeriod()).first(m_periods);
+    if (step <= 1)
+        for (std::size_t p = 0; p < m_periods; ++p) {
+            m_cycleStart.push_back(m_cycles.size());
+            m_cycles.resize(m_cycles.size() + p + ScanShortestPeriod);
         }
-        table.Sums.assign(at(period + 1), Partial{});
-        for (int r = 1; r <= period; ++r) {
-            const double c = table.Cos[at(r % period)];
-            const double s = table.Sin[at(r % period)];
-            const Partial& before = table.Sums[at(r - 1)];
-            Partial& sums = table.Sums[at(r)];
-            sums.C = before.C + c;
-            sums.S = before.S + s;
-            sums.CC = before.CC + c * c;
-            sums.SS = before.SS + s * s;
-            sums.CS = before.CS + c * s;
-            sums.IC = before.IC + r * c;
-            sums.IS = before.IS + r * s;
-        }
-    }
-    for (std::size_t p = 0; p < m_periods; ++p) {
-        m_cycleStart.push_back(m_cycles.size());
-        m_cycles.resize(m_cycles.size() + p + ScanShortestPeriod);
-    }
     m_stride = 2 * at(n + 1);
-    m_running.assign(m_stride * m_periods, 0.0);
+    m_running.reset(new double[m_stride * m_periods]);
     for (std::size_t p = 0; p < m_periods; ++p) {
         const Table& table = m_tables[p];
         const int period = ScanShortestPeriod + static_cast<int>(p);
-        double* sums = m_running.data() + m_stride * p;
+        double* sums = m_running.get() + m_stride * p;
         double sc = 0, ss = 0;
+        sums[0] = sums[1] = 0; // day 0: nothing summed
         int r = 0;
         for (int i = 1; i <= n; ++i) {
             if (++r == period)
@@ -279,7 +289,7 @@ void PrefixScan::judge(const Origin& o, ScanPeak& peak) const
     // The cycles that end before the last days' averages differ: their raw sums are kept by
     // residue class (when the origins come in order); less the line, a cycle's vector is
     // 2 / P (R - Alpha W - Beta (a W + J)), whose sums over the cycles follow from those of R.
-    if (m_cycleDay == o.From - 1 && o.From - 1 >= firstCycleDay + period - 1) {
+    if (!m_cycles.empty() && m_cycleDay == o.From - 1 && o.From - 1 >= firstCycleDay + period - 1) {
         const int lastEnd = o.From - 1 - ((o.From - 1 - (firstCycleDay - 1)) % period);
         const CycleSums& ring = m_cycles[m_cycleStart[p] + at(lastEnd % period)];
         const int kept = ring.Count;

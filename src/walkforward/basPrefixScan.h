@@ -17,6 +17,7 @@
 // The result equals scanCloses(closes[0, t), length) up to rounding (about 1e-12 of the
 // amplitudes; the tests hold it to 1e-9). A series that is flat up to rounding once its mean and
 // line are removed is handed to scanCloses itself, whose test of flatness looks at every day.
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -27,8 +28,11 @@ public:
     // `closes` position i - 1 holds day i; the moving average of `length` as the refresh takes
     // it. The closes are read, not copied: they must outlive the scan. A scan keeps sums that
     // its calls advance, so one scan serves one thread at a time; calls for origins in
-    // increasing order are the fast ones.
-    PrefixScan(std::span<const double> closes, int length);
+    // increasing order are the fast ones. `step` is how far apart the origins asked will be:
+    // a day apart, Bartels' sums are kept by residue class and advanced a day at a time (a pass
+    // over the periods each day, repaid by an origin every day); further apart, each origin
+    // sums its peaks' cycles alone, so that the cost follows the origins asked.
+    PrefixScan(std::span<const double> closes, int length, int step = 1);
 
     // scanCloses(closes[0, t), length) for 1 <= t <= the series' length.
     CycleScan scanAt(int t) const;
@@ -78,11 +82,15 @@ private:
     };
     // The sums over days 1..t of c, s, ... and of i c, i s.
     static Partial sumsTo(const Table& table, int period, int t);
-    std::vector<Table> m_tables;
+    // The tables of every period the scan can fit, made once for every scan: they depend on the
+    // period alone.
+    static const std::vector<Table>& tablesOfEveryPeriod();
+    std::span<const Table> m_tables;
     // Running sums of y(i) cos(i w) and y(i) sin(i w) over days 1..i, one period after the
     // other: origins that follow one another read each period's sums day after day, and
     // Bartels' cycles read them a period apart.
-    std::vector<double> m_running;
+    // (Left unset when made: every entry is written before it is read.)
+    std::unique_ptr<double[]> m_running;
     std::size_t m_periods = 0;
     std::size_t m_stride = 0;
     // For Bartels' test at origins that come in order: per period and residue class r, the sums
@@ -97,5 +105,5 @@ private:
     mutable std::vector<CycleSums> m_cycles;
     std::vector<std::size_t> m_cycleStart;
     mutable int m_cycleDay = 0;
-    const double* running(std::size_t period) const { return m_running.data() + m_stride * period; }
+    const double* running(std::size_t period) const { return m_running.get() + m_stride * period; }
 };

@@ -94,11 +94,11 @@ struct SeriesRun {
 // The cycles the method fits at one origin from the moving average of quotes 1..t alone.
 class OriginFitter {
 public:
-    OriginFitter(const WalkSettings& settings, std::span<const double> closes)
+    OriginFitter(const WalkSettings& settings, std::span<const double> closes, int step)
         : m_settings(settings)
     {
         if (settings.Method == WalkMethod::Scan)
-            m_scan.emplace(closes, settings.MovingAverageLength);
+            m_scan.emplace(closes, settings.MovingAverageLength, step);
     }
 
     // `average` holds the moving average of days 1..t.
@@ -138,7 +138,8 @@ SeriesRun runSeries(std::span<const QuoteRecord> quotes, std::span<const double>
     const int last = n - h;
     SeriesRun run;
     run.Horizon = h;
-    const OriginFitter fitter(settings, closes);
+    const int step = walkOriginStep(settings);
+    const OriginFitter fitter(settings, closes, step);
     const bool wholeAverage = settings.Method != WalkMethod::Scan;
 
     double highest = -9999999;
@@ -149,13 +150,16 @@ SeriesRun runSeries(std::span<const QuoteRecord> quotes, std::span<const double>
     }
     std::vector<double> prefix(static_cast<std::size_t>(n));
     std::vector<double> composite(static_cast<std::size_t>(h + 1));
-    for (int t = first; t <= last; ++t) {
+    int scaled = first - 1; // the last day the price scale has taken in
+    for (int t = first; t <= last; t += step) {
         if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
             run.Cancelled = true;
             return run;
         }
-        highest = std::max(highest, quotes[at(t - 1)].High);
-        lowest = std::min(lowest, quotes[at(t - 1)].Low);
+        for (; scaled < t; ++scaled) {
+            highest = std::max(highest, quotes[at(scaled)].High);
+            lowest = std::min(lowest, quotes[at(scaled)].Low);
+        }
 
         // The moving average of quotes 1..t: all of it for the automatic fit, the last h days
         // (for the straight line) for the scan, which keeps its own sums.
@@ -412,6 +416,11 @@ int walkFirstOrigin(const WalkSettings& settings)
     return std::max(settings.FirstOrigin, WalkShortestHistory);
 }
 
+int walkOriginStep(const WalkSettings& settings)
+{
+    return std::max(settings.OriginStep, 1);
+}
+
 std::string walkForwardProblem(int days, const WalkSettings& settings)
 {
     const int first = walkFirstOrigin(settings);
@@ -589,10 +598,12 @@ std::vector<std::string> walkForwardLines(const WalkForwardResult& result)
         fitted += origin.Fitted ? 1 : 0;
     const int first = result.Origins.empty() ? 0 : result.Origins.front().Day;
     const int last = result.Origins.empty() ? 0 : result.Origins.back().Day;
-    lines.push_back(formatted("Walk-forward test of %s, %d days ahead: origins day %d to %d of "
+    const int step = walkOriginStep(settings);
+    const std::string every = step > 1 ? formatted(" every %d days", step) : std::string();
+    lines.push_back(formatted("Walk-forward test of %s, %d days ahead: origins day %d to %d%s of "
                               "%d quotes, %d with a projection.",
-                              walkMethodName(settings.Method).c_str(), h, first, last, result.Days,
-                              fitted));
+                              walkMethodName(settings.Method).c_str(), h, first, last,
+                              every.c_str(), result.Days, fitted));
     const int skipped = result.Skipped[1] + result.Skipped[2] + result.Skipped[3];
     if (skipped > 0)
         lines.push_back(formatted("Without a projection: %d with no cycle fitted, %d with a "

@@ -14,10 +14,12 @@
 // the whole range at those days (the target may use any data; the inputs of origin t do not).
 //
 // The origins run from the first origin (WalkSettings::FirstOrigin, at least WalkShortestHistory)
-// to N - h. An origin must also hold three times the longest period fitted: one whose fit has a
-// period P with 3 P > t gets no projection and is counted (WalkSkip::LongPeriod), as are those
-// where the method fits nothing (for the scan: no significant peak) and those whose price scale
-// has no height. The scan never fits such a period (it scans up to t / 3).
+// to N - h, every day or every OriginStep days (first, first + step, ... up to N - h); with a
+// step of h every origin's horizon is its own, and the origins are the independent ones the
+// binomial test counts. An origin must also hold three times the longest period fitted: one whose
+// fit has a period P with 3 P > t gets no projection and is counted (WalkSkip::LongPeriod), as are
+// those where the method fits nothing (for the scan: no significant peak) and those whose price
+// scale has no height. The scan never fits such a period (it scans up to t / 3).
 //
 // Changes are measured from t. A projection's change is its value at t + k less where it starts:
 // the composite from the moving average of quotes 1..t at t, the forecast from the close at t. A
@@ -61,6 +63,7 @@ struct WalkSettings {
     WalkMethod Method = WalkMethod::Automate3;
     int Horizon = WalkDefaultHorizon;
     int FirstOrigin = WalkShortestHistory; // the day of the first origin, 1-based
+    int OriginStep = 1;                    // days from one origin to the next, at least 1
     int MovingAverageLength = 1;           // as the settings give it
     int Surrogates = WalkDefaultSurrogates;
     std::uint64_t Seed = 1;
@@ -112,7 +115,7 @@ struct WalkScore {
 struct WalkForwardResult {
     WalkSettings Settings;
     int Days = 0;                    // N
-    std::vector<WalkOrigin> Origins; // first origin to N - h
+    std::vector<WalkOrigin> Origins; // first origin to N - h, OriginStep apart
     // Scores[projection][target].
     std::array<std::array<WalkScore, 2>, 2> Scores{};
     // The hit rate by horizon day 1..h against the closes, for each projection (index k - 1),
@@ -137,6 +140,8 @@ std::string walkForwardProblem(int days, const WalkSettings& settings);
 
 // The first origin the settings give: their FirstOrigin, at least WalkShortestHistory.
 int walkFirstOrigin(const WalkSettings& settings);
+// The days between origins the settings give: their OriginStep, at least 1.
+int walkOriginStep(const WalkSettings& settings);
 
 // The one-sided exact binomial chance of `hits` or more in `trials` tosses of a fair coin.
 double binomialUpperTail(int hits, int trials);

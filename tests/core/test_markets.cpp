@@ -302,23 +302,25 @@ TEST(MarketTurns, NextPeakAndTroughAreTheCyclesOwnOnTheWeekdaysAfterTheLastQuote
     }
 }
 
-TEST(MarketWalkForward, FilesTooShortForTwentyOriginsAndTwoSpacedOnesHaveNoHitRate)
+TEST(MarketWalkForward, FilesTooShortForTenOriginsAHorizonApartHaveNoHitRate)
 {
     TempDir folder;
-    for (const int count : {120, 130, 149, 150}) {
+    for (const int count : {149, 300, 349, 350, 374}) {
         SCOPED_TRACE(count);
         std::string text;
         for (int i = 0; i < count; ++i) {
             char line[96];
-            std::snprintf(line, sizeof line, "%02d/%02d/21, 1, 2, 0.5, %.3f, 1, 1\n", 1 + i / 28,
-                          1 + i % 28, 100 + 4 * std::sin(2 * M_PI * i / 20));
+            std::snprintf(line, sizeof line, "%02d/%02d/%02d, 1, 2, 0.5, %.3f, 1, 1\n",
+                          1 + (i / 28) % 12, 1 + i % 28, 10 + i / 336,
+                          100 + 4 * std::sin(2 * M_PI * i / 20));
             text += line;
         }
         const MarketRow r = scanMarketFile(folder.write("F.Txt", text), defaultSettings());
-        // The first origin is day 100 and the horizon 25 days; a rate needs 20 origins and two a
-        // horizon apart (days 100 and 125): 150 quotes at the least.
-        EXPECT_EQ(r.HitRateComputed, count >= 150);
-        EXPECT_EQ(marketFields(r)[16].empty(), count < 150);
+        // The first origin is day 100 and the horizon 25 days; a rate needs ten origins a
+        // horizon apart (days 100, 125, ..., 325, whose horizon ends on day 350): 350 quotes at
+        // the least.
+        EXPECT_EQ(r.HitRateComputed, count >= 350);
+        EXPECT_EQ(marketFields(r)[16].empty(), count < 350);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -141,6 +142,58 @@ TEST(WalkForward, NothingProjectedFromAnOriginReadsTheQuotesAfterIt)
             }
 }
 
+// Origins a step apart are the every-day run's origins at those days, projected alike, and with a
+// step of the horizon every origin with a projection counts in the binomial test.
+TEST(WalkForward, OriginsAStepApartAreTheEveryDayRunsOriginsAtThoseDays)
+{
+    const std::vector<double> closes = cycleWithNoise(530, 26, 4, 1.5, 31);
+    for (const WalkMethod method : {WalkMethod::Automate3, WalkMethod::Scan})
+        for (const int step : {7, 25}) {
+            SCOPED_TRACE(walkMethodName(method) + ", step " + std::to_string(step));
+            WalkSettings settings = settingsFor(method, 25, 0);
+            settings.FirstOrigin = 103;
+            const Reported<WalkForwardResult> daily = RunWalkForward(quotesOf(closes), settings);
+            settings.OriginStep = step;
+            const Reported<WalkForwardResult> stepped = RunWalkForward(quotesOf(closes), settings);
+            ASSERT_TRUE(daily.Value.Complete);
+            ASSERT_TRUE(stepped.Value.Complete);
+            std::vector<int> days, expected;
+            for (int t = 103; t <= 530 - 25; t += step)
+                expected.push_back(t);
+            int fitted = 0;
+            for (const WalkOrigin& origin : stepped.Value.Origins) {
+                days.push_back(origin.Day);
+                const WalkOrigin& same = daily.Value.Origins[slot(origin.Day - 103)];
+                ASSERT_EQ(same.Day, origin.Day);
+                ASSERT_EQ(origin.Fitted, same.Fitted) << "origin " << origin.Day;
+                fitted += origin.Fitted ? 1 : 0;
+                EXPECT_EQ(origin.MovingAverage, same.MovingAverage);
+                ASSERT_EQ(origin.Composite.size(), same.Composite.size());
+                for (std::size_t k = 0; k < same.Composite.size(); ++k)
+                    EXPECT_NEAR(origin.Composite[k], same.Composite[k], 1e-9);
+                ASSERT_EQ(origin.Cycles.size(), same.Cycles.size());
+                for (std::size_t j = 0; j < same.Cycles.size(); ++j) {
+                    EXPECT_EQ(origin.Cycles[j].Period, same.Cycles[j].Period);
+                    EXPECT_EQ(origin.Cycles[j].Shift, same.Cycles[j].Shift);
+                }
+            }
+            EXPECT_EQ(days, expected);
+            const WalkScore& score = stepped.Value.Scores[0][0];
+            EXPECT_EQ(score.Origins, fitted);
+            EXPECT_GT(fitted, 0);
+            if (step == 25) {
+                EXPECT_EQ(score.SpacedOrigins, score.Origins);
+                EXPECT_EQ(score.SpacedHits, static_cast<int>(std::lround(score.HitRate * fitted)));
+                EXPECT_EQ(score.BinomialP, binomialUpperTail(score.SpacedHits, fitted));
+            }
+            const std::string lines = joined(walkForwardLines(stepped.Value));
+            EXPECT_NE(lines.find("origins day 103 to " + std::to_string(expected.back()) +
+                                 " every " + std::to_string(step) + " days of 530 quotes"),
+                      std::string::npos)
+                << lines;
+        }
+}
+
 // A cycle that holds through the series is projected: the direction of the next h days is hit
 // far more often than by chance, and the surrogates and the binomial test say so.
 TEST(WalkForward, AStableCycleIsProjectedBetterThanChance)
@@ -174,6 +227,37 @@ TEST(WalkForward, AStableCycleIsProjectedBetterThanChance)
         EXPECT_TRUE(walkForwardBetter(run.Value)) << joined(walkForwardLines(run.Value));
         EXPECT_EQ(walkForwardLines(run.Value).back().rfind("Verdict: better than chance", 0), 0u);
     }
+}
+
+// From origins a horizon apart the horizons do not overlap: on a random walk each projected
+// direction meets a future independent of everything the projection read, so the exact binomial
+// p-value of those origins falls at or below 5 % and 10 % no more often than chance allows
+// (three standard deviations over 300 seeds). The automatic fit projects from every origin.
+TEST(WalkForward, TheBinomialPOfOriginsAHorizonApartHoldsItsLevelOnRandomWalks)
+{
+    const int seeds = 300;
+    int atFive = 0, atTen = 0, origins = 0;
+    for (unsigned seed = 1; seed <= static_cast<unsigned>(seeds); ++seed) {
+        WalkSettings settings = settingsFor(WalkMethod::Automate3, 25, 0, 3);
+        settings.OriginStep = 25;
+        const Reported<WalkForwardResult> run =
+            RunWalkForward(quotesOf(randomWalk(500, 1000 + seed, 300)), settings);
+        ASSERT_TRUE(run.Value.Complete);
+        const WalkScore& score = run.Value.Scores[0][0];
+        ASSERT_EQ(score.SpacedOrigins, score.Origins);
+        origins += score.Origins;
+        atFive += score.BinomialP <= 0.05 ? 1 : 0;
+        atTen += score.BinomialP <= 0.10 ? 1 : 0;
+    }
+    const auto bound = [&](double level) {
+        return level * seeds + 3 * std::sqrt(seeds * level * (1 - level));
+    };
+    EXPECT_GT(origins, 14 * seeds); // nearly all of the 16 origins of each walk projected
+    EXPECT_LE(atFive, bound(0.05));
+    EXPECT_LE(atTen, bound(0.10));
+    std::printf("binomial p of origins 25 days apart on %d random walks: %d at or below 5%%, %d "
+                "at or below 10%%\n",
+                seeds, atFive, atTen);
 }
 
 // On a random walk no method finds anything: in at least 95 of 100 seeds the walk-forward says
@@ -380,62 +464,65 @@ TEST(PrefixScan, EqualsTheScanOfEveryPrefix)
         {"cycle on a trend, average of 1", trend, 1},
         {"random walk far from zero, average of 21", randomWalk(700, 11, 2000), 21},
     };
-    // In increasing order the origins take the scan's kept sums of whole cycles; in decreasing
-    // order each cycle is summed afresh.
+    // In increasing order, asked a day apart, the origins take the scan's kept sums of whole
+    // cycles; in decreasing order, or asked further apart, each cycle is summed afresh.
     for (const Case& c : cases)
-        for (const bool increasing : {true, false}) {
-            const PrefixScan prefix(c.closes, c.length);
-            const int n = static_cast<int>(c.closes.size());
-            std::vector<int> origins = {12, 40, 101, 257, n / 2, n - 7, n - 1, n};
-            if (!increasing)
-                std::reverse(origins.begin(), origins.end());
-            for (int t : origins) {
-                SCOPED_TRACE(std::string(c.name) + ", t " + std::to_string(t) +
-                             (increasing ? ", increasing" : ", decreasing"));
-                const CycleScan fast = prefix.scanAt(t);
-                const CycleScan slow = scanCloses(
-                    std::span<const double>(c.closes).first(static_cast<std::size_t>(t)), c.length);
-                ASSERT_EQ(fast.Days, slow.Days);
-                ASSERT_EQ(fast.LongestPeriod, slow.LongestPeriod);
-                ASSERT_EQ(fast.Message, slow.Message);
-                EXPECT_DOUBLE_EQ(fast.MeanClose, slow.MeanClose);
-                ASSERT_EQ(fast.Spectrum.size(), slow.Spectrum.size());
-                double largest = 0;
-                for (const ScanPoint& point : slow.Spectrum)
-                    largest = std::max(largest, point.Amplitude);
-                for (std::size_t j = 0; j < slow.Spectrum.size(); ++j) {
-                    EXPECT_NEAR(fast.Spectrum[j].Amplitude, slow.Spectrum[j].Amplitude,
-                                1e-9 * largest)
-                        << "period " << slow.Spectrum[j].Period;
-                    if (slow.Spectrum[j].Amplitude > 1e-6 * largest) {
-                        EXPECT_NEAR(
-                            std::remainder(fast.Spectrum[j].Phase - slow.Spectrum[j].Phase, TwoPi),
-                            0, 1e-7)
+        for (const int step : {1, 25})
+            for (const bool increasing : {true, false}) {
+                const PrefixScan prefix(c.closes, c.length, step);
+                const int n = static_cast<int>(c.closes.size());
+                std::vector<int> origins = {12, 40, 101, 257, n / 2, n - 7, n - 1, n};
+                if (!increasing)
+                    std::reverse(origins.begin(), origins.end());
+                for (int t : origins) {
+                    SCOPED_TRACE(std::string(c.name) + ", t " + std::to_string(t) +
+                                 (increasing ? ", increasing" : ", decreasing") + ", step " +
+                                 std::to_string(step));
+                    const CycleScan fast = prefix.scanAt(t);
+                    const CycleScan slow = scanCloses(
+                        std::span<const double>(c.closes).first(static_cast<std::size_t>(t)),
+                        c.length);
+                    ASSERT_EQ(fast.Days, slow.Days);
+                    ASSERT_EQ(fast.LongestPeriod, slow.LongestPeriod);
+                    ASSERT_EQ(fast.Message, slow.Message);
+                    EXPECT_DOUBLE_EQ(fast.MeanClose, slow.MeanClose);
+                    ASSERT_EQ(fast.Spectrum.size(), slow.Spectrum.size());
+                    double largest = 0;
+                    for (const ScanPoint& point : slow.Spectrum)
+                        largest = std::max(largest, point.Amplitude);
+                    for (std::size_t j = 0; j < slow.Spectrum.size(); ++j) {
+                        EXPECT_NEAR(fast.Spectrum[j].Amplitude, slow.Spectrum[j].Amplitude,
+                                    1e-9 * largest)
                             << "period " << slow.Spectrum[j].Period;
+                        if (slow.Spectrum[j].Amplitude > 1e-6 * largest) {
+                            EXPECT_NEAR(std::remainder(
+                                            fast.Spectrum[j].Phase - slow.Spectrum[j].Phase, TwoPi),
+                                        0, 1e-7)
+                                << "period " << slow.Spectrum[j].Period;
+                        }
                     }
+                    ASSERT_EQ(fast.Peaks.size(), slow.Peaks.size());
+                    for (std::size_t j = 0; j < slow.Peaks.size(); ++j) {
+                        const ScanPeak& f = fast.Peaks[j];
+                        const ScanPeak& s = slow.Peaks[j];
+                        EXPECT_EQ(f.Period, s.Period);
+                        EXPECT_EQ(f.Cycles, s.Cycles);
+                        EXPECT_EQ(f.Shift, s.Shift);
+                        EXPECT_NEAR(f.Bartels, s.Bartels, 1e-9);
+                        EXPECT_NEAR(f.FalseAlarm, s.FalseAlarm, 1e-9 * std::max(1.0, s.FalseAlarm));
+                        EXPECT_EQ(f.Significant, s.Significant);
+                    }
+                    // The walk-forward's pick: the first significant peaks in order of strength.
+                    std::vector<int> expected;
+                    for (const ScanPeak& peak : slow.Peaks)
+                        if (peak.Significant && expected.size() < 3)
+                            expected.push_back(peak.Period);
+                    std::vector<int> picked;
+                    for (const ScanPeak& peak : prefix.strongestSignificant(t, 3))
+                        picked.push_back(peak.Period);
+                    EXPECT_EQ(picked, expected);
                 }
-                ASSERT_EQ(fast.Peaks.size(), slow.Peaks.size());
-                for (std::size_t j = 0; j < slow.Peaks.size(); ++j) {
-                    const ScanPeak& f = fast.Peaks[j];
-                    const ScanPeak& s = slow.Peaks[j];
-                    EXPECT_EQ(f.Period, s.Period);
-                    EXPECT_EQ(f.Cycles, s.Cycles);
-                    EXPECT_EQ(f.Shift, s.Shift);
-                    EXPECT_NEAR(f.Bartels, s.Bartels, 1e-9);
-                    EXPECT_NEAR(f.FalseAlarm, s.FalseAlarm, 1e-9 * std::max(1.0, s.FalseAlarm));
-                    EXPECT_EQ(f.Significant, s.Significant);
-                }
-                // The walk-forward's pick: the first significant peaks in order of strength.
-                std::vector<int> expected;
-                for (const ScanPeak& peak : slow.Peaks)
-                    if (peak.Significant && expected.size() < 3)
-                        expected.push_back(peak.Period);
-                std::vector<int> picked;
-                for (const ScanPeak& peak : prefix.strongestSignificant(t, 3))
-                    picked.push_back(peak.Period);
-                EXPECT_EQ(picked, expected);
             }
-        }
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -25,6 +24,7 @@
 #include <memory>
 
 #include "ModalDriver.h"
+#include "QtTestSupport.h"
 #include "convert/frmConvertContinuous.h"
 #include "main/frmQuotes.h"
 #include "platform/qt/Printer.h"
@@ -448,16 +448,7 @@ TEST_F(ContinuousWindowTest, PrintAsksForThePdfFileAndPrintsTheRollDays)
     setDestination(window, "CornCont.Txt");
     {
         ModalDriver driver;
-        driver.then([](QWidget* modal) {
-            auto* dialog = qobject_cast<QPrintDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            auto* printers = dialog->findChild<QComboBox*>("printers");
-            ASSERT_NE(printers, nullptr);
-            const int pdf = printers->findText("PDF", Qt::MatchContains);
-            ASSERT_GE(pdf, 0);
-            printers->setCurrentIndex(pdf);
-            dialog->accept();
-        });
+        driver.then([](QWidget* modal) { acceptWithPdfPrinter(modal); });
         ASSERT_TRUE(choosePrinter(nullptr));
     }
     const std::string pdf = dataFolder.withSlash() + "rolls.pdf";
@@ -476,13 +467,7 @@ TEST_F(ContinuousWindowTest, PrintAsksForThePdfFileAndPrintsTheRollDays)
     fs::remove(pdf);
     {
         ModalDriver driver;
-        driver.then([](QWidget* modal) {
-            auto* dialog = qobject_cast<QPrintDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            auto* printers = dialog->findChild<QComboBox*>("printers");
-            printers->setCurrentIndex(printers->findText("PDF", Qt::MatchContains));
-            dialog->accept();
-        });
+        driver.then([](QWidget* modal) { acceptWithPdfPrinter(modal); });
         ASSERT_TRUE(choosePrinter(nullptr));
     }
     dialogs.queueSaveFile("");

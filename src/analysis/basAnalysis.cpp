@@ -292,3 +292,30 @@ double cycleDayValue(const CycleRecord& cycle, int d)
     const double phase = cycle.Shift == 0 ? 0 : TwoPi / cycle.Shift;
     return cycle.Weight * std::sin(d * omega + phase);
 }
+
+void addCycleDayValues(const CycleRecord& cycle, int firstDay, std::span<double> values,
+                       Arithmetic how)
+{
+    if (how == Arithmetic::Exact) {
+        for (std::size_t k = 0; k < values.size(); ++k)
+            values[k] += cycleDayValue(cycle, firstDay + static_cast<int>(k));
+        return;
+    }
+    const double omega = TwoPi / cycle.Period;
+    const double phase = cycle.Shift == 0 ? 0 : TwoPi / cycle.Shift;
+    addSinesByRotation(cycle.Weight, firstDay * omega + phase, omega, values);
+}
+
+void addSinesByRotation(double amplitude, double start, double step, std::span<double> values)
+{
+    double sine = std::sin(start);
+    double cosine = std::cos(start);
+    const double stepSine = std::sin(step);
+    const double stepCosine = std::cos(step);
+    for (double& value : values) {
+        value += amplitude * sine;
+        const double next = sine * stepCosine + cosine * stepSine;
+        cosine = cosine * stepCosine - sine * stepSine;
+        sine = next;
+    }
+}

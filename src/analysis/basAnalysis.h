@@ -150,6 +150,22 @@ PriceRange priceScaleOf(std::span<const QuoteRecord> quotes);
 // The same from extremes already found (a run that grows a day at a time).
 PriceRange priceScaleOf(double highestHigh, double lowestLow);
 
+// How a routine that a surrogate test runs many times works out its sines, cosines and arc
+// tangents. Exact: as the rule is written, through the library's functions day by day; every
+// window, printout and export shows these figures. Quick: the same rule to within rounding (about
+// 1e-12 of the figures' size), several times as fast, for the series that only make up a chance
+// distribution.
+enum class Arithmetic { Exact, Quick };
+
 // The day value of one cycle row on day d: Weight * sin(d * 2pi / Period + phase), phase 0 for
 // Shift 0 else 2pi / Shift (the composite is the sum over the active rows).
 double cycleDayValue(const CycleRecord& cycle, int d);
+// Adds cycleDayValue(cycle, firstDay + k) to values[k] for every k. Quick: the sines stepped on
+// from the first day's (see addSinesByRotation).
+void addCycleDayValues(const CycleRecord& cycle, int firstDay, std::span<double> values,
+                       Arithmetic how);
+
+// Adds amplitude * sin(start + k * step) to values[k] for every k, the sines stepped on from
+// sin(start) and cos(start) by rotation through those of step: two products and a sum a day
+// instead of a sine, and off by a few units in the last place a step.
+void addSinesByRotation(double amplitude, double start, double step, std::span<double> values);

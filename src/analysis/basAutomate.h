@@ -106,7 +106,13 @@ struct CycleFit {
 // values of any run of days (position i - 1 holds day i, at least one): the rule AutomateCycles
 // applies to the working range, which it calls; a history longer than the tables, or its first t
 // days, is fitted as the program fits its working range.
-CycleFit fitCycles(std::span<const double> movingAverage, int count);
+// Quick, for the many series of a surrogate test: the arc cosines from a polynomial arc sine
+// within a few units in the last place of ArcCos's, the waves at Omega by angle addition from the
+// library's values every 16 days, the sums in four running parts (the same figures on every
+// processor, in vector registers where it has them). The same rows as Exact unless a period or
+// a shift lies within rounding of a half; FitSeries agrees to about 1e-12 of the series' size.
+CycleFit fitCycles(std::span<const double> movingAverage, int count,
+                   Arithmetic how = Arithmetic::Exact);
 
 // Fits count cycles (1..3; other counts are taken as the nearest of these) to movingAverage
 // 1..NumQuotes. With NumQuotes 0 nothing happens (Ran false). Otherwise: clears the

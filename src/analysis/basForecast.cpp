@@ -87,7 +87,7 @@ std::string forecastCaption(const ProgramState& state)
 }
 
 std::vector<double> forecastEstimates(std::span<const CycleRecord> rows, int count,
-                                      double lastClose, int days)
+                                      double lastClose, int days, Arithmetic how)
 {
     std::vector<double> values(static_cast<std::size_t>(std::max(days, 0)), 0.0);
     for (const CycleRecord& cycle : rows) {
@@ -95,6 +95,10 @@ std::vector<double> forecastEstimates(std::span<const CycleRecord> rows, int cou
             continue;
         const double omega = TwoPi / cycle.Period;
         const double phase = cycle.Shift * FourPi / count;
+        if (how == Arithmetic::Quick) {
+            addSinesByRotation(ForecastAmplitude, phase + (count + 1) * omega, omega, values);
+            continue;
+        }
         for (int k = 1; k <= days; ++k)
             values[slot(k - 1)] += ForecastAmplitude * std::sin(phase + (count + k) * omega);
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/basAnalysis.h"
 #include "model/basConst.h"
 #include "platform/Dates.h"
 
@@ -32,9 +33,11 @@ std::string forecastCaption(const ProgramState& state);
 
 // The estimates for days count + 1 .. count + days (index k - 1 holds day count + k) from the
 // active ones of `rows` after a run of `count` quotes ending at `lastClose`: the rule of the
-// forecast window on any run of quotes, such as the first t days of a history.
+// forecast window on any run of quotes, such as the first t days of a history. Quick: the sines
+// stepped on from the first day's (addSinesByRotation).
 std::vector<double> forecastEstimates(std::span<const CycleRecord> rows, int count,
-                                      double lastClose, int days);
+                                      double lastClose, int days,
+                                      Arithmetic how = Arithmetic::Exact);
 
 // Fills `values` 1 to 25 (the estimates) from the active rows of Cycles and the last close.
 // Throws "Subscript out of range" when NumQuotes is outside 1..MaxQuotes, before anything is

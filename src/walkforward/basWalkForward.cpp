@@ -94,8 +94,9 @@ struct SeriesRun {
 // The cycles the method fits at one origin from the moving average of quotes 1..t alone.
 class OriginFitter {
 public:
-    OriginFitter(const WalkSettings& settings, std::span<const double> closes, int step)
-        : m_settings(settings)
+    OriginFitter(const WalkSettings& settings, std::span<const double> closes, int step,
+                 Arithmetic how)
+        : m_settings(settings), m_how(how)
     {
         if (settings.Method == WalkMethod::Scan)
             m_scan.emplace(closes, settings.MovingAverageLength, step);
@@ -114,7 +115,7 @@ public:
                                 static_cast<double>(peaks[j].Shift), 0});
             return rows;
         }
-        const CycleFit fitted = fitCycles(average, cycleCount(m_settings.Method));
+        const CycleFit fitted = fitCycles(average, cycleCount(m_settings.Method), m_how);
         for (int k = 1; k <= fitted.Count; ++k) {
             const FittedRow& row = fitted.Rows[at(k)];
             rows.push_back({static_cast<double>(row.Weight), static_cast<double>(row.Period),
@@ -125,11 +126,12 @@ public:
 
 private:
     const WalkSettings& m_settings;
+    Arithmetic m_how;
     std::optional<PrefixScan> m_scan;
 };
 
 SeriesRun runSeries(std::span<const QuoteRecord> quotes, std::span<const double> closes,
-                    std::span<const double> average, const WalkSettings& settings, bool keepCycles,
+                    std::span<const double> average, const WalkSettings& settings, bool ownQuotes,
                     const std::atomic<bool>* cancel)
 {
     const int n = static_cast<int>(quotes.size());
@@ -139,7 +141,11 @@ SeriesRun runSeries(std::span<const QuoteRecord> quotes, std::span<const double>
     SeriesRun run;
     run.Horizon = h;
     const int step = walkOriginStep(settings);
-    const OriginFitter fitter(settings, closes, step);
+    // The quotes themselves are worked out as the windows work them out; a surrogate, one of many
+    // whose figures only make up the chance distribution, in the quick arithmetic (the same rows
+    // and projections to within rounding).
+    const Arithmetic how = ownQuotes ? Arithmetic::Exact : Arithmetic::Quick;
+    const OriginFitter fitter(settings, closes, step, how);
     const bool wholeAverage = settings.Method != WalkMethod::Scan;
 
     double highest = -9999999;
@@ -187,7 +193,7 @@ SeriesRun runSeries(std::span<const QuoteRecord> quotes, std::span<const double>
         if (skip != WalkSkip::None) {
             run.Composite.insert(run.Composite.end(), at(h), 0.0);
             run.Forecast.insert(run.Forecast.end(), at(h), 0.0);
-            if (keepCycles)
+            if (ownQuotes)
                 run.Cycles.emplace_back();
             continue;
         }
@@ -200,17 +206,14 @@ SeriesRun runSeries(std::span<const QuoteRecord> quotes, std::span<const double>
         // The composite's change in price units: the residual panel maps the price scale to
         // -100..+100, so a unit of the composite is (Max - Min) / 200 of price.
         const double units = (scale.Max - scale.Min) / 200;
-        for (int k = 0; k <= h; ++k) {
-            double value = 0;
-            for (const CycleRecord& row : rows)
-                value += cycleDayValue(row, t + k);
-            composite[at(k)] = value;
-        }
+        std::fill(composite.begin(), composite.end(), 0.0);
+        for (const CycleRecord& row : rows)
+            addCycleDayValues(row, t, composite, how);
         for (int k = 1; k <= h; ++k)
             run.Composite.push_back(averageAtT + (composite[at(k)] - composite[0]) * units);
-        const std::vector<double> estimates = forecastEstimates(rows, t, closes[at(t - 1)], h);
+        const std::vector<double> estimates = forecastEstimates(rows, t, closes[at(t - 1)], h, how);
         run.Forecast.insert(run.Forecast.end(), estimates.begin(), estimates.end());
-        if (keepCycles)
+        if (ownQuotes)
             run.Cycles.push_back(std::move(rows));
     }
     return run;

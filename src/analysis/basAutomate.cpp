@@ -48,8 +48,9 @@ void fillWaves(DayWaves& waves, int n, double w)
 // The waves by angle addition: cos((b + j) w) = cos(b w) cos(j w) - sin(b w) sin(j w), from the
 // library's values at the first WaveBlock days and the block starts b stepped on from one to the
 // next by the same rule, so that a day costs two products and a sum instead of a sine and a
-// cosine. The steps' rounding adds up to less than 1e-14 over 50,000 days... at most a few
-// hundred units in the last place of the series' size on the longest history.
+// cosine. The block starts drift by a few units in the last place a step: up to day 50,000 the
+// waves stay within about 2e-13 of the true cosine and sine, as the library's values, taken at
+// i * w rounded, stay within about 4e-13.
 constexpr int WaveBlock = 16;
 
 void fillWavesQuickly(DayWaves& waves, int n, double w)
@@ -277,7 +278,7 @@ template <class Value>
     const Value z = select(folded, half, a * a);
     const Value x = select(folded, squareRoot(half), a);
     // (asin(x) - x) / x^3 as a polynomial in z = x^2: a Chebyshev fit on 0..1/4, off by less than
-    // 2e-17 (tests/data/automate/arc_sine.py), evaluated by Estrin's scheme, whose short chains
+    // 2e-17 (tests/data/automate_arc_sine.py), evaluated by Estrin's scheme, whose short chains
     // of dependent steps keep the processor's pipelines full.
     const Value z2 = z * z;
     const Value z4 = z2 * z2;

@@ -758,3 +758,88 @@ TEST(AutomateCycles, OneFittedCycleNeverCorrelatesNegativelyWithItsMovingAverage
     }
     EXPECT_GT(tried, 140);
 }
+
+// The quick arithmetic is the rule to within rounding: on every prefix of a real market, of
+// noise and of clean waves, and on the series where a fit cannot be completed, it fits the rows
+// the exact arithmetic fits, stops where that stops and for the same reason, and leaves the same
+// series to within 1e-11 of its size.
+TEST(FitCycles, TheQuickArithmeticFitsTheRowsOfTheExactOne)
+{
+    const auto wave = [](int n, const std::function<double(int)>& value) {
+        std::vector<double> closes;
+        for (int i = 1; i <= n; ++i)
+            closes.push_back(value(i));
+        return closes;
+    };
+    const auto walk = [](int n, unsigned seed) {
+        std::mt19937_64 generator(seed);
+        std::normal_distribution<double> step(0, 1);
+        std::vector<double> closes;
+        double close = 500;
+        for (int i = 0; i < n; ++i)
+            closes.push_back(close += step(generator));
+        return closes;
+    };
+    std::vector<double> sample;
+    for (const QuoteRecord& quote :
+         ReadQuoteHistory(std::string(ONDARA_SHIPPED_DATA) + "/SP500.Txt", "").Value.Quotes)
+        sample.push_back(quote.Close);
+    ASSERT_GE(sample.size(), 500u);
+
+    struct Case {
+        const char* name;
+        std::vector<double> closes;
+        int length; // of the moving average
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"the shipped sample", sample, 3},
+        {"the shipped sample, averaged over 9 days", sample, 9},
+        {"a random walk", walk(900, 1), 5},
+        {"another random walk", walk(700, 2), 1},
+        {"three waves and a trend", wave(600, threeWaves), 5},
+        {"a 20-day cycle in noise", wave(600, [](int i) {
+             return 100 + 5 * std::sin(TwoPi * i / 20) + std::sin(i * 12.9898) * 2;
+         }), 3},
+        {"a straight line", wave(60, [](int i) { return 10 + 0.5 * i; }), 1},
+        {"a flat market", wave(60, [](int) { return 42.0; }), 1},
+        {"an alternation", wave(60, [](int i) { return i % 2 == 0 ? 11.0 : 9.0; }), 1},
+        {"steady growth", wave(60, [](int i) { return std::pow(1.5, i); }), 1},
+        {"a value that is not a number", wave(60, [&](int i) { return i == 30 ? nan : 1.0 * i; }),
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> average = centredMovingAverage(c.closes, c.length);
+        int compared = 0;
+        for (std::size_t t = 1; t <= average.size(); ++t) {
+            const std::span<const double> prefix(average.data(), t);
+            double size = 0;
+            for (const double value : prefix)
+                size = std::max(size, std::abs(value));
+            for (int count = 1; count <= 3; ++count) {
+                const CycleFit exact = fitCycles(prefix, count, Arithmetic::Exact);
+                const CycleFit quick = fitCycles(prefix, count, Arithmetic::Quick);
+                ASSERT_EQ(quick.Count, exact.Count) << t << " days, " << count << " cycles";
+                ASSERT_EQ(quick.Failure, exact.Failure) << t << " days, " << count << " cycles";
+                ASSERT_EQ(quick.FailedCycle, exact.FailedCycle) << t << " days";
+                for (int k = 1; k <= exact.Count; ++k) {
+                    const FittedRow& e = exact.Rows[static_cast<std::size_t>(k)];
+                    const FittedRow& q = quick.Rows[static_cast<std::size_t>(k)];
+                    ASSERT_EQ((std::array{q.Weight, q.Period, q.Shift}),
+                              (std::array{e.Weight, e.Period, e.Shift}))
+                        << t << " days, row " << k << " of " << count;
+                }
+                ASSERT_EQ(quick.FitSeries.size(), exact.FitSeries.size());
+                for (std::size_t i = 1; i < exact.FitSeries.size(); ++i) {
+                    if (!std::isfinite(exact.FitSeries[i]))
+                        continue;
+                    ASSERT_NEAR(quick.FitSeries[i], exact.FitSeries[i], 1e-11 * size)
+                        << t << " days, day " << i;
+                }
+                ++compared;
+            }
+        }
+        EXPECT_EQ(compared, 3 * static_cast<int>(average.size()));
+    }
+}

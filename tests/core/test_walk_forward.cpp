@@ -442,6 +442,53 @@ TEST(WalkForward, ItsRulesOnAPrefixAreTheWorkingRangesRules)
         }
 }
 
+// The surrogates' projections, stepped on by rotation, are the exact ones to within rounding, on
+// short and long periods, shifts of either sign or none, and origins deep into a long history:
+// within a few units in the last place of the largest angle, which is what the exact rule's own
+// rounding of day times frequency costs.
+TEST(WalkForward, TheQuickProjectionsAreTheExactOnesToWithinRounding)
+{
+    struct Case {
+        CycleRecord row;
+        int firstDay;
+    };
+    const Case cases[] = {
+        {{50, 20, 7, 0}, 100},   {{34, 2, 0, 0}, 377},     {{16, 3, -1, 0}, 5000},
+        {{100, 499, -250, 0}, 49975}, {{50, 37, 36, 0}, 1}, {{8, 5, 2, 0}, 20000},
+    };
+    // The rounding of an angle of `days` days of the shortest period here, times an amplitude.
+    const auto rounding = [](int days, double amplitude) {
+        const double angle = (days + 1) * TwoPi / 2 + TwoPi;
+        return 8 * (std::nextafter(angle, 2 * angle) - angle) * amplitude;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("period " + std::to_string(c.row.Period) + ", shift " +
+                     std::to_string(c.row.Shift) + ", from day " + std::to_string(c.firstDay));
+        for (const int days : {1, 6, 26}) {
+            std::vector<double> exact(slot(days), 0.5), quick(slot(days), 0.5);
+            addCycleDayValues(c.row, c.firstDay, exact, Arithmetic::Exact);
+            addCycleDayValues(c.row, c.firstDay, quick, Arithmetic::Quick);
+            for (int k = 0; k < days; ++k) {
+                EXPECT_EQ(exact[slot(k)], 0.5 + cycleDayValue(c.row, c.firstDay + k));
+                EXPECT_NEAR(quick[slot(k)], exact[slot(k)],
+                            rounding(c.firstDay + days, c.row.Weight))
+                    << "day " << k;
+            }
+        }
+        const CycleRecord rows[] = {c.row, {0, 11, 2, 0}, {16, 9, -3, 0}};
+        for (const int days : {1, 5, 25}) {
+            const std::vector<double> exact =
+                forecastEstimates(rows, c.firstDay, 1234.5, days, Arithmetic::Exact);
+            const std::vector<double> quick =
+                forecastEstimates(rows, c.firstDay, 1234.5, days, Arithmetic::Quick);
+            ASSERT_EQ(quick.size(), exact.size());
+            for (std::size_t k = 0; k < exact.size(); ++k)
+                EXPECT_NEAR(quick[k], exact[k], rounding(c.firstDay + days, 2 * 4) + 1e-12)
+                    << "day " << k + 1;
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -22,63 +22,88 @@ struct PeriodFit {
     double bartels = 1;
 };
 
-// The least-squares sines of `Lanes` neighbouring periods from `firstPeriod` on, in one pass over
-// the days. Each period's sums are formed as a pass of its own would form them, term by term in
-// the same order, so the fits are the same to the last bit; side by side, the periods' chains of
-// additions and daily rotations, each waiting on its own last step, keep the processor busy
-// where one period alone would leave it waiting.
-template <int Lanes>
-void fitPeriods(std::span<const double> series, int firstPeriod, PeriodFit* fits)
+// The periods fitted side by side, one to a lane of GCC's vector types: two 128-bit registers of
+// any x86-64 processor, or one 256-bit register where it has them.
+constexpr int PeriodLanes = 4;
+using Lanes = double __attribute__((vector_size(PeriodLanes * sizeof(double))));
+using LaneDays = long long __attribute__((vector_size(PeriodLanes * sizeof(long long))));
+
+// The lowest of the lanes' days.
+[[gnu::always_inline]] inline long long earliest(LaneDays days)
 {
-    const int n = static_cast<int>(series.size());
-    double cw[Lanes], sw[Lanes], c[Lanes], s[Lanes];
-    double sxc[Lanes] = {}, sxs[Lanes] = {}, scc[Lanes] = {}, sss[Lanes] = {}, scs[Lanes] = {};
-    double cycleCos[Lanes] = {}, cycleSin[Lanes] = {};
-    double sumA[Lanes] = {}, sumB[Lanes] = {}, sumSquares[Lanes] = {};
-    int period[Lanes], firstCycleDay[Lanes], dayInCycle[Lanes] = {};
-    for (int l = 0; l < Lanes; ++l) {
-        period[l] = firstPeriod + l;
-        const double w = TwoPi / period[l];
+    long long first = days[0];
+    for (int l = 1; l < PeriodLanes; ++l)
+        first = std::min(first, days[l]);
+    return first;
+}
+
+// The least-squares sines of PeriodLanes neighbouring periods from `firstPeriod` on, in one pass
+// over the days. Each lane takes the steps a pass of its own over one period would take, term by
+// term in the same order (no fused multiply-add), so the fits are the same to the last bit on
+// every processor; side by side, the periods' sums and daily rotations run in one vector
+// instruction each.
+[[gnu::always_inline]] inline void fitPeriodsOver(const double* series, int n, int firstPeriod,
+                                                  PeriodFit* fits)
+{
+    Lanes cw, sw, periods;
+    LaneDays periodDays, firstCycleDay, cycleEnd;
+    for (int l = 0; l < PeriodLanes; ++l) {
+        const int period = firstPeriod + l;
+        const double w = TwoPi / period;
         cw[l] = std::cos(w);
         sw[l] = std::sin(w);
-        c[l] = cw[l]; // cos(i w) and sin(i w) for day i, turned on by one rotation a day
-        s[l] = sw[l];
+        periods[l] = period;
+        periodDays[l] = period;
         fits[l] = PeriodFit{};
-        fits[l].cycles = n / period[l];
+        fits[l].cycles = n / period;
         // Bartels' cycles are the last whole ones, the days that matter most for what comes
         // next.
-        firstCycleDay[l] = n - fits[l].cycles * period[l] + 1;
+        firstCycleDay[l] = n - fits[l].cycles * period + 1;
+        // The day that ends the days before them, or, where there are none, their first cycle.
+        cycleEnd[l] = firstCycleDay[l] > 1 ? firstCycleDay[l] - 1 : period;
     }
+    const Lanes zero{};
+    Lanes c = cw, s = sw; // cos(i w) and sin(i w) for day i, turned on by one rotation a day
+    Lanes sxc{}, sxs{}, scc{}, sss{}, scs{};
+    Lanes cycleCos{}, cycleSin{};
+    Lanes sumA{}, sumB{}, sumSquares{};
+    long long nextEnd = earliest(cycleEnd);
     for (int i = 1; i <= n; ++i) {
-        const double x = series[static_cast<std::size_t>(i - 1)];
-        for (int l = 0; l < Lanes; ++l) {
-            sxc[l] += x * c[l];
-            sxs[l] += x * s[l];
-            scc[l] += c[l] * c[l];
-            sss[l] += s[l] * s[l];
-            scs[l] += s[l] * c[l];
-            if (i >= firstCycleDay[l]) {
-                cycleCos[l] += x * c[l];
-                cycleSin[l] += x * s[l];
-                if (++dayInCycle[l] == period[l]) {
-                    // Over one whole period the cosine and sine are orthogonal, each summing to
-                    // P / 2 in square, so the cycle's own least-squares vector is 2 / P times the
-                    // sums.
-                    const double a = 2 * cycleCos[l] / period[l];
-                    const double b = 2 * cycleSin[l] / period[l];
-                    sumA[l] += a;
-                    sumB[l] += b;
-                    sumSquares[l] += a * a + b * b;
-                    cycleCos[l] = cycleSin[l] = 0;
-                    dayInCycle[l] = 0;
-                }
-            }
-            const double next = c[l] * cw[l] - s[l] * sw[l];
-            s[l] = s[l] * cw[l] + c[l] * sw[l];
-            c[l] = next;
+        const double x = series[i - 1];
+        const Lanes xc = x * c;
+        const Lanes xs = x * s;
+        sxc += xc;
+        sxs += xs;
+        scc += c * c;
+        sss += s * s;
+        scs += s * c;
+        // Every day goes into the lane's cycle sums, which are emptied when a cycle ends and on
+        // the day before the whole cycles, so that they hold what they would had they taken the
+        // days of the last whole cycles alone: from +0 on, a sum of doubles is never -0.
+        cycleCos += xc;
+        cycleSin += xs;
+        if (i == nextEnd) {
+            const LaneDays today = cycleEnd - cycleEnd + i;
+            const auto ends = cycleEnd == today;
+            const auto whole = ends & (firstCycleDay <= today);
+            // Over one whole period the cosine and sine are orthogonal, each summing to P / 2 in
+            // square, so the cycle's own least-squares vector is 2 / P times the sums. A lane
+            // whose cycle does not end today adds +0, which leaves its sums as they are.
+            const Lanes a = 2 * cycleCos / periods;
+            const Lanes b = 2 * cycleSin / periods;
+            sumA += whole ? a : zero;
+            sumB += whole ? b : zero;
+            sumSquares += whole ? a * a + b * b : zero;
+            cycleCos = ends ? zero : cycleCos;
+            cycleSin = ends ? zero : cycleSin;
+            cycleEnd = ends ? cycleEnd + periodDays : cycleEnd;
+            nextEnd = earliest(cycleEnd);
         }
+        const Lanes next = c * cw - s * sw;
+        s = s * cw + c * sw;
+        c = next;
     }
-    for (int l = 0; l < Lanes; ++l) {
+    for (int l = 0; l < PeriodLanes; ++l) {
         PeriodFit& fit = fits[l];
         const double d = scs[l] * scs[l] - scc[l] * sss[l];
         if (d != 0) {
@@ -95,8 +120,27 @@ void fitPeriods(std::span<const double> series, int firstPeriod, PeriodFit* fits
     }
 }
 
-// Periods fitted side by side by fitPeriods.
-constexpr int PeriodLanes = 4;
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same steps in the 256-bit registers of processors that have them.
+[[gnu::target("avx2")]] void fitPeriodsWide(const double* series, int n, int firstPeriod,
+                                            PeriodFit* fits)
+{
+    fitPeriodsOver(series, n, firstPeriod, fits);
+}
+#endif
+
+void fitPeriods(std::span<const double> series, int firstPeriod, PeriodFit* fits)
+{
+    const int n = static_cast<int>(series.size());
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        fitPeriodsWide(series.data(), n, firstPeriod, fits);
+        return;
+    }
+#endif
+    fitPeriodsOver(series.data(), n, firstPeriod, fits);
+}
 
 __attribute__((format(printf, 1, 2))) std::string formatted(const char* pattern, ...)
 {
@@ -161,17 +205,13 @@ CycleScan scanPreparedSeries(std::span<const double> series, double meanClose, d
 
     std::vector<ScanPeriodFit> fits;
     PeriodFit lanes[PeriodLanes];
-    for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod;) {
-        int count = PeriodLanes;
-        if (period + PeriodLanes - 1 <= scan.LongestPeriod)
-            fitPeriods<PeriodLanes>(series, period, lanes);
-        else {
-            count = 1;
-            fitPeriods<1>(series, period, lanes);
-        }
+    for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod; period += PeriodLanes) {
+        // The last lanes may run past the longest period; their fits are not kept, and the lanes
+        // do not touch one another, so the ones kept are what they would be on their own.
+        fitPeriods(series, period, lanes);
+        const int count = std::min(PeriodLanes, scan.LongestPeriod - period + 1);
         for (int l = 0; l < count; ++l)
             fits.push_back({lanes[l].cosCoef, lanes[l].sinCoef, lanes[l].cycles, lanes[l].bartels});
-        period += count;
     }
     return scanOfFits(scan.Days, meanClose, fits);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "analysis/basAnalysis.h"
 #include "platform/Numbers.h"
@@ -22,124 +23,172 @@ struct PeriodFit {
     double bartels = 1;
 };
 
-// The periods fitted side by side, one to a lane of GCC's vector types: two 128-bit registers of
-// any x86-64 processor, or one 256-bit register where it has them.
-constexpr int PeriodLanes = 4;
-using Lanes = double __attribute__((vector_size(PeriodLanes * sizeof(double))));
-using LaneDays = long long __attribute__((vector_size(PeriodLanes * sizeof(long long))));
+// Neighbouring periods are fitted side by side, one to a lane of GCC's vector types: two doubles
+// in the 128-bit registers of any x86-64 processor, four in the 256-bit ones where it has them;
+// the lanes' days in integers of the same size.
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+using PairDays = long long __attribute__((vector_size(2 * sizeof(long long))));
+using Quad = double __attribute__((vector_size(4 * sizeof(double))));
+using QuadDays = long long __attribute__((vector_size(4 * sizeof(long long))));
 
 // The lowest of the lanes' days.
-[[gnu::always_inline]] inline long long earliest(LaneDays days)
+template <class Days> [[gnu::always_inline]] inline long long earliest(Days days)
 {
     long long first = days[0];
-    for (int l = 1; l < PeriodLanes; ++l)
+    for (std::size_t l = 1; l < sizeof days / sizeof first; ++l)
         first = std::min(first, days[l]);
     return first;
 }
 
-// The least-squares sines of PeriodLanes neighbouring periods from `firstPeriod` on, in one pass
-// over the days. Each lane takes the steps a pass of its own over one period would take, term by
-// term in the same order (no fused multiply-add), so the fits are the same to the last bit on
-// every processor; side by side, the periods' sums and daily rotations run in one vector
-// instruction each.
-[[gnu::always_inline]] inline void fitPeriodsOver(const double* series, int n, int firstPeriod,
-                                                  PeriodFit* fits)
-{
-    Lanes cw, sw, periods;
-    LaneDays periodDays, firstCycleDay, cycleEnd;
-    for (int l = 0; l < PeriodLanes; ++l) {
-        const int period = firstPeriod + l;
-        const double w = TwoPi / period;
-        cw[l] = std::cos(w);
-        sw[l] = std::sin(w);
-        periods[l] = period;
-        periodDays[l] = period;
-        fits[l] = PeriodFit{};
-        fits[l].cycles = n / period;
-        // Bartels' cycles are the last whole ones, the days that matter most for what comes
-        // next.
-        firstCycleDay[l] = n - fits[l].cycles * period + 1;
-        // The day that ends the days before them, or, where there are none, their first cycle.
-        cycleEnd[l] = firstCycleDay[l] > 1 ? firstCycleDay[l] - 1 : period;
-    }
-    const Lanes zero{};
-    Lanes c = cw, s = sw; // cos(i w) and sin(i w) for day i, turned on by one rotation a day
-    Lanes sxc{}, sxs{}, scc{}, sss{}, scs{};
-    Lanes cycleCos{}, cycleSin{};
-    Lanes sumA{}, sumB{}, sumSquares{};
-    long long nextEnd = earliest(cycleEnd);
-    for (int i = 1; i <= n; ++i) {
-        const double x = series[i - 1];
-        const Lanes xc = x * c;
-        const Lanes xs = x * s;
-        sxc += xc;
-        sxs += xs;
-        scc += c * c;
-        sss += s * s;
-        scs += s * c;
-        // Every day goes into the lane's cycle sums, which are emptied when a cycle ends and on
-        // the day before the whole cycles, so that they hold what they would had they taken the
-        // days of the last whole cycles alone: from +0 on, a sum of doubles is never -0.
-        cycleCos += xc;
-        cycleSin += xs;
-        if (i == nextEnd) {
-            const LaneDays today = cycleEnd - cycleEnd + i;
-            const auto ends = cycleEnd == today;
-            const auto whole = ends & (firstCycleDay <= today);
-            // Over one whole period the cosine and sine are orthogonal, each summing to P / 2 in
-            // square, so the cycle's own least-squares vector is 2 / P times the sums. A lane
-            // whose cycle does not end today adds +0, which leaves its sums as they are.
-            const Lanes a = 2 * cycleCos / periods;
-            const Lanes b = 2 * cycleSin / periods;
-            sumA += whole ? a : zero;
-            sumB += whole ? b : zero;
-            sumSquares += whole ? a * a + b * b : zero;
-            cycleCos = ends ? zero : cycleCos;
-            cycleSin = ends ? zero : cycleSin;
-            cycleEnd = ends ? cycleEnd + periodDays : cycleEnd;
-            nextEnd = earliest(cycleEnd);
-        }
-        const Lanes next = c * cw - s * sw;
-        s = s * cw + c * sw;
-        c = next;
-    }
-    for (int l = 0; l < PeriodLanes; ++l) {
-        PeriodFit& fit = fits[l];
-        const double d = scs[l] * scs[l] - scc[l] * sss[l];
-        if (d != 0) {
-            fit.cosCoef = (scs[l] * sxs[l] - sss[l] * sxc[l]) / d;
-            fit.sinCoef = (scs[l] * sxc[l] - scc[l] * sxs[l]) / d;
-        }
-        const int k = fit.cycles;
-        if (k >= 2 && sumSquares[l] > 0) {
-            const double meanA = sumA[l] / k;
-            const double meanB = sumB[l] / k;
-            const double ratio = k * (meanA * meanA + meanB * meanB) / (sumSquares[l] / k);
-            fit.bartels = std::pow(std::max(0.0, 1 - ratio / k), k - 1);
-        }
-    }
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-// The same steps in the 256-bit registers of processors that have them.
-[[gnu::target("avx2")]] void fitPeriodsWide(const double* series, int n, int firstPeriod,
+// The least-squares sines of `Vectors` vectors of neighbouring periods from `firstPeriod` on, one
+// period to a lane, in one pass over the days. Each lane takes the steps a pass of its own over its
+// period would take, term by term in the same order (no fused multiply-add), so the fits are the
+// same to the last bit on every processor and in either width of vector. One vector instruction
+// takes a step for all the periods of a vector; the vectors' chains of additions and daily
+// rotations, each waiting on its own last step, keep the processor busy where one alone would
+// leave it waiting.
+template <class Lanes, class LaneDays, int Vectors>
+[[gnu::always_inline]] inline void fitLanes(const double* series, int n, int firstPeriod,
                                             PeriodFit* fits)
 {
-    fitPeriodsOver(series, n, firstPeriod, fits);
+    constexpr int Width = sizeof(Lanes) / sizeof(double);
+    constexpr int Periods = Vectors * Width;
+    // The lanes' constants, laid out period by period as the vectors hold them.
+    double cosOfW[Periods], sinOfW[Periods], periodOf[Periods];
+    long long periodDaysOf[Periods], firstCycleDayOf[Periods], cycleEndOf[Periods];
+    for (int l = 0; l < Periods; ++l) {
+        PeriodFit& fit = fits[l];
+        const int period = firstPeriod + l;
+        const double w = TwoPi / period;
+        cosOfW[l] = std::cos(w);
+        sinOfW[l] = std::sin(w);
+        periodOf[l] = period;
+        periodDaysOf[l] = period;
+        fit = PeriodFit{};
+        fit.cycles = n / period;
+        // Bartels' cycles are the last whole ones, the days that matter most for what comes next.
+        firstCycleDayOf[l] = n - fit.cycles * period + 1;
+        // The day that ends the days before them, or, where there are none, their first cycle.
+        cycleEndOf[l] = firstCycleDayOf[l] > 1 ? firstCycleDayOf[l] - 1 : period;
+    }
+    Lanes cw[Vectors], sw[Vectors], periods[Vectors];
+    LaneDays periodDays[Vectors], firstCycleDay[Vectors], cycleEnd[Vectors];
+    std::memcpy(cw, cosOfW, sizeof cw);
+    std::memcpy(sw, sinOfW, sizeof sw);
+    std::memcpy(periods, periodOf, sizeof periods);
+    std::memcpy(periodDays, periodDaysOf, sizeof periodDays);
+    std::memcpy(firstCycleDay, firstCycleDayOf, sizeof firstCycleDay);
+    std::memcpy(cycleEnd, cycleEndOf, sizeof cycleEnd);
+    const Lanes zero{};
+    // cos(i w) and sin(i w) for day i, turned on by one rotation a day
+    Lanes c[Vectors], s[Vectors];
+    Lanes sxc[Vectors] = {}, sxs[Vectors] = {}, scc[Vectors] = {}, sss[Vectors] = {},
+          scs[Vectors] = {};
+    Lanes cycleCos[Vectors] = {}, cycleSin[Vectors] = {};
+    Lanes sumA[Vectors] = {}, sumB[Vectors] = {}, sumSquares[Vectors] = {};
+    long long nextEnd = earliest(cycleEnd[0]);
+    for (int q = 0; q < Vectors; ++q) {
+        c[q] = cw[q];
+        s[q] = sw[q];
+        nextEnd = std::min(nextEnd, earliest(cycleEnd[q]));
+    }
+    for (int i = 1; i <= n; ++i) {
+        const double x = series[i - 1];
+        for (int q = 0; q < Vectors; ++q) {
+            const Lanes xc = x * c[q];
+            const Lanes xs = x * s[q];
+            sxc[q] += xc;
+            sxs[q] += xs;
+            scc[q] += c[q] * c[q];
+            sss[q] += s[q] * s[q];
+            scs[q] += s[q] * c[q];
+            // Every day goes into the lane's cycle sums; they are emptied when a cycle ends and
+            // on the day before the whole cycles, so each cycle's sums start from 0 on its first
+            // day and take its days alone.
+            cycleCos[q] += xc;
+            cycleSin[q] += xs;
+        }
+        if (i == nextEnd) {
+            nextEnd = n + 1;
+            for (int q = 0; q < Vectors; ++q) {
+                const LaneDays today = cycleEnd[q] - cycleEnd[q] + i;
+                const auto ends = cycleEnd[q] == today;
+                const auto whole = ends & (firstCycleDay[q] <= today);
+                // Over one whole period the cosine and sine are orthogonal, each summing to P / 2
+                // in square, so the cycle's own least-squares vector is 2 / P times the sums.
+                // A lane whose cycle does not end today (or that ends the days before the whole
+                // cycles) adds +0, which leaves its sums as they are: a sum begun at +0 is never
+                // -0, as x + y rounds to -0 only when both are -0, and s + 0 is s for every other
+                // s, infinities and NaNs included.
+                const Lanes a = 2 * cycleCos[q] / periods[q];
+                const Lanes b = 2 * cycleSin[q] / periods[q];
+                sumA[q] += whole ? a : zero;
+                sumB[q] += whole ? b : zero;
+                sumSquares[q] += whole ? a * a + b * b : zero;
+                cycleCos[q] = ends ? zero : cycleCos[q];
+                cycleSin[q] = ends ? zero : cycleSin[q];
+                cycleEnd[q] = ends ? cycleEnd[q] + periodDays[q] : cycleEnd[q];
+                nextEnd = std::min(nextEnd, earliest(cycleEnd[q]));
+            }
+        }
+        for (int q = 0; q < Vectors; ++q) {
+            const Lanes next = c[q] * cw[q] - s[q] * sw[q];
+            s[q] = s[q] * cw[q] + c[q] * sw[q];
+            c[q] = next;
+        }
+    }
+    for (int q = 0; q < Vectors; ++q)
+        for (int l = 0; l < Width; ++l) {
+            PeriodFit& fit = fits[q * Width + l];
+            const double d = scs[q][l] * scs[q][l] - scc[q][l] * sss[q][l];
+            if (d != 0) {
+                fit.cosCoef = (scs[q][l] * sxs[q][l] - sss[q][l] * sxc[q][l]) / d;
+                fit.sinCoef = (scs[q][l] * sxc[q][l] - scc[q][l] * sxs[q][l]) / d;
+            }
+            const int k = fit.cycles;
+            if (k >= 2 && sumSquares[q][l] > 0) {
+                const double meanA = sumA[q][l] / k;
+                const double meanB = sumB[q][l] / k;
+                const double ratio = k * (meanA * meanA + meanB * meanB) / (sumSquares[q][l] / k);
+                fit.bartels = std::pow(std::max(0.0, 1 - ratio / k), k - 1);
+            }
+        }
+}
+
+// Periods fitted in one pass over the days, and in the last pass, where fewer are left.
+constexpr int PassPeriods = 8;
+constexpr int LastPassPeriods = 4;
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// A pass in the 256-bit registers of processors that have them: two vectors of four periods,
+// whose steps the processor interleaves. AVX2 brings no fused multiply-add (FMA is a target of
+// its own), so every product is rounded before it is added, as on any other processor.
+[[gnu::target("avx2")]] void fitPassWide(const double* series, int n, int firstPeriod, int periods,
+                                         PeriodFit* fits)
+{
+    if (periods == PassPeriods)
+        fitLanes<Quad, QuadDays, PassPeriods / 4>(series, n, firstPeriod, fits);
+    else
+        fitLanes<Quad, QuadDays, LastPassPeriods / 4>(series, n, firstPeriod, fits);
 }
 #endif
 
-void fitPeriods(std::span<const double> series, int firstPeriod, PeriodFit* fits)
+// The least-squares sines of `periods` (PassPeriods or LastPassPeriods) periods from
+// `firstPeriod` on.
+void fitPass(std::span<const double> series, int firstPeriod, int periods, PeriodFit* fits)
 {
     const int n = static_cast<int>(series.size());
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool wide = __builtin_cpu_supports("avx2");
     if (wide) {
-        fitPeriodsWide(series.data(), n, firstPeriod, fits);
+        fitPassWide(series.data(), n, firstPeriod, periods, fits);
         return;
     }
 #endif
-    fitPeriodsOver(series.data(), n, firstPeriod, fits);
+    // Four periods at a time in 128-bit registers: the sixteen of them hold those periods' sums
+    // and rotations, and more would wait on memory.
+    for (int l = 0; l < periods; l += LastPassPeriods)
+        fitLanes<Pair, PairDays, LastPassPeriods / 2>(series.data(), n, firstPeriod + l, fits + l);
 }
 
 __attribute__((format(printf, 1, 2))) std::string formatted(const char* pattern, ...)
@@ -204,14 +253,16 @@ CycleScan scanPreparedSeries(std::span<const double> series, double meanClose, d
     }
 
     std::vector<ScanPeriodFit> fits;
-    PeriodFit lanes[PeriodLanes];
-    for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod; period += PeriodLanes) {
-        // The last lanes may run past the longest period; their fits are not kept, and the lanes
-        // do not touch one another, so the ones kept are what they would be on their own.
-        fitPeriods(series, period, lanes);
-        const int count = std::min(PeriodLanes, scan.LongestPeriod - period + 1);
+    PeriodFit lanes[PassPeriods];
+    for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod;) {
+        // The last pass may run past the longest period; its fits there are not kept, and the
+        // lanes do not touch one another, so the ones kept are what they would be on their own.
+        const int left = scan.LongestPeriod - period + 1;
+        fitPass(series, period, left > LastPassPeriods ? PassPeriods : LastPassPeriods, lanes);
+        const int count = std::min(PassPeriods, left);
         for (int l = 0; l < count; ++l)
             fits.push_back({lanes[l].cosCoef, lanes[l].sinCoef, lanes[l].cycles, lanes[l].bartels});
+        period += count;
     }
     return scanOfFits(scan.Days, meanClose, fits);
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -203,6 +204,99 @@ TEST(CycleScan, ARandomWalkRarelyGivesASignificantPeak)
     EXPECT_LE(runsWithAlarm, 5);
 }
 
+namespace {
+
+// One period's least-squares sine and Bartels' test over its last whole cycles, fitted alone and
+// term by term: cos(i w) and sin(i w) turned on by a daily rotation, the sums taken in day order.
+ScanPeriodFit fitOnePeriod(const std::vector<double>& series, int period)
+{
+    const int n = static_cast<int>(series.size());
+    const double w = TwoPi / period;
+    const double cw = std::cos(w), sw = std::sin(w);
+    double c = cw, s = sw;
+    double sxc = 0, sxs = 0, scc = 0, sss = 0, scs = 0;
+    double cycleCos = 0, cycleSin = 0, sumA = 0, sumB = 0, sumSquares = 0;
+    ScanPeriodFit fit;
+    fit.Cycles = n / period;
+    const int firstCycleDay = n - fit.Cycles * period + 1;
+    for (int i = 1; i <= n; ++i) {
+        const double x = series[static_cast<std::size_t>(i - 1)];
+        sxc += x * c;
+        sxs += x * s;
+        scc += c * c;
+        sss += s * s;
+        scs += s * c;
+        if (i >= firstCycleDay) {
+            cycleCos += x * c;
+            cycleSin += x * s;
+            if ((i - firstCycleDay + 1) % period == 0) {
+                const double a = 2 * cycleCos / period;
+                const double b = 2 * cycleSin / period;
+                sumA += a;
+                sumB += b;
+                sumSquares += a * a + b * b;
+                cycleCos = cycleSin = 0;
+            }
+        }
+        const double next = c * cw - s * sw;
+        s = s * cw + c * sw;
+        c = next;
+    }
+    const double d = scs * scs - scc * sss;
+    if (d != 0) {
+        fit.CosCoef = (scs * sxs - sss * sxc) / d;
+        fit.SinCoef = (scs * sxc - scc * sxs) / d;
+    }
+    const int k = fit.Cycles;
+    if (k >= 2 && sumSquares > 0) {
+        const double meanA = sumA / k;
+        const double meanB = sumB / k;
+        const double ratio = k * (meanA * meanA + meanB * meanB) / (sumSquares / k);
+        fit.Bartels = std::pow(std::max(0.0, 1 - ratio / k), k - 1);
+    }
+    return fit;
+}
+
+} // namespace
+
+// The scan fits its periods several at a time, side by side in vector registers, its last pass
+// running past the longest period: every figure must be the one of each period fitted alone, to
+// the last bit, whatever the number of periods and wherever the whole cycles begin (on day 1 when
+// the period divides the length).
+TEST(CycleScan, PeriodsFittedSideBySideGiveTheFiguresOfEachPeriodFittedAlone)
+{
+    std::vector<int> lengths;
+    for (int n = 12; n <= 48; ++n)
+        lengths.push_back(n); // 1 to 13 periods
+    for (int n : {499, 500, 504, 751, 840})
+        lengths.push_back(n);
+    std::mt19937 generator(17);
+    std::normal_distribution<double> noise(0, 1);
+    for (int n : lengths) {
+        SCOPED_TRACE("length " + std::to_string(n));
+        std::vector<double> series;
+        for (int i = 1; i <= n; ++i)
+            series.push_back(3 * std::sin(TwoPi * i / 9.5 + 0.7) + noise(generator));
+        const double meanClose = 50;
+        const CycleScan scan = scanPreparedSeries(series, meanClose, meanClose);
+        std::vector<ScanPeriodFit> alone;
+        for (int period = ScanShortestPeriod; period <= longestScanPeriod(n); ++period)
+            alone.push_back(fitOnePeriod(series, period));
+        const CycleScan expected = scanOfFits(n, meanClose, alone);
+        ASSERT_EQ(scan.Spectrum.size(), expected.Spectrum.size());
+        for (std::size_t k = 0; k < scan.Spectrum.size(); ++k) {
+            ASSERT_EQ(scan.Spectrum[k].Amplitude, expected.Spectrum[k].Amplitude) << k;
+            ASSERT_EQ(scan.Spectrum[k].Phase, expected.Spectrum[k].Phase) << k;
+        }
+        ASSERT_EQ(scan.Peaks.size(), expected.Peaks.size());
+        for (std::size_t k = 0; k < scan.Peaks.size(); ++k) {
+            ASSERT_EQ(scan.Peaks[k].Period, expected.Peaks[k].Period);
+            ASSERT_EQ(scan.Peaks[k].Cycles, expected.Peaks[k].Cycles);
+            ASSERT_EQ(scan.Peaks[k].Bartels, expected.Peaks[k].Bartels) << scan.Peaks[k].Period;
+        }
+    }
+}
+
 TEST(CycleScan, AFlatOrStraightSeriesGivesNoPeakAndSaysWhy)
 {
     struct Case {
@@ -384,7 +478,8 @@ TEST(ScanCloses, IsTheScanOfTheWorkingRangeForItsClosesAndOfAnyLongerRun)
         analyseMovingAverage(*state, analysed);
         const std::vector<double> average = centredMovingAverage(run, std::stoi(length));
         for (int i = 1; i <= MaxQuotes; ++i)
-            ASSERT_EQ(average[slot(i) - 1], analysed.MovingAverage[slot(i)]) << length << " day " << i;
+            ASSERT_EQ(average[slot(i) - 1], analysed.MovingAverage[slot(i)])
+                << length << " day " << i;
 
         const CycleScan window = ScanCycles(*state);
         const CycleScan free = scanCloses(run, std::stoi(length));
@@ -413,8 +508,10 @@ TEST(CentredMovingAverage, ShrinksAtBothEndsAndCopiesBelowTwo)
 {
     const std::vector<double> closes = {1, 2, 4, 8, 16};
     EXPECT_EQ(centredMovingAverage(closes, 1), closes);
-    EXPECT_EQ(centredMovingAverage(closes, 3), (std::vector<double>{1, 7.0 / 3, 14.0 / 3, 28.0 / 3, 16}));
-    EXPECT_EQ(centredMovingAverage(closes, 5), (std::vector<double>{1, 7.0 / 3, 31.0 / 5, 28.0 / 3, 16}));
+    EXPECT_EQ(centredMovingAverage(closes, 3),
+              (std::vector<double>{1, 7.0 / 3, 14.0 / 3, 28.0 / 3, 16}));
+    EXPECT_EQ(centredMovingAverage(closes, 5),
+              (std::vector<double>{1, 7.0 / 3, 31.0 / 5, 28.0 / 3, 16}));
     EXPECT_TRUE(centredMovingAverage({}, 5).empty());
 }
 

@@ -11,31 +11,41 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "app/basCommand.h"
 
 namespace {
 
-// The window's part: ondaraWindowMain(argc, argv) of the module at ONDARA_WINDOW_FROM_BIN from
-// the program's folder.
+// The window's part: ondaraWindowMain(argc, argv) of the module ONDARA_WINDOW_MODULE beside the
+// program, or in ONDARA_WINDOW_FROM_BIN from its folder where it is installed.
 int runWindowPart(int argc, char** argv)
 {
-    const std::filesystem::path module =
-        programFile(argv[0]).parent_path() / ONDARA_WINDOW_FROM_BIN;
-    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* why = ::dlerror();
-        printError("the program's window part cannot be loaded: " +
-                   std::string(why != nullptr ? why : module.string()));
-        return BadInput;
+    const std::filesystem::path folder = programFile(argv[0]).parent_path();
+    const std::filesystem::path places[] = {folder / ONDARA_WINDOW_MODULE,
+                                            folder / ONDARA_WINDOW_FROM_BIN / ONDARA_WINDOW_MODULE};
+    for (const std::filesystem::path& module : places) {
+        std::error_code error;
+        if (!std::filesystem::exists(module, error))
+            continue;
+        void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            const char* why = ::dlerror();
+            printError("the program's window part cannot be loaded: " +
+                       std::string(why != nullptr ? why : module.string()));
+            return BadInput;
+        }
+        using Entry = int (*)(int, char**);
+        const auto entry = reinterpret_cast<Entry>(::dlsym(handle, "ondaraWindowMain"));
+        if (entry == nullptr) {
+            printError("the program's window part has no entry: " + module.string());
+            return BadInput;
+        }
+        return entry(argc, argv);
     }
-    using Entry = int (*)(int, char**);
-    const auto entry = reinterpret_cast<Entry>(::dlsym(handle, "ondaraWindowMain"));
-    if (entry == nullptr) {
-        printError("the program's window part has no entry: " + module.string());
-        return BadInput;
-    }
-    return entry(argc, argv);
+    printError("the program's window part is missing: " + places[0].string() + " (or " +
+               places[1].lexically_normal().string() + ")");
+    return BadInput;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 # Installing the program as a desktop program, and its Debian package.
 #   bin/ondara
+#   lib/ondara/ondara-window.so         the window's part, which bin/ondara loads for it
 #   share/ondara/                       help documents and the samples copied on a first start
 #   share/applications/ondara.desktop   the menu entry
 #   share/icons/hicolor/                the icon, scalable and 48 / 128 px
@@ -10,9 +11,10 @@ include(GNUInstallDirs)
 # moved as a whole (or made with `cmake --install --prefix`) keeps working.
 file(RELATIVE_PATH ONDARA_SHARE_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/ondara)
-target_compile_definitions(ondara PRIVATE ONDARA_SHARE_FROM_BIN="${ONDARA_SHARE_FROM_BIN}")
+target_compile_definitions(ondara_core PUBLIC ONDARA_SHARE_FROM_BIN="${ONDARA_SHARE_FROM_BIN}")
 
 install(TARGETS ondara RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ondara_window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/ondara)
 file(GLOB ONDARA_SHIPPED_FILES CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_SOURCE_DIR}/data/*.rtf ${CMAKE_CURRENT_SOURCE_DIR}/data/*.Txt
      ${CMAKE_CURRENT_SOURCE_DIR}/data/*.dat)

@@ -7,6 +7,9 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
     -Woverloaded-virtual -Wconversion
     -Wformat=2 -Wimplicit-fallthrough)
+  # Position-independent code without the calls through the symbol table that only a library
+  # meant to have its functions replaced at load time needs.
+  target_compile_options(ondara_settings INTERFACE -fno-semantic-interposition)
   if(ONDARA_WERROR)
     target_compile_options(ondara_settings INTERFACE -Werror)
   endif()

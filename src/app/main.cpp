@@ -1,17 +1,54 @@
 // Ondara: cyclical analysis of daily commodity futures prices.
-#include <QApplication>
-#include <QFileInfo>
+//
+// The program is two parts. This one, which needs nothing of the window's toolkit, runs the
+// commands that read and write files only (`ondara markets`, `ondara continuous`): a scan of a
+// thousand quote files starts as fast as the machine starts a process. Everything else (the
+// window, and the commands that draw pictures) is the window's part, a module loaded from
+// beside the program only then, with the toolkit's libraries it needs.
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <memory>
+#include <dlfcn.h>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
 
-#include "app/CommandLine.h"
-#include "main/frmMain.h"
-#include "platform/Homes.h"
-#include "platform/qt/Forms.h"
-#include "platform/qt/QtDialogs.h"
+#include "app/basCommand.h"
+
+namespace {
+
+// The window's part: ondaraWindowMain(argc, argv) of the module ONDARA_WINDOW_MODULE beside the
+// program, or in ONDARA_WINDOW_FROM_BIN from its folder where it is installed.
+int runWindowPart(int argc, char** argv)
+{
+    const std::filesystem::path folder = programFile(argv[0]).parent_path();
+    const std::filesystem::path places[] = {folder / ONDARA_WINDOW_MODULE,
+                                            folder / ONDARA_WINDOW_FROM_BIN / ONDARA_WINDOW_MODULE};
+    for (const std::filesystem::path& module : places) {
+        std::error_code error;
+        if (!std::filesystem::exists(module, error))
+            continue;
+        void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            const char* why = ::dlerror();
+            printError("the program's window part cannot be loaded: " +
+                       std::string(why != nullptr ? why : module.string()));
+            return BadInput;
+        }
+        using Entry = int (*)(int, char**);
+        const auto entry = reinterpret_cast<Entry>(::dlsym(handle, "ondaraWindowMain"));
+        if (entry == nullptr) {
+            printError("the program's window part has no entry: " + module.string());
+            return BadInput;
+        }
+        return entry(argc, argv);
+    }
+    printError("the program's window part is missing: " + places[0].string() + " (or " +
+               places[1].lexically_normal().string() + ")");
+    return BadInput;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,34 +56,7 @@ int main(int argc, char** argv)
     // in the window and on the command line, instead of ending the program with unsaved work.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    // `ondara --help`, `--version` and `analyse` run without any window.
-    if (const std::optional<int> status = runCommandLine(argc, argv))
+    if (const std::optional<int> status = runFileCommand(argc, argv))
         return *status;
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Ondara");
-    // Ties the windows to the menu entry ondara.desktop, whose icon the desktop then shows.
-    QGuiApplication::setDesktopFileName("ondara");
-    installDesignFont();
-
-    QtDialogs dialogs;
-    installDialogs(&dialogs);
-
-    // One data set for the life of the program; every window works on it.
-    auto state = std::make_unique<ProgramState>();
-    state->AppName =
-        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
-    const ProgramHomes homes =
-        decideHomes(queryForProgram(QCoreApplication::applicationDirPath().toStdString(),
-                                    state->AppName, ONDARA_SHARE_FROM_BIN));
-    prepareHomes(homes);
-    state->AppPath = homes.ProgramFolder;
-    state->SettingsFile = homes.SettingsFile;
-    state->HelpPath = homes.HelpFolder;
-
-    frmMain mainWindow(*state);
-    if (!mainWindow.Form_Load())
-        return 1;
-    mainWindow.show();
-    return QApplication::exec();
+    return runWindowPart(argc, argv);
 }

@@ -567,10 +567,12 @@ TEST(CommandLine, AFailedRunTouchesNoneOfItsOutputsOnlyItsOwnTemporaries)
 
 TEST(CommandLine, AnOutputNeverReplacesAFileTheRunReads)
 {
-    // A copy of the program in a folder of its own, with its settings file beside it.
+    // A copy of the program (both its parts) in a folder of its own, with its settings file
+    // beside it.
     TempDir folder;
     const fs::path program = folder.path() / "ondara";
     fs::copy_file(Ondara, program);
+    fs::copy_file(ONDARA_WINDOW_PART, folder.path() / fs::path(ONDARA_WINDOW_PART).filename());
     const std::string in = folder.path().string() + "/";
     const std::string settingsText = "[Globals]\r\nChartType=Bar Chart\r\n";
     const std::string paramsText = "100, 20, 0, 0\r\n";

@@ -190,3 +190,37 @@ TEST_F(MarketsCommand, RefusesBadUsageWithStatusTwo)
     EXPECT_NE(help.out.find("ondara markets FOLDER|FILE..."), std::string::npos);
     EXPECT_NE(help.out.find("--jobs N"), std::string::npos);
 }
+
+// The file commands need nothing of the window's part: a copy of the executable alone scans the
+// folder as the program does, and for anything else says which part is missing.
+TEST_F(MarketsCommand, RunsWithoutTheWindowsPartWhichTheRestNeeds)
+{
+    TempDir copy;
+    const fs::path program = copy.path() / "ondara";
+    fs::copy_file(Ondara, program);
+
+    const ProcessResult scanned = runProcess(program.string(), {"markets", folder()}, environment());
+    EXPECT_EQ(scanned.status, 0) << scanned.err;
+    EXPECT_EQ(scanned.out, run({folder()}).out);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"the window", {}},
+        {"an analysis", {"analyse", file("Cycle20_01.Txt")}},
+        {"bad usage", {"--no-such-option"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult refused = runProcess(program.string(), c.arguments, environment());
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.out, "");
+        // Beside the program, or where an installation keeps it.
+        const std::string told = "ondara: the program's window part is missing: " +
+                                 (copy.path() / "ondara-window.so").string() + " (or ";
+        EXPECT_EQ(refused.err.substr(0, told.size()), told);
+        EXPECT_TRUE(refused.err.ends_with("/ondara/ondara-window.so)\n")) << refused.err;
+    }
+}

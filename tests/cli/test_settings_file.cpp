@@ -18,12 +18,14 @@ namespace {
 
 TEST(CommandLineSettings, APipeADeviceOrAHugeFileAsTheSettingsFileIsRefusedAtOnce)
 {
-    // A copy of the program in a folder of its own, whose settings file is beside it.
+    // A copy of the program (both its parts) in a folder of its own, whose settings file is
+    // beside it.
     TempDir copy;
     const fs::path bin = copy.path() / "bin";
     fs::create_directories(bin);
     const fs::path program = bin / "ondara";
     fs::copy_file(ONDARA_EXECUTABLE, program);
+    fs::copy_file(ONDARA_WINDOW_PART, bin / fs::path(ONDARA_WINDOW_PART).filename());
     const std::string settings = (bin / "ondara.INI").string();
     const std::string gold = std::string(ONDARA_SHIPPED_DATA) + "/Gold.Txt";
 

@@ -1,7 +1,11 @@
-// The quote file reader over a full 500-record file, and the writer's line formatting.
+// The quote file reader over a full 500-record file, from a text and from the disk, and the
+// writer's line formatting.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -41,6 +45,27 @@ void BM_ParseQuoteText(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * MaxQuotes);
 }
 BENCHMARK(BM_ParseQuoteText);
+
+// A quote file of 500 records read from the disk (the page cache after the first round) the way
+// the market scanner reads each of its files.
+void BM_ReadQuoteHistory(benchmark::State& state)
+{
+    char name[] = "/tmp/ondara-bench-quotes-XXXXXX";
+    const int fd = ::mkstemp(name);
+    const std::string text = fullQuoteText();
+    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        state.SkipWithError("cannot write the quote file");
+        return;
+    }
+    ::close(fd);
+    for (auto _ : state) {
+        const Reported<QuoteHistory> read = ReadQuoteHistory(name, "####0.00", MaxQuotes);
+        benchmark::DoNotOptimize(read.Value.Quotes.data());
+    }
+    ::unlink(name);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * MaxQuotes);
+}
+BENCHMARK(BM_ReadQuoteHistory);
 
 void BM_QuoteLine(benchmark::State& state)
 {

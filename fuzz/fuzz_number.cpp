@@ -46,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const double value = leadingNumber(input);
+    // The quick path of leadingNumber gives the very double the digits give.
+    const double byDigits = leadingNumberByDigits(input);
+    if (std::memcmp(&value, &byDigits, sizeof value) != 0)
+        std::abort();
     useNumber(value);
     for (const std::string_view pattern : programPatterns) {
         const std::string text = formatNumber(value, pattern);

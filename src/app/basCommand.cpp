@@ -199,9 +199,11 @@ int marketsCommand(const MarketsRequest& request, const char* argv0)
     // say why.
     const bool anyScanned = std::any_of(scan.Rows.begin(), scan.Rows.end(),
                                         [](const MarketRow& row) { return row.Quotes > 0; });
+    // The fields of every row once, for the CSV and the printed table alike.
+    const MarketTable table = marketTable(scan.Rows);
     if (anyScanned && !request.csv.empty())
-        writeOutputs({{request.csv, marketCsv(scan)}});
-    for (const std::string& line : marketTableLines(scan.Rows))
+        writeOutputs({{request.csv, marketCsv(table)}});
+    for (const std::string& line : marketTableLines(table))
         std::printf("%s\n", line.c_str());
     for (const std::string& line : marketSummaryLines(scan))
         std::printf("%s\n", line.c_str());

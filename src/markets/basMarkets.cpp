@@ -116,17 +116,20 @@ bool rightAligned(std::size_t column)
     return column == 3 || (column >= 4 && column < 13) || column == 16 || column == 17;
 }
 
-std::string csvField(const std::string& field)
+// Appends a field to a CSV text, quoted where it holds a separator, a quote or a line end.
+void appendCsvField(std::string& csv, const std::string& field)
 {
-    if (field.find_first_of(",\"\r\n") == std::string::npos)
-        return field;
-    std::string quoted = "\"";
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+        csv += field;
+        return;
+    }
+    csv += '"';
     for (const char c : field) {
         if (c == '"')
-            quoted += '"';
-        quoted += c;
+            csv += '"';
+        csv += c;
     }
-    return quoted + "\"";
+    csv += '"';
 }
 
 // How far period p counts a cycle of `period` as near it.
@@ -281,15 +284,30 @@ std::vector<int> sharedPeriods(const std::vector<MarketRow>& rows, const std::ve
     return shared;
 }
 
-std::vector<MarketRow> sortedByStrength(const std::vector<MarketRow>& rows)
+namespace {
+// The rows in the order of sortedByStrength, pointed to rather than copied.
+std::vector<const MarketRow*> strengthOrder(const std::vector<MarketRow>& rows)
 {
-    std::vector<MarketRow> sorted = rows;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const MarketRow& a, const MarketRow& b) {
-        const bool aScanned = a.Problem.empty(), bScanned = b.Problem.empty();
+    std::vector<const MarketRow*> order;
+    order.reserve(rows.size());
+    for (const MarketRow& row : rows)
+        order.push_back(&row);
+    std::stable_sort(order.begin(), order.end(), [](const MarketRow* a, const MarketRow* b) {
+        const bool aScanned = a->Problem.empty(), bScanned = b->Problem.empty();
         if (aScanned != bScanned)
             return aScanned;
-        return aScanned && a.strength() > b.strength();
+        return aScanned && a->strength() > b->strength();
     });
+    return order;
+}
+} // namespace
+
+std::vector<MarketRow> sortedByStrength(const std::vector<MarketRow>& rows)
+{
+    std::vector<MarketRow> sorted;
+    sorted.reserve(rows.size());
+    for (const MarketRow* row : strengthOrder(rows))
+        sorted.push_back(*row);
     return sorted;
 }
 
@@ -328,27 +346,45 @@ std::vector<std::string> marketFields(const MarketRow& row)
     return fields;
 }
 
+MarketTable marketTable(const std::vector<MarketRow>& rows)
+{
+    MarketTable table;
+    table.reserve(rows.size() + 1);
+    table.push_back(marketHeadings());
+    for (const MarketRow* row : strengthOrder(rows))
+        table.push_back(marketFields(*row));
+    return table;
+}
+
 std::vector<std::string> marketTableLines(const std::vector<MarketRow>& rows)
 {
-    std::vector<std::vector<std::string>> table = {marketHeadings()};
-    for (const MarketRow& row : sortedByStrength(rows))
-        table.push_back(marketFields(row));
+    return marketTableLines(marketTable(rows));
+}
+
+std::vector<std::string> marketTableLines(const MarketTable& table)
+{
     const std::size_t columns = table.front().size();
     std::vector<std::size_t> width(columns, 0);
     for (const auto& line : table)
         for (std::size_t c = 0; c < columns; ++c)
             width[c] = std::max(width[c], line[c].size());
     std::vector<std::string> lines;
+    lines.reserve(table.size());
     for (const auto& line : table) {
         std::string text;
         for (std::size_t c = 0; c < columns; ++c) {
             if (c > 0)
                 text += "  ";
-            const std::string pad(width[c] - line[c].size(), ' ');
-            if (c + 1 == columns)
+            const std::size_t pad = width[c] - line[c].size();
+            if (c + 1 == columns) {
                 text += line[c];
-            else
-                text += rightAligned(c) ? pad + line[c] : line[c] + pad;
+            } else if (rightAligned(c)) {
+                text.append(pad, ' ');
+                text += line[c];
+            } else {
+                text += line[c];
+                text.append(pad, ' ');
+            }
         }
         while (!text.empty() && text.back() == ' ')
             text.pop_back();
@@ -359,18 +395,20 @@ std::vector<std::string> marketTableLines(const std::vector<MarketRow>& rows)
 
 std::string marketCsv(const MarketScan& scan)
 {
+    return marketCsv(marketTable(scan.Rows));
+}
+
+std::string marketCsv(const MarketTable& table)
+{
     std::string csv;
-    const auto add = [&](const std::vector<std::string>& fields) {
+    for (const std::vector<std::string>& fields : table) {
         for (std::size_t c = 0; c < fields.size(); ++c) {
             if (c > 0)
                 csv += ',';
-            csv += csvField(fields[c]);
+            appendCsvField(csv, fields[c]);
         }
         csv += '\n';
-    };
-    add(marketHeadings());
-    for (const MarketRow& row : sortedByStrength(scan.Rows))
-        add(marketFields(row));
+    }
     return csv;
 }
 

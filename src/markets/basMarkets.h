@@ -111,4 +111,10 @@ std::vector<std::string> marketFields(const MarketRow& row);
 // The CSV of the table (the same columns), and the summary lines (the shared periods; a
 // cancelled scan says it is incomplete and how many files were done).
 std::string marketCsv(const MarketScan& scan);
+// The table's headings and the fields of its rows by strength, of which the printed lines and
+// the CSV above are made, for a caller that makes both: each of them from one table.
+using MarketTable = std::vector<std::vector<std::string>>;
+MarketTable marketTable(const std::vector<MarketRow>& rows);
+std::vector<std::string> marketTableLines(const MarketTable& table);
+std::string marketCsv(const MarketTable& table);
 std::vector<std::string> marketSummaryLines(const MarketScan& scan);

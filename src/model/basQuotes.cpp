@@ -5,7 +5,9 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -37,10 +39,11 @@ bool isLoadedFile(const ProgramState& state, const std::string& fileName)
     std::error_code failure;
     return std::filesystem::equivalent(state.LoadedFrom.Path, state.DataPath + fileName, failure);
 }
-} // namespace
 
-std::optional<TakenQuote> takeQuoteFields(const std::vector<std::string>& fields,
-                                          const std::string& currencyFormat, int thisYear)
+// takeQuoteFields on fields that are views into the file's text, rounded by `rounding`, the
+// number format read once for the whole file.
+std::optional<TakenQuote> takeFields(std::span<const std::string_view> fields,
+                                     const PatternRounding& rounding, int thisYear)
 {
     if (fields.size() != FieldsPerQuote)
         return std::nullopt;
@@ -56,7 +59,7 @@ std::optional<TakenQuote> takeQuoteFields(const std::vector<std::string>& fields
     double held[6];
     for (std::size_t i = 0; i < 6; ++i) {
         read[i] = leadingNumber(fields[i + 1]);
-        held[i] = roundToPattern(read[i], currencyFormat);
+        held[i] = rounding(read[i]);
     }
     if (!(held[0] * held[1] * held[2] * held[3] > 0))
         return std::nullopt;
@@ -72,6 +75,14 @@ std::optional<TakenQuote> takeQuoteFields(const std::vector<std::string>& fields
     for (std::size_t i = 0; i < 6; ++i)
         taken.Rounded = taken.Rounded || held[i] != read[i];
     return taken;
+}
+} // namespace
+
+std::optional<TakenQuote> takeQuoteFields(const std::vector<std::string>& fields,
+                                          const std::string& currencyFormat, int thisYear)
+{
+    const std::vector<std::string_view> views(fields.begin(), fields.end());
+    return takeFields(views, PatternRounding(currencyFormat), thisYear);
 }
 
 std::optional<TakenQuote> readBackQuoteLine(std::string_view line,
@@ -116,12 +127,13 @@ QuoteTextSummary readQuoteRecords(std::string_view text, const std::string& curr
 {
     QuoteTextSummary found;
     FieldGroupReader reader(text, FieldsPerQuote);
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
     int count = 0;
     // One year for the whole file, so that all its two-digit years share one window.
     const int thisYear = todaysYear();
+    const PatternRounding rounding(currencyFormat);
     while (reader.next(fields)) {
-        const std::optional<TakenQuote> taken = takeQuoteFields(fields, currencyFormat, thisYear);
+        const std::optional<TakenQuote> taken = takeFields(fields, rounding, thisYear);
         if (!taken)
             continue;
         ++found.UsableRecords;

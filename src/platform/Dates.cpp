@@ -94,7 +94,9 @@ std::optional<Date> parseDate(std::string_view text, int thisYear)
     const std::size_t yearDigits = text.size();
     if ((yearDigits != 2 && yearDigits != 4) || !takeNumber(text, yearDigits, yearDigits, year))
         return std::nullopt;
-    if (yearDigits == 2)
+    // Two digits as the program writes them; marked so, since without it the compiler takes
+    // the branch for a rare one and divides by 100 the slow way.
+    if (yearDigits == 2) [[likely]]
         year = fullYearOfTwoDigits(year, thisYear);
     else if (year < firstYear || year > lastYear)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "platform/FieldGroups.h"
 
+#include <type_traits>
+
 bool FieldGroupReader::dataAhead()
 {
     if (m_knowNonEmpty && m_nextNonEmpty >= m_consumed)
@@ -9,7 +11,7 @@ bool FieldGroupReader::dataAhead()
     FieldReader ahead = m_reader;
     std::size_t index = m_consumed;
     while (!ahead.atEnd()) {
-        if (!ahead.next().empty()) {
+        if (!ahead.nextView().empty()) {
             m_nextNonEmpty = index;
             m_knowNonEmpty = true;
             return true;
@@ -19,7 +21,8 @@ bool FieldGroupReader::dataAhead()
     return false;
 }
 
-bool FieldGroupReader::next(std::vector<std::string>& group)
+template <typename Field>
+bool FieldGroupReader::fill(std::vector<Field>& group)
 {
     if (m_reader.atEnd() || !dataAhead()) {
         group.clear();
@@ -29,7 +32,11 @@ bool FieldGroupReader::next(std::vector<std::string>& group)
     group.resize(m_groupSize);
     for (std::size_t i = 0; i < m_groupSize; ++i) {
         try {
-            m_reader.nextInto(group[i]); // throws at the end of the text inside a record
+            // Throws at the end of the text inside a record.
+            if constexpr (std::is_same_v<Field, std::string>)
+                m_reader.nextInto(group[i]);
+            else
+                group[i] = m_reader.nextView();
         } catch (...) {
             group.resize(i); // the fields read, as the record stood when the text ran out
             throw;
@@ -37,4 +44,14 @@ bool FieldGroupReader::next(std::vector<std::string>& group)
         ++m_consumed;
     }
     return true;
+}
+
+bool FieldGroupReader::next(std::vector<std::string>& group)
+{
+    return fill(group);
+}
+
+bool FieldGroupReader::next(std::vector<std::string_view>& group)
+{
+    return fill(group);
 }

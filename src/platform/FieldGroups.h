@@ -20,8 +20,14 @@ public:
     // empty fields, or none, remain. Throws RuntimeError("Input past end of file") when the
     // text ends inside a record.
     bool next(std::vector<std::string>& group);
+    // The same with the fields as views into the text (FieldReader::nextView), which must
+    // outlive them.
+    bool next(std::vector<std::string_view>& group);
 
 private:
+    template <typename Field>
+    bool fill(std::vector<Field>& group);
+
     // True when a non-empty field lies at or after the reader's position.
     bool dataAhead();
 

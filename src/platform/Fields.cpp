@@ -16,17 +16,21 @@ bool isLineEnd(char c)
 
 std::string FieldReader::next()
 {
-    std::string field;
-    nextInto(field);
-    return field;
+    return std::string(nextView());
 }
 
 void FieldReader::nextInto(std::string& field)
+{
+    field.assign(nextView());
+}
+
+std::string_view FieldReader::nextView()
 {
     if (atEnd())
         throw RuntimeError("Input past end of file");
 
     const std::size_t size = m_text.size();
+    std::string_view field;
     while (m_pos < size && isBlank(m_text[m_pos]))
         ++m_pos;
 
@@ -38,10 +42,9 @@ void FieldReader::nextInto(std::string& field)
         const std::size_t close = m_text.find('"', start);
         if (close == std::string_view::npos) {
             m_pos = size;
-            field.assign(m_text.substr(start));
-            return;
+            return m_text.substr(start);
         }
-        field.assign(m_text.substr(start, close - start));
+        field = m_text.substr(start, close - start);
         m_pos = close + 1;
         while (m_pos < size && m_text[m_pos] != ',' && !isLineEnd(m_text[m_pos]))
             ++m_pos;
@@ -52,7 +55,7 @@ void FieldReader::nextInto(std::string& field)
         std::size_t end = m_pos;
         while (end > start && isBlank(m_text[end - 1]))
             --end;
-        field.assign(m_text.substr(start, end - start));
+        field = m_text.substr(start, end - start);
     }
 
     // Consume the separator; CR LF counts as one line end. A comma that is the last character
@@ -67,4 +70,5 @@ void FieldReader::nextInto(std::string& field)
             ++m_pos; // ',' or '\n'
         }
     }
+    return field;
 }

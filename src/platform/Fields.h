@@ -17,6 +17,10 @@ public:
 
     // Reads the next field. Throws RuntimeError("Input past end of file") when the text is used up.
     std::string next();
+    // The same as a view into the text, which must outlive it: every field is one stretch of the
+    // text (a quoted one the stretch between its quotes), so a reader of many records need not
+    // copy them.
+    std::string_view nextView();
     // The same into `field`, whose room is used again (a reader of many records fills the same
     // strings record after record).
     void nextInto(std::string& field);

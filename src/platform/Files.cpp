@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <string_view>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -210,14 +212,14 @@ bool writeAll(int fd, const std::string& content)
 
 // Matches a name against "*" (any run of characters) and "?" (any one character), letter case
 // ignored. Backtracks only to the last star, so the cost stays linear in practice.
-bool wildcardMatch(const std::string& name, const std::string& pattern)
+bool wildcardMatch(std::string_view name, std::string_view pattern)
 {
     const auto lower = [](char c) {
         return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     };
     std::size_t n = 0;
     std::size_t p = 0;
-    std::size_t starP = std::string::npos;
+    std::size_t starP = std::string_view::npos;
     std::size_t starN = 0;
     while (n < name.size()) {
         if (p < pattern.size() && pattern[p] == '*') {
@@ -227,7 +229,7 @@ bool wildcardMatch(const std::string& name, const std::string& pattern)
                    (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
             ++p;
             ++n;
-        } else if (starP != std::string::npos) {
+        } else if (starP != std::string_view::npos) {
             p = starP + 1;
             n = ++starN;
         } else {
@@ -475,23 +477,28 @@ void writeFileAtomically(const std::string& path, const std::string& content)
 std::vector<std::string> listMatchingFiles(const std::string& folder, const std::string& pattern)
 {
     std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec)
+    // The entries straight from the system rather than through a path object each: the market
+    // scanner lists a folder of a thousand quote files before it starts.
+    DIR* const listing = ::opendir(folder.c_str());
+    if (listing == nullptr)
         return names;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            break;
-        const fs::directory_entry& entry = *it;
-        const std::string name = entry.path().filename().string();
+    // A null entry is the end of the listing or a failure, which ends it too.
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
         if (name.empty() || name[0] == '.')
             continue;
-        std::error_code statusError;
-        if (!entry.is_regular_file(statusError))
-            continue;
-        if (wildcardMatch(name, pattern))
-            names.push_back(name);
+        // A plain file by the type the entry gives; a link, or an entry whose type the file
+        // system does not give, by the file it names.
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            const std::string path = folder + "/" + std::string(name);
+            regular = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        }
+        if (regular && wildcardMatch(name, pattern))
+            names.emplace_back(name);
     }
+    ::closedir(listing);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -20,6 +21,10 @@ bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+// The powers of ten that are exact doubles and that the quick paths divide by.
+constexpr double powersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // Reads a text through a cursor that steps over the blanks a number may carry inside it.
 class NumberScanner {
@@ -201,6 +206,38 @@ std::string nonFiniteText(double value)
 
 double leadingNumber(std::string_view text)
 {
+    // The quick path, for a text that is a plain decimal number and nothing else, as nearly
+    // every price of a quote file is: an optional sign, then 1 to 15 digits with at most one
+    // decimal point among them, no blank, no exponent. The digits make a whole number n below
+    // 10^15 and d of them follow the point, so n and 10^d are exact doubles and their quotient,
+    // correctly rounded as every IEEE division is (to the nearest, ties to even), is the double
+    // nearest to n / 10^d: the very double the correctly rounded reading of the digits gives.
+    std::size_t pos = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+    std::int64_t whole = 0;
+    std::size_t digits = 0;
+    std::size_t decimals = 0;
+    bool point = false;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (isDigit(c) && digits < 15) {
+            whole = whole * 10 + (c - '0');
+            ++digits;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (pos == text.size() && digits > 0) {
+        const double value = static_cast<double>(whole) / powersOfTen[decimals];
+        return text[0] == '-' ? -value : value;
+    }
+    return leadingNumberByDigits(text);
+}
+
+double leadingNumberByDigits(std::string_view text)
+{
     NumberScanner scan(text);
     bool negative = false;
     if (scan.peek() == '+' || scan.peek() == '-') {
@@ -349,39 +386,16 @@ std::string formatNumber(double value, std::string_view pattern)
 
 double roundToPattern(double value, std::string_view pattern)
 {
-    if (!std::isfinite(value) || pattern.empty())
-        return value;
-    // A reader rounds every price of a file to one pattern: its picture is read once a thread
-    // until the pattern changes.
-    thread_local std::string lastPattern;
-    thread_local bool lastPercent = false;
-    thread_local std::size_t lastDecimals = 0;
-    if (pattern != lastPattern) {
-        const Picture picture = readPicture(pattern);
-        lastPattern.assign(pattern);
-        lastPercent = picture.percent;
-        lastDecimals = picture.decimalPlaces;
-    }
-    struct {
-        bool percent;
-        std::size_t decimalPlaces;
-    } const picture{lastPercent, lastDecimals};
-    // The quick path, for a value that already is the nearest double to a whole number n of
-    // hundredths (or whatever the decimals are), n of at most 15 digits: its 15 significant
-    // digits are exactly those of n / 10^decimals, so rounding them to the decimals changes
-    // nothing and the digits read back as the correctly rounded quotient n / 10^decimals.
-    // Both n and 10^decimals are exact doubles, so the division gives that same double.
-    if (!picture.percent && picture.decimalPlaces <= 15) {
-        constexpr double powers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const double scale = powers[picture.decimalPlaces];
-        const double whole = std::nearbyint(value * scale);
-        // (A zero keeps its sign only where the pattern shows decimals, as its digits "-0.00"
-        // read back; it is left to the digits.)
-        if (whole != 0.0 && std::fabs(whole) < 1e15 && whole / scale == value)
-            return value;
-    }
-    return roundToPatternByDigits(value, pattern);
+    return PatternRounding(pattern)(value);
+}
+
+PatternRounding::PatternRounding(std::string_view pattern) : m_pattern(pattern)
+{
+    const Picture picture = readPicture(pattern);
+    // The quick path holds for a pattern of at most 15 decimals without a percent sign; an empty
+    // pattern leaves every value as it is, as the digits do.
+    m_quick = !pattern.empty() && !picture.percent && picture.decimalPlaces <= 15;
+    m_scale = m_quick ? powersOfTen[picture.decimalPlaces] : 1.0;
 }
 
 double roundToPatternByDigits(double value, std::string_view pattern)

@@ -1,6 +1,7 @@
 #pragma once
 // Number services: reading the leading number of a text, rounding to 16-bit integers and
 // formatting through picture patterns ("##0", "###.####", "###.##%", "####0.00", ...).
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@
 // ends the number ("3E" -> 3). A number too large for a double gives the largest double (with
 // its sign), one too small gives 0.
 double leadingNumber(std::string_view text);
+
+// leadingNumber worked out by gathering the digits and reading them with the correctly rounded
+// decimal reader: the reference the quick path of leadingNumber is checked against.
+double leadingNumberByDigits(std::string_view text);
 
 // Nearest 16-bit integer, halves to the even neighbour. Throws RuntimeError("Overflow")
 // outside -32768..32767 (and for NaN).
@@ -33,6 +38,37 @@ double roundToPattern(double value, std::string_view pattern);
 // roundToPattern worked out on the decimal digits alone, the way formatNumber rounds: the
 // reference the quick path of roundToPattern is checked against.
 double roundToPatternByDigits(double value, std::string_view pattern);
+
+// roundToPattern with the pattern read once, for a reader that rounds many values to one
+// pattern; the pattern's text must outlive it.
+class PatternRounding {
+public:
+    explicit PatternRounding(std::string_view pattern);
+
+    double operator()(double value) const
+    {
+        // The quick path, for a value that already is the nearest double to a whole number n of
+        // hundredths (or whatever the decimals are), n of at most 15 digits: its 15 significant
+        // digits are exactly those of n / 10^decimals, so rounding them to the decimals changes
+        // nothing and the digits read back as the correctly rounded quotient n / 10^decimals.
+        // Both n and 10^decimals are exact doubles, so the division gives that same double.
+        // (rint is nearbyint without its care for the inexact flag, which nothing here reads.
+        // A zero keeps its sign only where the pattern shows decimals, as its digits "-0.00"
+        // read back; it is left to the digits, and so are NaN and the infinities, which fail
+        // the test.)
+        if (m_quick) {
+            const double whole = std::rint(value * m_scale);
+            if (whole != 0.0 && std::fabs(whole) < 1e15 && whole / m_scale == value)
+                return value;
+        }
+        return roundToPatternByDigits(value, m_pattern);
+    }
+
+private:
+    std::string_view m_pattern;
+    bool m_quick = false; // no percent sign, at most 15 decimals
+    double m_scale = 1.0; // 10^decimals
+};
 
 // Shortest decimal text that reads back to the same double ("50", "12.5", "-3").
 std::string decimalText(double value);

@@ -4,10 +4,23 @@
 
 std::string_view trimmedOf(std::string_view text, std::string_view blanks)
 {
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
+    // A plain loop over the few blanks rather than find_first_not_of, which looks every
+    // character up with a library call: every date of a quote file is trimmed here.
+    const auto isBlank = [blanks](char c) {
+        for (const char blank : blanks)
+            if (c == blank)
+                return true;
+        return false;
+    };
+    std::size_t first = 0;
+    std::size_t end = text.size();
+    while (first < end && isBlank(text[first]))
+        ++first;
+    if (first == end)
         return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    while (isBlank(text[end - 1]))
+        --end;
+    return text.substr(first, end - first);
 }
 
 bool hasExtension(std::string_view name, std::string_view upperExtension)

@@ -535,6 +535,23 @@ TEST(ListMatchingFiles, ListsPlainVisibleFilesMatchingTheWildcard)
     }
 }
 
+// An entry is taken by the file it names: a link to a plain file is listed under the link's
+// name, a link to a folder or to nothing is not; the folder may be named with or without a
+// final slash.
+TEST(ListMatchingFiles, TakesALinkForTheFileItNames)
+{
+    TempDir dir;
+    dir.write("real.Txt", "x");
+    fs::create_directory(dir.path() / "sub");
+    fs::create_symlink(dir.path() / "real.Txt", dir.path() / "link.Txt");
+    fs::create_symlink("real.Txt", dir.path() / "relative.Txt");
+    fs::create_symlink(dir.path() / "sub", dir.path() / "folder.Txt");
+    fs::create_symlink(dir.path() / "missing.Txt", dir.path() / "dangling.Txt");
+    const std::vector<std::string> expected = {"link.Txt", "real.Txt", "relative.Txt"};
+    EXPECT_EQ(listMatchingFiles(dir.withSlash(), "*.Txt"), expected);
+    EXPECT_EQ(listMatchingFiles(dir.path().string(), "*.Txt"), expected);
+}
+
 TEST(ListMatchingFiles, AMissingFolderGivesNone)
 {
     TempDir dir;

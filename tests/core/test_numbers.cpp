@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -67,6 +68,39 @@ TEST(LeadingNumber, ReadsAThousandDigitIntegerAsTheLargestValue)
     const std::string digits(1000, '9');
     EXPECT_EQ(leadingNumber(digits), largest);
     EXPECT_EQ(leadingNumber("0." + std::string(1000, '0') + "1"), 0.0);
+}
+
+// The quick path of leadingNumber against the digits read by the correctly rounded decimal
+// reader: plain numbers of up to 15 digits and just beyond, halfway cases, leading zeros,
+// signed zeros, points at either end, and the near misses that must leave the quick path (a
+// blank, an exponent, a second point, a unit, a sign alone).
+TEST(LeadingNumber, QuickPathGivesWhatTheDigitsGive)
+{
+    std::vector<std::string> texts = {
+        "0", "-0", "+0", "-0.0", "0.", ".0", "5.", ".5", "-.5", "+.5", "1.005", "2.675",
+        "0.1", "0.3", "123456789012345", "999999999999999", "9999999999999999", "-999999999999999",
+        "0.00000000000001", "0.000000000000001", "0.0000000000000001", "000000000000000",
+        "0000000000000001", "9007199254740993", "900719925474099.3", "1.00000000000001",
+        "4503599627370497", "450359962737049.5", "205.25", "99.50", "1,5", "1 5", "1.5 ", " 1.5",
+        "1e5", "1.5E", "1..5", "1.2.3", "-", "+", ".", "-.", "", "--1", "+-1", "1-", "12kg",
+        "0x10", "1\t", "\"1\""};
+    std::mt19937_64 random(20270104);
+    for (int i = 0; i < 50000; ++i) {
+        std::string digits = std::to_string(random());
+        digits.resize(1 + random() % std::min<std::size_t>(17, digits.size()));
+        const std::size_t point = random() % (digits.size() + 2);
+        if (point <= digits.size())
+            digits.insert(point, ".");
+        const int sign = static_cast<int>(random() % 3);
+        texts.push_back((sign == 0 ? "" : sign == 1 ? "-" : "+") + digits);
+    }
+    for (const std::string& text : texts) {
+        const double quick = leadingNumber(text);
+        const double digits = leadingNumberByDigits(text);
+        // The same double, the sign of a zero included.
+        ASSERT_EQ(std::memcmp(&quick, &digits, sizeof quick), 0)
+            << "text \"" << text << "\" gives " << std::hexfloat << quick << ", not " << digits;
+    }
 }
 
 TEST(ToInt16, RoundsToTheNearestWithHalvesToEven)

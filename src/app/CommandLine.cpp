@@ -11,13 +11,10 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "analysis/basAnalysis.h"
@@ -27,21 +24,16 @@
 #include "app/basArguments.h"
 #include "app/basCommand.h"
 #include "charts/basPlot.h"
-#include "convert/basConvertContinuous.h"
 #include "main/basData.h"
 #include "main/basRefresh.h"
 #include "main/basScale.h"
 #include "main/frmMain.h"
-#include "markets/basMarkets.h"
 #include "model/basDisk.h"
 #include "model/basProfiles.h"
 #include "model/basQuotes.h"
 #include "platform/Dates.h"
 #include "platform/Dialogs.h"
 #include "platform/Displays.h"
-#include "platform/Files.h"
-#include "platform/Homes.h"
-#include "platform/Parallel.h"
 #include "platform/RuntimeError.h"
 #include "platform/qt/Canvas.h"
 #include "platform/qt/ChartPicture.h"

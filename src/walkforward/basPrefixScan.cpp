@@ -1,6 +1,7 @@
 #include "walkforward/basPrefixScan.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "analysis/basAnalysis.h"
@@ -13,22 +14,100 @@ namespace {
 constexpr int MinScanCycles = 3;
 constexpr double FlatMargin = 1e-6;
 
-std::size_t at(int i)
+constexpr std::size_t at(int i)
 {
     return static_cast<std::size_t>(i);
+}
+
+// The running sums are made a block of SweepDays days at a time, PeriodsAtOnce periods side by
+// side: each period's sums stay one chain of additions in the order of the days, and the chains
+// of several periods go on at once. A day's cosine and sine of two periods make a Quad, in GCC's
+// vector types (two 128-bit registers of any x86-64 processor, or one 256-bit register where it
+// has them): the same multiplication and addition per lane as one at a time, the same figures.
+constexpr int SweepDays = 32;
+constexpr std::size_t PeriodsAtOnce = 8;
+using Quad = double __attribute__((vector_size(4 * sizeof(double))));
+
+// Tables for every period the scan can fit and the few beyond that fill a sweep's last lanes.
+constexpr std::size_t TablePeriods =
+    (at(ScanLongestPeriod - ScanShortestPeriod + 1) + PeriodsAtOnce - 1) / PeriodsAtOnce *
+    PeriodsAtOnce;
+
+// A period's (cos, sin), and four sums, where a table or a day's sums hold them.
+using Pair = double __attribute__((vector_size(2 * sizeof(double)), aligned(sizeof(double))));
+using StoredQuad = double __attribute__((vector_size(4 * sizeof(double)), aligned(sizeof(double))));
+
+[[gnu::always_inline]] inline Quad twoPeriods(const double* first, const double* second)
+{
+    return __builtin_shufflevector(*reinterpret_cast<const Pair*>(first),
+                                   *reinterpret_cast<const Pair*>(second), 0, 1, 2, 3);
+}
+
+[[gnu::always_inline]] inline void store(double* to, Quad sums)
+{
+    *reinterpret_cast<StoredQuad*>(to) = sums;
+}
+
+// Days from..from + days - 1 of the periods g..g + PeriodsAtOnce - 1 whose (cos, sin) of day
+// `from` are at waves[l]; `sums` holds their sums to the day before and is carried on, and
+// `running` points at period g of day 0.
+[[gnu::always_inline]] inline void sweepBlock(const double* y, int from, int days,
+                                              const double* const* waves, Quad* sums,
+                                              double* running, std::size_t width)
+{
+    const double *w0 = waves[0], *w1 = waves[1], *w2 = waves[2], *w3 = waves[3];
+    const double *w4 = waves[4], *w5 = waves[5], *w6 = waves[6], *w7 = waves[7];
+    Quad s0 = sums[0], s1 = sums[1], s2 = sums[2], s3 = sums[3];
+    double* out = running + 2 * at(from) * width;
+    for (int j = 0; j < days; ++j) {
+        const double day = y[from + j];
+        const Quad v = {day, day, day, day};
+        const std::size_t k = 2 * at(j);
+        s0 += v * twoPeriods(w0 + k, w1 + k);
+        s1 += v * twoPeriods(w2 + k, w3 + k);
+        s2 += v * twoPeriods(w4 + k, w5 + k);
+        s3 += v * twoPeriods(w6 + k, w7 + k);
+        store(out, s0);
+        store(out + 4, s1);
+        store(out + 8, s2);
+        store(out + 12, s3);
+        out += 2 * width;
+    }
+    sums[0] = s0;
+    sums[1] = s1;
+    sums[2] = s2;
+    sums[3] = s3;
+}
+
+[[gnu::target("avx2")]] void sweepBlockWide(const double* y, int from, int days,
+                                            const double* const* waves, Quad* sums,
+                                            double* running, std::size_t width)
+{
+    sweepBlock(y, from, days, waves, sums, running, width);
+}
+
+void sweepBlockPlain(const double* y, int from, int days, const double* const* waves,
+                     Quad* sums, double* running, std::size_t width)
+{
+    sweepBlock(y, from, days, waves, sums, running, width);
 }
 } // namespace
 
 const std::vector<PrefixScan::Table>& PrefixScan::tablesOfEveryPeriod()
 {
     static const std::vector<Table> tables = [] {
-        std::vector<Table> made(at(ScanLongestPeriod - ScanShortestPeriod + 1));
-        for (int period = ScanShortestPeriod; period <= ScanLongestPeriod; ++period) {
+        std::vector<Table> made(TablePeriods);
+        for (int period = ScanShortestPeriod; at(period - ScanShortestPeriod) < TablePeriods;
+             ++period) {
             const double w = TwoPi / period;
             Table& table = made[at(period - ScanShortestPeriod)];
             for (int r = 0; r < period; ++r) {
                 table.Cos.push_back(std::cos(r * w));
                 table.Sin.push_back(std::sin(r * w));
+            }
+            for (int r = 0; r < period + SweepDays; ++r) {
+                table.Waves.push_back(table.Cos[at(r % period)]);
+                table.Waves.push_back(table.Sin[at(r % period)]);
             }
             table.Sums.assign(at(period + 1), Partial{});
             for (int r = 1; r <= period; ++r) {
@@ -84,23 +163,30 @@ PrefixScan::PrefixScan(std::span<const double> closes, int length, int step)
             m_cycleStart.push_back(m_cycles.size());
             m_cycles.resize(m_cycles.size() + p + ScanShortestPeriod);
         }
-    m_stride = 2 * at(n + 1);
-    m_running.reset(new double[m_stride * m_periods]);
-    for (std::size_t p = 0; p < m_periods; ++p) {
-        const Table& table = m_tables[p];
-        const int period = ScanShortestPeriod + static_cast<int>(p);
-        double* sums = m_running.get() + m_stride * p;
-        double sc = 0, ss = 0;
-        sums[0] = sums[1] = 0; // day 0: nothing summed
-        int r = 0;
-        for (int i = 1; i <= n; ++i) {
-            if (++r == period)
-                r = 0;
-            sc += m_y[at(i)] * table.Cos[at(r)];
-            ss += m_y[at(i)] * table.Sin[at(r)];
-            sums[2 * at(i)] = sc;
-            sums[2 * at(i) + 1] = ss;
+    m_width = (m_periods + PeriodsAtOnce - 1) / PeriodsAtOnce * PeriodsAtOnce;
+    m_running.reset(new double[2 * at(n + 1) * m_width]);
+    sweepRunningSums();
+}
+
+void PrefixScan::sweepRunningSums()
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    const auto block = wide ? sweepBlockWide : sweepBlockPlain;
+    const std::vector<Table>& tables = tablesOfEveryPeriod();
+    std::fill(m_running.get(), m_running.get() + 2 * m_width, 0.0); // day 0: nothing summed
+    std::array<Quad, TablePeriods / 2> sums{};
+    std::array<int, TablePeriods> phase{}; // (from - 1) mod P: its waves start a day on
+    for (int from = 1; from <= m_days; from += SweepDays) {
+        const int days = std::min(SweepDays, m_days - from + 1);
+        for (std::size_t g = 0; g < m_width; g += PeriodsAtOnce) {
+            const double* waves[PeriodsAtOnce];
+            for (std::size_t l = 0; l < PeriodsAtOnce; ++l)
+                waves[l] = tables[g + l].Waves.data() + 2 * at(phase[g + l] + 1);
+            block(m_y.data(), from, days, waves, sums.data() + g / 2, m_running.get() + 2 * g,
+                  m_width);
         }
+        for (std::size_t p = 0; p < m_width; ++p)
+            phase[p] = (phase[p] + days) % (ScanShortestPeriod + static_cast<int>(p));
     }
 }
 
@@ -175,9 +261,8 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
     for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod; ++period) {
         const auto p = at(period - ScanShortestPeriod);
         const Table& table = m_tables[p];
-        const double* before = running(p) + 2 * at(o.From - 1);
-        double sxc = before[0];
-        double sxs = before[1];
+        double sxc = 0, sxs = 0;
+        rawSums(p, o.From - 1, sxc, sxs);
         int r = o.From % period;
         for (int i = o.From; i <= t; ++i) {
             const double yi = m_y[at(i)] + o.Delta[at(i - o.From)];
@@ -242,9 +327,11 @@ void PrefixScan::advanceCycles(int day) const
             const int period = ScanShortestPeriod + static_cast<int>(p);
             if (d < period)
                 continue;
-            const double* sums = running(p);
-            const double c = sums[2 * at(d)] - sums[2 * at(d - period)];
-            const double s = sums[2 * at(d) + 1] - sums[2 * at(d - period) + 1];
+            double endC = 0, endS = 0, startC = 0, startS = 0;
+            rawSums(p, d, endC, endS);
+            rawSums(p, d - period, startC, startS);
+            const double c = endC - startC;
+            const double s = endS - startS;
             CycleSums& ring = m_cycles[m_cycleStart[p] + at(d % period)];
             ring.C += c;
             ring.S += s;
@@ -264,11 +351,8 @@ void PrefixScan::judge(const Origin& o, ScanPeak& peak) const
     const int firstCycleDay = t - k * period + 1;
     // The raw sums of y(i) cos(i w) and y(i) sin(i w) over days 1..day, with the last days' own
     // averages.
-    const double* sums = running(p);
     const auto rawTo = [&](int day, double& sc, double& ss) {
-        const int upTo = std::min(day, o.From - 1);
-        sc = sums[2 * at(upTo)];
-        ss = sums[2 * at(upTo) + 1];
+        rawSums(p, std::min(day, o.From - 1), sc, ss);
         for (int i = o.From; i <= day; ++i) {
             const double yi = m_y[at(i)] + o.Delta[at(i - o.From)];
             sc += yi * table.Cos[at(i % period)];

@@ -258,6 +258,8 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
     }
 
     const double percent = 100 / std::abs(scan.MeanClose);
+    scan.Spectrum.reserve(at(scan.LongestPeriod - scan.ShortestPeriod + 1));
+    o.Coefficients.reserve(2 * scan.Spectrum.capacity());
     for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod; ++period) {
         const auto p = at(period - ScanShortestPeriod);
         const Table& table = m_tables[p];

@@ -79,6 +79,7 @@ using StoredQuad = double __attribute__((vector_size(4 * sizeof(double)), aligne
     sums[3] = s3;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
 [[gnu::target("avx2")]] void sweepBlockWide(const double* y, int from, int days,
                                             const double* const* waves, Quad* sums,
                                             double* running, std::size_t width)
@@ -86,10 +87,78 @@ using StoredQuad = double __attribute__((vector_size(4 * sizeof(double)), aligne
     sweepBlock(y, from, days, waves, sums, running, width);
 }
 
+#endif
+
 void sweepBlockPlain(const double* y, int from, int days, const double* const* waves,
                      Quad* sums, double* running, std::size_t width)
 {
     sweepBlock(y, from, days, waves, sums, running, width);
+}
+// Each period's normal sums at an origin: of x cos and x sin, and of cc, ss and cs.
+struct NormalSums {
+    std::array<double, TablePeriods> Sxc, Sxs, CC, SS, CS;
+};
+
+[[gnu::always_inline]] inline Quad quadAt(const double* from)
+{
+    return *reinterpret_cast<const StoredQuad*>(from);
+}
+
+// The least-squares cos and sin coefficients a and b of the first `count` periods, and their
+// amplitudes in percent: four periods at a time, the same steps as one at a time below.
+[[gnu::always_inline]] inline void solveNormalSums(const NormalSums& in, int count, double percent,
+                                                   double* a, double* b, double* amplitude)
+{
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const Quad cs = quadAt(&in.CS[at(j)]), cc = quadAt(&in.CC[at(j)]);
+        const Quad ss = quadAt(&in.SS[at(j)]);
+        const Quad sxc = quadAt(&in.Sxc[at(j)]), sxs = quadAt(&in.Sxs[at(j)]);
+        const Quad d = cs * cs - cc * ss;
+        const Quad zero{};
+        // Divided on every lane, and the quotients of a zero d chosen away.
+        const Quad qa = d != zero ? (cs * sxs - ss * sxc) / d : zero;
+        const Quad qb = d != zero ? (cs * sxc - cc * sxs) / d : zero;
+        const Quad squares = qa * qa + qb * qb;
+        Quad root;
+        for (int lane = 0; lane < 4; ++lane)
+            root[lane] = std::sqrt(squares[lane]);
+        store(a + j, qa);
+        store(b + j, qb);
+        store(amplitude + j, root * percent);
+    }
+    for (; j < count; ++j) {
+        const double cs = in.CS[at(j)], cc = in.CC[at(j)], ss = in.SS[at(j)];
+        const double sxc = in.Sxc[at(j)], sxs = in.Sxs[at(j)];
+        const double d = cs * cs - cc * ss;
+        a[j] = b[j] = 0;
+        if (d != 0) {
+            a[j] = (cs * sxs - ss * sxc) / d;
+            b[j] = (cs * sxc - cc * sxs) / d;
+        }
+        amplitude[j] = std::sqrt(a[j] * a[j] + b[j] * b[j]) * percent;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] void solveWide(const NormalSums& in, int count, double percent, double* a,
+                                       double* b, double* amplitude)
+{
+    solveNormalSums(in, count, percent, a, b, amplitude);
+}
+#endif
+
+void solve(const NormalSums& in, int count, double percent, double* a, double* b,
+           double* amplitude)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        solveWide(in, count, percent, a, b, amplitude);
+        return;
+    }
+#endif
+    solveNormalSums(in, count, percent, a, b, amplitude);
 }
 } // namespace
 
@@ -170,8 +239,12 @@ PrefixScan::PrefixScan(std::span<const double> closes, int length, int step)
 
 void PrefixScan::sweepRunningSums()
 {
+#if defined(__x86_64__) && defined(__GNUC__)
     static const bool wide = __builtin_cpu_supports("avx2");
     const auto block = wide ? sweepBlockWide : sweepBlockPlain;
+#else
+    const auto block = sweepBlockPlain;
+#endif
     const std::vector<Table>& tables = tablesOfEveryPeriod();
     std::fill(m_running.get(), m_running.get() + 2 * m_width, 0.0); // day 0: nothing summed
     std::array<Quad, TablePeriods / 2> sums{};
@@ -258,8 +331,8 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
     }
 
     const double percent = 100 / std::abs(scan.MeanClose);
-    scan.Spectrum.reserve(at(scan.LongestPeriod - scan.ShortestPeriod + 1));
-    o.Coefficients.reserve(2 * scan.Spectrum.capacity());
+    NormalSums normal;
+    const int count = std::max(0, scan.LongestPeriod - scan.ShortestPeriod + 1);
     for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod; ++period) {
         const auto p = at(period - ScanShortestPeriod);
         const Table& table = m_tables[p];
@@ -274,21 +347,23 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
                 r = 0;
         }
         const Partial sums = sumsTo(table, period, t);
-        sxc -= o.Alpha * sums.C + o.Beta * sums.IC;
-        sxs -= o.Alpha * sums.S + o.Beta * sums.IS;
-        double a = 0, b = 0;
-        const double d = sums.CS * sums.CS - sums.CC * sums.SS;
-        if (d != 0) {
-            a = (sums.CS * sxs - sums.SS * sxc) / d;
-            b = (sums.CS * sxc - sums.CC * sxs) / d;
-        }
-        ScanPoint point;
-        point.Period = period;
-        point.Amplitude = std::sqrt(a * a + b * b) * percent;
-        point.Phase = o.WithPhases ? std::atan2(a, b) : 0;
-        o.Coefficients.push_back(a);
-        o.Coefficients.push_back(b);
-        scan.Spectrum.push_back(point);
+        normal.Sxc[p] = sxc - (o.Alpha * sums.C + o.Beta * sums.IC);
+        normal.Sxs[p] = sxs - (o.Alpha * sums.S + o.Beta * sums.IS);
+        normal.CC[p] = sums.CC;
+        normal.SS[p] = sums.SS;
+        normal.CS[p] = sums.CS;
+    }
+    std::array<double, TablePeriods> cosine, sine, amplitudes;
+    solve(normal, count, percent, cosine.data(), sine.data(), amplitudes.data());
+    scan.Spectrum.resize(at(count));
+    o.Coefficients.resize(2 * at(count));
+    for (std::size_t j = 0; j < at(count); ++j) {
+        ScanPoint& point = scan.Spectrum[j];
+        point.Period = scan.ShortestPeriod + static_cast<int>(j);
+        point.Amplitude = amplitudes[j];
+        point.Phase = o.WithPhases ? std::atan2(cosine[j], sine[j]) : 0;
+        o.Coefficients[2 * j] = cosine[j];
+        o.Coefficients[2 * j + 1] = sine[j];
     }
     o.Periods = static_cast<int>(scan.Spectrum.size());
     for (int j = 1; j + 1 < o.Periods; ++j) {

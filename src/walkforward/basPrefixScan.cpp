@@ -258,8 +258,13 @@ void PrefixScan::sweepRunningSums()
             block(m_y.data(), from, days, waves, sums.data() + g / 2, m_running.get() + 2 * g,
                   m_width);
         }
-        for (std::size_t p = 0; p < m_width; ++p)
-            phase[p] = (phase[p] + days) % (ScanShortestPeriod + static_cast<int>(p));
+        for (std::size_t p = 0; p < m_width; ++p) {
+            // (phase + days) mod P without a division: a block is a few short periods long.
+            const int period = ScanShortestPeriod + static_cast<int>(p);
+            phase[p] += days;
+            while (phase[p] >= period)
+                phase[p] -= period;
+        }
     }
 }
 

@@ -81,19 +81,19 @@ using StoredQuad = double __attribute__((vector_size(4 * sizeof(double)), aligne
 
 #if defined(__x86_64__) && defined(__GNUC__)
 [[gnu::target("avx2")]] void sweepBlockWide(const double* y, int from, int days,
-                                            const double* const* waves, Quad* sums,
-                                            double* running, std::size_t width)
+                                            const double* const* waves, Quad* sums, double* running,
+                                            std::size_t width)
 {
     sweepBlock(y, from, days, waves, sums, running, width);
 }
-
 #endif
 
-void sweepBlockPlain(const double* y, int from, int days, const double* const* waves,
-                     Quad* sums, double* running, std::size_t width)
+void sweepBlockPlain(const double* y, int from, int days, const double* const* waves, Quad* sums,
+                     double* running, std::size_t width)
 {
     sweepBlock(y, from, days, waves, sums, running, width);
 }
+
 // Each period's normal sums at an origin: of x cos and x sin, and of cc, ss and cs.
 struct NormalSums {
     std::array<double, TablePeriods> Sxc, Sxs, CC, SS, CS;
@@ -148,8 +148,7 @@ struct NormalSums {
 }
 #endif
 
-void solve(const NormalSums& in, int count, double percent, double* a, double* b,
-           double* amplitude)
+void solve(const NormalSums& in, int count, double percent, double* a, double* b, double* amplitude)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool wide = __builtin_cpu_supports("avx2");

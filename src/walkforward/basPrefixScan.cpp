@@ -310,6 +310,7 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
     double level = m_level[at(o.From - 1)];
     if (o.From <= t) {
         std::vector<double> tail(at(t - o.From + 1));
+        o.Delta.reserve(tail.size());
         prefixMovingAverageInto(m_closes, m_average, m_length, t, o.From, tail);
         for (int i = o.From; i <= t; ++i) {
             const double value = tail[at(i - o.From)];
@@ -370,6 +371,7 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
         o.Coefficients[2 * j + 1] = sine[j];
     }
     o.Periods = static_cast<int>(scan.Spectrum.size());
+    o.Peaks.reserve(at(o.Periods / 2)); // peaks are at least two periods apart
     for (int j = 1; j + 1 < o.Periods; ++j) {
         const auto amplitude = [&](int k) { return scan.Spectrum[at(k)].Amplitude; };
         if (amplitude(j) > amplitude(j - 1) && amplitude(j) >= amplitude(j + 1)) {
@@ -519,6 +521,7 @@ CycleScan PrefixScan::scanAt(int t) const
 std::vector<ScanPeak> PrefixScan::strongestSignificant(int t, int count) const
 {
     std::vector<ScanPeak> picked;
+    picked.reserve(at(count));
     Origin o = origin(t, false);
     if (o.Flat) {
         for (const ScanPeak& peak : scanCloses(m_closes.first(at(t)), m_length).Peaks)

@@ -1,6 +1,7 @@
 #include "walkforward/basPrefixScan.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "analysis/basAnalysis.h"
@@ -13,22 +14,168 @@ namespace {
 constexpr int MinScanCycles = 3;
 constexpr double FlatMargin = 1e-6;
 
-std::size_t at(int i)
+constexpr std::size_t at(int i)
 {
     return static_cast<std::size_t>(i);
+}
+
+// The running sums are made a block of SweepDays days at a time, PeriodsAtOnce periods side by
+// side: each period's sums stay one chain of additions in the order of the days, and the chains
+// of several periods go on at once. A day's cosine and sine of two periods make a Quad, in GCC's
+// vector types (two 128-bit registers of any x86-64 processor, or one 256-bit register where it
+// has them): the same multiplication and addition per lane as one at a time, the same figures.
+constexpr int SweepDays = 32;
+constexpr std::size_t PeriodsAtOnce = 8;
+using Quad = double __attribute__((vector_size(4 * sizeof(double))));
+
+// Tables for every period the scan can fit and the few beyond that fill a sweep's last lanes.
+constexpr std::size_t TablePeriods =
+    (at(ScanLongestPeriod - ScanShortestPeriod + 1) + PeriodsAtOnce - 1) / PeriodsAtOnce *
+    PeriodsAtOnce;
+
+// A period's (cos, sin), and four sums, where a table or a day's sums hold them.
+using Pair = double __attribute__((vector_size(2 * sizeof(double)), aligned(sizeof(double))));
+using StoredQuad = double __attribute__((vector_size(4 * sizeof(double)), aligned(sizeof(double))));
+
+[[gnu::always_inline]] inline Quad twoPeriods(const double* first, const double* second)
+{
+    return __builtin_shufflevector(*reinterpret_cast<const Pair*>(first),
+                                   *reinterpret_cast<const Pair*>(second), 0, 1, 2, 3);
+}
+
+[[gnu::always_inline]] inline void store(double* to, Quad sums)
+{
+    *reinterpret_cast<StoredQuad*>(to) = sums;
+}
+
+// Days from..from + days - 1 of the periods g..g + PeriodsAtOnce - 1 whose (cos, sin) of day
+// `from` are at waves[l]; `sums` holds their sums to the day before and is carried on, and
+// `running` points at period g of day 0.
+[[gnu::always_inline]] inline void sweepBlock(const double* y, int from, int days,
+                                              const double* const* waves, Quad* sums,
+                                              double* running, std::size_t width)
+{
+    const double *w0 = waves[0], *w1 = waves[1], *w2 = waves[2], *w3 = waves[3];
+    const double *w4 = waves[4], *w5 = waves[5], *w6 = waves[6], *w7 = waves[7];
+    Quad s0 = sums[0], s1 = sums[1], s2 = sums[2], s3 = sums[3];
+    double* out = running + 2 * at(from) * width;
+    for (int j = 0; j < days; ++j) {
+        const double day = y[from + j];
+        const Quad v = {day, day, day, day};
+        const std::size_t k = 2 * at(j);
+        s0 += v * twoPeriods(w0 + k, w1 + k);
+        s1 += v * twoPeriods(w2 + k, w3 + k);
+        s2 += v * twoPeriods(w4 + k, w5 + k);
+        s3 += v * twoPeriods(w6 + k, w7 + k);
+        store(out, s0);
+        store(out + 4, s1);
+        store(out + 8, s2);
+        store(out + 12, s3);
+        out += 2 * width;
+    }
+    sums[0] = s0;
+    sums[1] = s1;
+    sums[2] = s2;
+    sums[3] = s3;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] void sweepBlockWide(const double* y, int from, int days,
+                                            const double* const* waves, Quad* sums, double* running,
+                                            std::size_t width)
+{
+    sweepBlock(y, from, days, waves, sums, running, width);
+}
+#endif
+
+void sweepBlockPlain(const double* y, int from, int days, const double* const* waves, Quad* sums,
+                     double* running, std::size_t width)
+{
+    sweepBlock(y, from, days, waves, sums, running, width);
+}
+
+// Each period's normal sums at an origin: of x cos and x sin, and of cc, ss and cs.
+struct NormalSums {
+    std::array<double, TablePeriods> Sxc, Sxs, CC, SS, CS;
+};
+
+[[gnu::always_inline]] inline Quad quadAt(const double* from)
+{
+    return *reinterpret_cast<const StoredQuad*>(from);
+}
+
+// The least-squares cos and sin coefficients a and b of the first `count` periods, and their
+// amplitudes in percent: four periods at a time, the same steps as one at a time below.
+[[gnu::always_inline]] inline void solveNormalSums(const NormalSums& in, int count, double percent,
+                                                   double* a, double* b, double* amplitude)
+{
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const Quad cs = quadAt(&in.CS[at(j)]), cc = quadAt(&in.CC[at(j)]);
+        const Quad ss = quadAt(&in.SS[at(j)]);
+        const Quad sxc = quadAt(&in.Sxc[at(j)]), sxs = quadAt(&in.Sxs[at(j)]);
+        const Quad d = cs * cs - cc * ss;
+        const Quad zero{};
+        // Divided on every lane, and the quotients of a zero d chosen away.
+        const Quad qa = d != zero ? (cs * sxs - ss * sxc) / d : zero;
+        const Quad qb = d != zero ? (cs * sxc - cc * sxs) / d : zero;
+        const Quad squares = qa * qa + qb * qb;
+        Quad root;
+        for (int lane = 0; lane < 4; ++lane)
+            root[lane] = std::sqrt(squares[lane]);
+        store(a + j, qa);
+        store(b + j, qb);
+        store(amplitude + j, root * percent);
+    }
+    for (; j < count; ++j) {
+        const double cs = in.CS[at(j)], cc = in.CC[at(j)], ss = in.SS[at(j)];
+        const double sxc = in.Sxc[at(j)], sxs = in.Sxs[at(j)];
+        const double d = cs * cs - cc * ss;
+        a[j] = b[j] = 0;
+        if (d != 0) {
+            a[j] = (cs * sxs - ss * sxc) / d;
+            b[j] = (cs * sxc - cc * sxs) / d;
+        }
+        amplitude[j] = std::sqrt(a[j] * a[j] + b[j] * b[j]) * percent;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] void solveWide(const NormalSums& in, int count, double percent, double* a,
+                                       double* b, double* amplitude)
+{
+    solveNormalSums(in, count, percent, a, b, amplitude);
+}
+#endif
+
+void solve(const NormalSums& in, int count, double percent, double* a, double* b, double* amplitude)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        solveWide(in, count, percent, a, b, amplitude);
+        return;
+    }
+#endif
+    solveNormalSums(in, count, percent, a, b, amplitude);
 }
 } // namespace
 
 const std::vector<PrefixScan::Table>& PrefixScan::tablesOfEveryPeriod()
 {
     static const std::vector<Table> tables = [] {
-        std::vector<Table> made(at(ScanLongestPeriod - ScanShortestPeriod + 1));
-        for (int period = ScanShortestPeriod; period <= ScanLongestPeriod; ++period) {
+        std::vector<Table> made(TablePeriods);
+        for (int period = ScanShortestPeriod; at(period - ScanShortestPeriod) < TablePeriods;
+             ++period) {
             const double w = TwoPi / period;
             Table& table = made[at(period - ScanShortestPeriod)];
             for (int r = 0; r < period; ++r) {
                 table.Cos.push_back(std::cos(r * w));
                 table.Sin.push_back(std::sin(r * w));
+            }
+            for (int r = 0; r < period + SweepDays; ++r) {
+                table.Waves.push_back(table.Cos[at(r % period)]);
+                table.Waves.push_back(table.Sin[at(r % period)]);
             }
             table.Sums.assign(at(period + 1), Partial{});
             for (int r = 1; r <= period; ++r) {
@@ -84,22 +231,38 @@ PrefixScan::PrefixScan(std::span<const double> closes, int length, int step)
             m_cycleStart.push_back(m_cycles.size());
             m_cycles.resize(m_cycles.size() + p + ScanShortestPeriod);
         }
-    m_stride = 2 * at(n + 1);
-    m_running.reset(new double[m_stride * m_periods]);
-    for (std::size_t p = 0; p < m_periods; ++p) {
-        const Table& table = m_tables[p];
-        const int period = ScanShortestPeriod + static_cast<int>(p);
-        double* sums = m_running.get() + m_stride * p;
-        double sc = 0, ss = 0;
-        sums[0] = sums[1] = 0; // day 0: nothing summed
-        int r = 0;
-        for (int i = 1; i <= n; ++i) {
-            if (++r == period)
-                r = 0;
-            sc += m_y[at(i)] * table.Cos[at(r)];
-            ss += m_y[at(i)] * table.Sin[at(r)];
-            sums[2 * at(i)] = sc;
-            sums[2 * at(i) + 1] = ss;
+    m_width = (m_periods + PeriodsAtOnce - 1) / PeriodsAtOnce * PeriodsAtOnce;
+    m_running.reset(new double[2 * at(n + 1) * m_width]);
+    sweepRunningSums();
+}
+
+void PrefixScan::sweepRunningSums()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    const auto block = wide ? sweepBlockWide : sweepBlockPlain;
+#else
+    const auto block = sweepBlockPlain;
+#endif
+    const std::vector<Table>& tables = tablesOfEveryPeriod();
+    std::fill(m_running.get(), m_running.get() + 2 * m_width, 0.0); // day 0: nothing summed
+    std::array<Quad, TablePeriods / 2> sums{};
+    std::array<int, TablePeriods> phase{}; // (from - 1) mod P: its waves start a day on
+    for (int from = 1; from <= m_days; from += SweepDays) {
+        const int days = std::min(SweepDays, m_days - from + 1);
+        for (std::size_t g = 0; g < m_width; g += PeriodsAtOnce) {
+            const double* waves[PeriodsAtOnce];
+            for (std::size_t l = 0; l < PeriodsAtOnce; ++l)
+                waves[l] = tables[g + l].Waves.data() + 2 * at(phase[g + l] + 1);
+            block(m_y.data(), from, days, waves, sums.data() + g / 2, m_running.get() + 2 * g,
+                  m_width);
+        }
+        for (std::size_t p = 0; p < m_width; ++p) {
+            // (phase + days) mod P without a division: a block is a few short periods long.
+            const int period = ScanShortestPeriod + static_cast<int>(p);
+            phase[p] += days;
+            while (phase[p] >= period)
+                phase[p] -= period;
         }
     }
 }
@@ -147,6 +310,7 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
     double level = m_level[at(o.From - 1)];
     if (o.From <= t) {
         std::vector<double> tail(at(t - o.From + 1));
+        o.Delta.reserve(tail.size());
         prefixMovingAverageInto(m_closes, m_average, m_length, t, o.From, tail);
         for (int i = o.From; i <= t; ++i) {
             const double value = tail[at(i - o.From)];
@@ -172,12 +336,13 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
     }
 
     const double percent = 100 / std::abs(scan.MeanClose);
+    NormalSums normal;
+    const int count = std::max(0, scan.LongestPeriod - scan.ShortestPeriod + 1);
     for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod; ++period) {
         const auto p = at(period - ScanShortestPeriod);
         const Table& table = m_tables[p];
-        const double* before = running(p) + 2 * at(o.From - 1);
-        double sxc = before[0];
-        double sxs = before[1];
+        double sxc = 0, sxs = 0;
+        rawSums(p, o.From - 1, sxc, sxs);
         int r = o.From % period;
         for (int i = o.From; i <= t; ++i) {
             const double yi = m_y[at(i)] + o.Delta[at(i - o.From)];
@@ -187,23 +352,26 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
                 r = 0;
         }
         const Partial sums = sumsTo(table, period, t);
-        sxc -= o.Alpha * sums.C + o.Beta * sums.IC;
-        sxs -= o.Alpha * sums.S + o.Beta * sums.IS;
-        double a = 0, b = 0;
-        const double d = sums.CS * sums.CS - sums.CC * sums.SS;
-        if (d != 0) {
-            a = (sums.CS * sxs - sums.SS * sxc) / d;
-            b = (sums.CS * sxc - sums.CC * sxs) / d;
-        }
-        ScanPoint point;
-        point.Period = period;
-        point.Amplitude = std::sqrt(a * a + b * b) * percent;
-        point.Phase = o.WithPhases ? std::atan2(a, b) : 0;
-        o.Coefficients.push_back(a);
-        o.Coefficients.push_back(b);
-        scan.Spectrum.push_back(point);
+        normal.Sxc[p] = sxc - (o.Alpha * sums.C + o.Beta * sums.IC);
+        normal.Sxs[p] = sxs - (o.Alpha * sums.S + o.Beta * sums.IS);
+        normal.CC[p] = sums.CC;
+        normal.SS[p] = sums.SS;
+        normal.CS[p] = sums.CS;
+    }
+    std::array<double, TablePeriods> cosine, sine, amplitudes;
+    solve(normal, count, percent, cosine.data(), sine.data(), amplitudes.data());
+    scan.Spectrum.resize(at(count));
+    o.Coefficients.resize(2 * at(count));
+    for (std::size_t j = 0; j < at(count); ++j) {
+        ScanPoint& point = scan.Spectrum[j];
+        point.Period = scan.ShortestPeriod + static_cast<int>(j);
+        point.Amplitude = amplitudes[j];
+        point.Phase = o.WithPhases ? std::atan2(cosine[j], sine[j]) : 0;
+        o.Coefficients[2 * j] = cosine[j];
+        o.Coefficients[2 * j + 1] = sine[j];
     }
     o.Periods = static_cast<int>(scan.Spectrum.size());
+    o.Peaks.reserve(at(o.Periods / 2)); // peaks are at least two periods apart
     for (int j = 1; j + 1 < o.Periods; ++j) {
         const auto amplitude = [&](int k) { return scan.Spectrum[at(k)].Amplitude; };
         if (amplitude(j) > amplitude(j - 1) && amplitude(j) >= amplitude(j + 1)) {
@@ -242,9 +410,11 @@ void PrefixScan::advanceCycles(int day) const
             const int period = ScanShortestPeriod + static_cast<int>(p);
             if (d < period)
                 continue;
-            const double* sums = running(p);
-            const double c = sums[2 * at(d)] - sums[2 * at(d - period)];
-            const double s = sums[2 * at(d) + 1] - sums[2 * at(d - period) + 1];
+            double endC = 0, endS = 0, startC = 0, startS = 0;
+            rawSums(p, d, endC, endS);
+            rawSums(p, d - period, startC, startS);
+            const double c = endC - startC;
+            const double s = endS - startS;
             CycleSums& ring = m_cycles[m_cycleStart[p] + at(d % period)];
             ring.C += c;
             ring.S += s;
@@ -264,11 +434,8 @@ void PrefixScan::judge(const Origin& o, ScanPeak& peak) const
     const int firstCycleDay = t - k * period + 1;
     // The raw sums of y(i) cos(i w) and y(i) sin(i w) over days 1..day, with the last days' own
     // averages.
-    const double* sums = running(p);
     const auto rawTo = [&](int day, double& sc, double& ss) {
-        const int upTo = std::min(day, o.From - 1);
-        sc = sums[2 * at(upTo)];
-        ss = sums[2 * at(upTo) + 1];
+        rawSums(p, std::min(day, o.From - 1), sc, ss);
         for (int i = o.From; i <= day; ++i) {
             const double yi = m_y[at(i)] + o.Delta[at(i - o.From)];
             sc += yi * table.Cos[at(i % period)];
@@ -354,6 +521,7 @@ CycleScan PrefixScan::scanAt(int t) const
 std::vector<ScanPeak> PrefixScan::strongestSignificant(int t, int count) const
 {
     std::vector<ScanPeak> picked;
+    picked.reserve(at(count));
     Origin o = origin(t, false);
     if (o.Flat) {
         for (const ScanPeak& peak : scanCloses(m_closes.first(at(t)), m_length).Peaks)

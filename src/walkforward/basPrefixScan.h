@@ -78,6 +78,9 @@ private:
     };
     struct Table {
         std::vector<double> Cos, Sin;
+        // (cos, sin) of day r w side by side for r = 0 .. P + SweepDays - 1: the table repeated,
+        // so that the days of one block of the sweep read on without wrapping.
+        std::vector<double> Waves;
         std::vector<Partial> Sums;
     };
     // The sums over days 1..t of c, s, ... and of i c, i s.
@@ -86,13 +89,22 @@ private:
     // period alone.
     static const std::vector<Table>& tablesOfEveryPeriod();
     std::span<const Table> m_tables;
-    // Running sums of y(i) cos(i w) and y(i) sin(i w) over days 1..i, one period after the
-    // other: origins that follow one another read each period's sums day after day, and
-    // Bartels' cycles read them a period apart.
+    // Running sums of y(i) cos(i w) and y(i) sin(i w) over days 1..i, day after day, and on
+    // each day period after period, the cosine's and sine's side by side: an origin reads every
+    // period's on one day, Bartels' cycles read one period's a period apart.
     // (Left unset when made: every entry is written before it is read.)
     std::unique_ptr<double[]> m_running;
     std::size_t m_periods = 0;
-    std::size_t m_stride = 0;
+    std::size_t m_width = 0; // periods a day holds: m_periods rounded up to whole sweep lanes
+    void sweepRunningSums();
+    // The running sums of period index p over days 1..day.
+    void rawSums(std::size_t p, int day, double& sc, double& ss) const
+    {
+        const double* sums = m_running.get() + 2 * (static_cast<std::size_t>(day) * m_width + p);
+        sc = sums[0];
+        ss = sums[1];
+    }
+
     // For Bartels' test at origins that come in order: per period and residue class r, the sums
     // over the whole cycles ending on days d = r (mod P), d <= m_cycleDay, of their raw vectors
     // (the running sums' differences) and squared lengths. The walk-forward's origins advance
@@ -105,5 +117,4 @@ private:
     mutable std::vector<CycleSums> m_cycles;
     std::vector<std::size_t> m_cycleStart;
     mutable int m_cycleDay = 0;
-    const double* running(std::size_t period) const { return m_running.get() + m_stride * period; }
 };

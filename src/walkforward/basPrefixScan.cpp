@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "analysis/basAnalysis.h"
 #include "platform/Numbers.h"
@@ -161,39 +163,50 @@ void solve(const NormalSums& in, int count, double percent, double* a, double* b
 }
 } // namespace
 
-const std::vector<PrefixScan::Table>& PrefixScan::tablesOfEveryPeriod()
+void PrefixScan::makeTable(Table& table, int period)
 {
-    static const std::vector<Table> tables = [] {
-        std::vector<Table> made(TablePeriods);
-        for (int period = ScanShortestPeriod; at(period - ScanShortestPeriod) < TablePeriods;
-             ++period) {
-            const double w = TwoPi / period;
-            Table& table = made[at(period - ScanShortestPeriod)];
-            for (int r = 0; r < period; ++r) {
-                table.Cos.push_back(std::cos(r * w));
-                table.Sin.push_back(std::sin(r * w));
-            }
-            for (int r = 0; r < period + SweepDays; ++r) {
-                table.Waves.push_back(table.Cos[at(r % period)]);
-                table.Waves.push_back(table.Sin[at(r % period)]);
-            }
-            table.Sums.assign(at(period + 1), Partial{});
-            for (int r = 1; r <= period; ++r) {
-                const double c = table.Cos[at(r % period)];
-                const double s = table.Sin[at(r % period)];
-                const Partial& before = table.Sums[at(r - 1)];
-                Partial& sums = table.Sums[at(r)];
-                sums.C = before.C + c;
-                sums.S = before.S + s;
-                sums.CC = before.CC + c * c;
-                sums.SS = before.SS + s * s;
-                sums.CS = before.CS + c * s;
-                sums.IC = before.IC + r * c;
-                sums.IS = before.IS + r * s;
-            }
-        }
-        return made;
-    }();
+    const double w = TwoPi / period;
+    for (int r = 0; r < period; ++r) {
+        table.Cos.push_back(std::cos(r * w));
+        table.Sin.push_back(std::sin(r * w));
+    }
+    for (int r = 0; r < period + SweepDays; ++r) {
+        table.Waves.push_back(table.Cos[at(r % period)]);
+        table.Waves.push_back(table.Sin[at(r % period)]);
+    }
+    table.Sums.assign(at(period + 1), Partial{});
+    for (int r = 1; r <= period; ++r) {
+        const double c = table.Cos[at(r % period)];
+        const double s = table.Sin[at(r % period)];
+        const Partial& before = table.Sums[at(r - 1)];
+        Partial& sums = table.Sums[at(r)];
+        sums.C = before.C + c;
+        sums.S = before.S + s;
+        sums.CC = before.CC + c * c;
+        sums.SS = before.SS + s * s;
+        sums.CS = before.CS + c * s;
+        sums.IC = before.IC + r * c;
+        sums.IS = before.IS + r * s;
+    }
+}
+
+const std::vector<PrefixScan::Table>& PrefixScan::tablesOfPeriods(std::size_t count)
+{
+    static std::vector<Table> tables(TablePeriods);
+    static std::array<std::once_flag, TablePeriods> made;
+    static std::atomic<std::size_t> arrivals{0};
+    count = std::min(count, TablePeriods);
+    if (count == 0)
+        return tables;
+    // Each thread starts at a period of its own, so that the threads of a batch that all begin
+    // with a scan make the tables side by side instead of all waiting for one of them.
+    const std::size_t start = arrivals.fetch_add(1, std::memory_order_relaxed) * 61 % count;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t p = (start + k) % count;
+        std::call_once(made[p], [&] {
+            makeTable(tables[p], ScanShortestPeriod + static_cast<int>(p));
+        });
+    }
     return tables;
 }
 
@@ -225,13 +238,13 @@ PrefixScan::PrefixScan(std::span<const double> closes, int length, int step)
         return;
     const int periods = m_longest - ScanShortestPeriod + 1;
     m_periods = at(periods);
-    m_tables = std::span<const Table>(tablesOfEveryPeriod()).first(m_periods);
+    m_width = (m_periods + PeriodsAtOnce - 1) / PeriodsAtOnce * PeriodsAtOnce;
+    m_tables = std::span<const Table>(tablesOfPeriods(m_width)).first(m_width);
     if (step <= 1)
         for (std::size_t p = 0; p < m_periods; ++p) {
             m_cycleStart.push_back(m_cycles.size());
             m_cycles.resize(m_cycles.size() + p + ScanShortestPeriod);
         }
-    m_width = (m_periods + PeriodsAtOnce - 1) / PeriodsAtOnce * PeriodsAtOnce;
     m_running.reset(new double[2 * at(n + 1) * m_width]);
     sweepRunningSums();
 }
@@ -244,7 +257,7 @@ void PrefixScan::sweepRunningSums()
 #else
     const auto block = sweepBlockPlain;
 #endif
-    const std::vector<Table>& tables = tablesOfEveryPeriod();
+    const std::span<const Table> tables = m_tables;
     std::fill(m_running.get(), m_running.get() + 2 * m_width, 0.0); // day 0: nothing summed
     std::array<Quad, TablePeriods / 2> sums{};
     std::array<int, TablePeriods> phase{}; // (from - 1) mod P: its waves start a day on

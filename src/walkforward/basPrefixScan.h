@@ -85,10 +85,13 @@ private:
     };
     // The sums over days 1..t of c, s, ... and of i c, i s.
     static Partial sumsTo(const Table& table, int period, int t);
-    // The tables of every period the scan can fit, made once for every scan: they depend on the
-    // period alone.
-    static const std::vector<Table>& tablesOfEveryPeriod();
-    std::span<const Table> m_tables;
+    // The tables of the first `count` periods the scan can fit, each made once for every scan
+    // on first need (they depend on the period alone); threads that need them at once make
+    // them side by side.
+    static const std::vector<Table>& tablesOfPeriods(std::size_t count);
+    static void makeTable(Table& table, int period);
+    std::span<const Table> m_tables; // m_width of them
+
     // Running sums of y(i) cos(i w) and y(i) sin(i w) over days 1..i, day after day, and on
     // each day period after period, the cosine's and sine's side by side: an origin reads every
     // period's on one day, Bartels' cycles read one period's a period apart.

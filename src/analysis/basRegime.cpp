@@ -142,15 +142,33 @@ double hurstExponent(std::span<const double> returns, int* shortestScale, int* l
     return dfaSlope(deviations, scales);
 }
 
-VarianceRatio varianceRatio(std::span<const double> returns, int lag)
+namespace {
+// The sums over t of (r(t) - mu)^2 (r(t - j) - mu)^2 for j = 1..longest - 1 (index j - 1) behind
+// the robust statistic's delta(j): the same for every lag that reaches j, so worked out once.
+std::vector<double> crossProducts(std::span<const double> returns, double mu, int longest)
+{
+    const std::size_t n = returns.size();
+    std::vector<double> crosses;
+    for (int j = 1; j < longest; ++j) {
+        double cross = 0;
+        for (std::size_t t = static_cast<std::size_t>(j); t < n; ++t) {
+            const double a = returns[t] - mu;
+            const double b = returns[t - static_cast<std::size_t>(j)] - mu;
+            cross += a * a * b * b;
+        }
+        crosses.push_back(cross);
+    }
+    return crosses;
+}
+
+// varianceRatio from the returns' mean, their sum of squared deviations and crossProducts up to
+// at least `lag`.
+VarianceRatio ratioOf(std::span<const double> returns, int lag, double mu, double squares,
+                      const std::vector<double>& crosses)
 {
     const std::size_t n = returns.size();
     const double T = static_cast<double>(n);
     const double q = lag;
-    const double mu = meanOf(returns);
-    double squares = 0;
-    for (const double r : returns)
-        squares += (r - mu) * (r - mu);
     const double sigmaA = squares / (T - 1);
     // The overlapping q-day sums, each less q times the mean.
     double window = 0;
@@ -169,13 +187,7 @@ VarianceRatio varianceRatio(std::span<const double> returns, int lag)
 
     double theta = 0;
     for (int j = 1; j < lag; ++j) {
-        double cross = 0;
-        for (std::size_t t = static_cast<std::size_t>(j); t < n; ++t) {
-            const double a = returns[t] - mu;
-            const double b = returns[t - static_cast<std::size_t>(j)] - mu;
-            cross += a * a * b * b;
-        }
-        const double delta = T * cross / (squares * squares);
+        const double delta = T * crosses[static_cast<std::size_t>(j - 1)] / (squares * squares);
         const double weight = 2 * (q - j) / q;
         theta += weight * weight * delta;
     }
@@ -183,6 +195,22 @@ VarianceRatio varianceRatio(std::span<const double> returns, int lag)
     const double plain =
         std::sqrt(T) * (ratio - 1) / std::sqrt(2 * (2 * q - 1) * (q - 1) / (3 * q));
     return {lag, ratio, z, twoSidedNormalP(z), plain};
+}
+
+double squaredDeviations(std::span<const double> returns, double mu)
+{
+    double squares = 0;
+    for (const double r : returns)
+        squares += (r - mu) * (r - mu);
+    return squares;
+}
+} // namespace
+
+VarianceRatio varianceRatio(std::span<const double> returns, int lag)
+{
+    const double mu = meanOf(returns);
+    return ratioOf(returns, lag, mu, squaredDeviations(returns, mu),
+                   crossProducts(returns, mu, lag));
 }
 
 RegimeCheck checkRegime(std::span<const double> closes)
@@ -225,8 +253,11 @@ RegimeCheck checkRegime(std::span<const double> closes, int shuffles, std::uint6
 
     double largest = -1;
     const VarianceRatio* strongest = nullptr;
+    const double squares = squaredDeviations(returns, mu);
+    const std::vector<double> crosses =
+        crossProducts(returns, mu, RegimeLags[std::size(RegimeLags) - 1]);
     for (const int lag : RegimeLags)
-        check.Ratios.push_back(varianceRatio(returns, lag));
+        check.Ratios.push_back(ratioOf(returns, lag, mu, squares, crosses));
     for (const VarianceRatio& ratio : check.Ratios)
         if (std::abs(ratio.Z) > largest) {
             largest = std::abs(ratio.Z);

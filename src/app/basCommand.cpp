@@ -34,6 +34,24 @@ bool sameFile(const std::string& one, const std::string& other)
     return !error && !otherError && a == b;
 }
 
+// Where a file lies, when it exists: its device and its number there.
+struct FilePlace {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Number = 0;
+};
+
+FilePlace placeOf(const std::string& path)
+{
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0)
+        return {};
+    return {true, file.st_dev, file.st_ino};
+}
+
+// From this many files on, they are looked up on the cores.
+constexpr std::size_t ManyFiles = 64;
+
 } // namespace
 
 std::string oneLine(const std::string& text)
@@ -67,22 +85,29 @@ void printError(const std::string& text)
 // not, their canonical paths are compared.
 void refuseOverwrites(std::vector<NamedFile> files, const std::vector<NamedFile>& outputs)
 {
+    // Each file is looked up once, the many files of a market scan on the cores.
+    std::vector<FilePlace> places(files.size());
+    const auto look = [&](std::size_t i) { places[i] = placeOf(files[i].path); };
+    if (files.size() >= ManyFiles)
+        parallelFor(files.size(), look);
+    else
+        for (std::size_t i = 0; i < files.size(); ++i)
+            look(i);
     for (const NamedFile& output : outputs) {
         if (output.path.empty())
             continue;
-        struct stat outputFile {};
-        const bool outputExists = ::stat(output.path.c_str(), &outputFile) == 0;
-        for (const NamedFile& other : files) {
-            struct stat otherFile {};
-            const bool otherExists = ::stat(other.path.c_str(), &otherFile) == 0;
-            const bool same =
-                outputExists && otherExists
-                    ? outputFile.st_dev == otherFile.st_dev && outputFile.st_ino == otherFile.st_ino
-                    : !outputExists && !otherExists && sameFile(output.path, other.path);
+        const FilePlace place = placeOf(output.path);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const FilePlace& other = places[i];
+            const bool same = place.Exists && other.Exists
+                                  ? place.Device == other.Device && place.Number == other.Number
+                                  : !place.Exists && !other.Exists &&
+                                        sameFile(output.path, files[i].path);
             if (same)
-                throw UsageError{output.description + " would replace " + other.description};
+                throw UsageError{output.description + " would replace " + files[i].description};
         }
         files.push_back({"the file of " + output.description, output.path});
+        places.push_back(place);
     }
 }
 

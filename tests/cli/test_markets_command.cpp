@@ -176,6 +176,9 @@ TEST_F(MarketsCommand, RefusesBadUsageWithStatusTwo)
         {"the CSV over a quote file scanned",
          {folder(), "--csv", file("Walk_01.Txt")},
          "--csv would replace the quote file"},
+        {"the CSV over one of many files, which are looked up on the cores",
+         {folder(), folder(), "--csv", file("Walk_07.Txt")},
+         "--csv would replace the quote file " + file("Walk_07.Txt")},
         {"a single-dash option", {folder(), "-j", "2"}, "unknown option '-j'"},
     };
     for (const Case& c : cases) {

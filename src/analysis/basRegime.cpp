@@ -148,15 +148,17 @@ namespace {
 std::vector<double> crossProducts(std::span<const double> returns, double mu, int longest)
 {
     const std::size_t n = returns.size();
-    std::vector<double> crosses;
-    for (int j = 1; j < longest; ++j) {
-        double cross = 0;
-        for (std::size_t t = static_cast<std::size_t>(j); t < n; ++t) {
-            const double a = returns[t] - mu;
-            const double b = returns[t - static_cast<std::size_t>(j)] - mu;
-            cross += a * a * b * b;
+    const std::size_t lags = static_cast<std::size_t>(std::max(longest - 1, 0));
+    std::vector<double> crosses(lags, 0.0);
+    // Day by day, every j at once: each sum still takes its terms in the order of t, and the
+    // sums, independent of one another, keep the processor busy where one alone would wait on
+    // its last addition.
+    for (std::size_t t = 1; t < n; ++t) {
+        const double a = returns[t] - mu;
+        for (std::size_t j = 1; j <= std::min(t, lags); ++j) {
+            const double b = returns[t - j] - mu;
+            crosses[j - 1] += a * a * b * b;
         }
-        crosses.push_back(cross);
     }
     return crosses;
 }

@@ -20,7 +20,9 @@ struct PeriodFit {
     double cosCoef = 0;
     double sinCoef = 0;
     int cycles = 0;
-    double bartels = 1;
+    double sumA = 0; // Bartels' sums over the whole cycles (ScanPeriodFit)
+    double sumB = 0;
+    double sumSquares = 0;
 };
 
 // Neighbouring periods are fitted side by side, one to a lane of GCC's vector types: two doubles
@@ -145,13 +147,9 @@ template <class Lanes, class LaneDays, int Vectors>
                 fit.cosCoef = (scs[q][l] * sxs[q][l] - sss[q][l] * sxc[q][l]) / d;
                 fit.sinCoef = (scs[q][l] * sxc[q][l] - scc[q][l] * sxs[q][l]) / d;
             }
-            const int k = fit.cycles;
-            if (k >= 2 && sumSquares[q][l] > 0) {
-                const double meanA = sumA[q][l] / k;
-                const double meanB = sumB[q][l] / k;
-                const double ratio = k * (meanA * meanA + meanB * meanB) / (sumSquares[q][l] / k);
-                fit.bartels = std::pow(std::max(0.0, 1 - ratio / k), k - 1);
-            }
+            fit.sumA = sumA[q][l];
+            fit.sumB = sumB[q][l];
+            fit.sumSquares = sumSquares[q][l];
         }
 }
 
@@ -201,6 +199,17 @@ __attribute__((format(printf, 1, 2))) std::string formatted(const char* pattern,
     return text;
 }
 } // namespace
+
+double bartelsProbability(int cycles, double sumA, double sumB, double sumSquares)
+{
+    const int k = cycles;
+    if (k < 2 || !(sumSquares > 0))
+        return 1;
+    const double meanA = sumA / k;
+    const double meanB = sumB / k;
+    const double ratio = k * (meanA * meanA + meanB * meanB) / (sumSquares / k);
+    return std::pow(std::max(0.0, 1 - ratio / k), k - 1);
+}
 
 int longestScanPeriod(int n)
 {
@@ -261,7 +270,8 @@ CycleScan scanPreparedSeries(std::span<const double> series, double meanClose, d
         fitPass(series, period, left > LastPassPeriods ? PassPeriods : LastPassPeriods, lanes);
         const int count = std::min(PassPeriods, left);
         for (int l = 0; l < count; ++l)
-            fits.push_back({lanes[l].cosCoef, lanes[l].sinCoef, lanes[l].cycles, lanes[l].bartels});
+            fits.push_back({lanes[l].cosCoef, lanes[l].sinCoef, lanes[l].cycles, lanes[l].sumA,
+                            lanes[l].sumB, lanes[l].sumSquares});
         period += count;
     }
     return scanOfFits(scan.Days, meanClose, fits);
@@ -292,7 +302,6 @@ CycleScan scanOfFits(int days, double meanClose, std::span<const ScanPeriodFit> 
         peak.Amplitude = point.Amplitude;
         peak.Phase = point.Phase;
         peak.Cycles = fit.Cycles;
-        peak.Bartels = fit.Bartels;
         perPeriod.push_back(peak);
     }
 
@@ -301,8 +310,12 @@ CycleScan scanOfFits(int days, double meanClose, std::span<const ScanPeriodFit> 
     std::vector<ScanPeak> peaks;
     for (int j = 1; j + 1 < periods; ++j) {
         const auto at = [&](int k) { return scan.Spectrum[static_cast<std::size_t>(k)].Amplitude; };
-        if (at(j) > at(j - 1) && at(j) >= at(j + 1))
+        if (at(j) > at(j - 1) && at(j) >= at(j + 1)) {
+            const ScanPeriodFit& fit = fits[static_cast<std::size_t>(j)];
             peaks.push_back(perPeriod[static_cast<std::size_t>(j)]);
+            peaks.back().Bartels =
+                bartelsProbability(fit.Cycles, fit.SumA, fit.SumB, fit.SumSquares);
+        }
     }
     for (ScanPeak& peak : peaks) {
         peak.Shift = shiftForPhase(peak.Phase);

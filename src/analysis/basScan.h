@@ -83,14 +83,23 @@ struct CycleScan {
     std::string Message;             // why there is no peak; empty when there is one
 };
 
-// One period's least-squares sine and Bartels' probability, as the scan fits them: the terms
-// of a cos(i w) + b sin(i w), the whole cycles tested and the chance they line up as well.
+// One period's least-squares sine and what Bartels' test takes from it, as the scan fits them:
+// the terms of a cos(i w) + b sin(i w), the whole cycles tested, and the sums over those cycles
+// of their own least-squares vectors (a, b) and of a^2 + b^2. The probability is made from the
+// sums for the peaks alone (bartelsProbability), the only periods whose figure is read.
 struct ScanPeriodFit {
     double CosCoef = 0;
     double SinCoef = 0;
     int Cycles = 0;
-    double Bartels = 1;
+    double SumA = 0;
+    double SumB = 0;
+    double SumSquares = 0;
 };
+
+// Bartels' chance that `cycles` whole cycles of random phase line up as well as vectors whose
+// sums are these: with the mean vector (A, B) and the ratio r = K (A^2 + B^2) / (mean of
+// a^2 + b^2), (1 - r / K)^(K - 1). 1 for fewer than two cycles or cycles of no size.
+double bartelsProbability(int cycles, double sumA, double sumB, double sumSquares);
 
 // The scan of a series of `days` days from the fits of its periods ShortestPeriod to
 // longestScanPeriod(days), in order: the spectrum, the peaks and their significance. For a

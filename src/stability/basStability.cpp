@@ -293,13 +293,9 @@ public:
                 sumB += b;
                 sumSquares += a * a + b * b;
             }
-            const int k = terms.cycles;
-            if (k >= 2 && sumSquares > 0) {
-                const double meanA = sumA / k;
-                const double meanB = sumB / k;
-                const double ratio = k * (meanA * meanA + meanB * meanB) / (sumSquares / k);
-                fit.Bartels = std::pow(std::max(0.0, 1 - ratio / k), k - 1);
-            }
+            fit.SumA = sumA;
+            fit.SumB = sumB;
+            fit.SumSquares = sumSquares;
         }
     }
 

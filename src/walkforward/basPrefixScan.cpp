@@ -509,13 +509,7 @@ void PrefixScan::judge(const Origin& o, ScanPeak& peak) const
         beforeC = endC;
         beforeS = endS;
     }
-    peak.Bartels = 1;
-    if (k >= 2 && sumSquares > 0) {
-        const double meanA = sumA / k;
-        const double meanB = sumB / k;
-        const double ratio = k * (meanA * meanA + meanB * meanB) / (sumSquares / k);
-        peak.Bartels = std::pow(std::max(0.0, 1 - ratio / k), k - 1);
-    }
+    peak.Bartels = bartelsProbability(k, sumA, sumB, sumSquares);
     peak.FalseAlarm = std::min(1.0, peak.Bartels * o.Periods);
     peak.Significant = peak.Cycles >= MinScanCycles && peak.FalseAlarm < ScanSignificanceLevel;
 }

@@ -247,13 +247,9 @@ ScanPeriodFit fitOnePeriod(const std::vector<double>& series, int period)
         fit.CosCoef = (scs * sxs - sss * sxc) / d;
         fit.SinCoef = (scs * sxc - scc * sxs) / d;
     }
-    const int k = fit.Cycles;
-    if (k >= 2 && sumSquares > 0) {
-        const double meanA = sumA / k;
-        const double meanB = sumB / k;
-        const double ratio = k * (meanA * meanA + meanB * meanB) / (sumSquares / k);
-        fit.Bartels = std::pow(std::max(0.0, 1 - ratio / k), k - 1);
-    }
+    fit.SumA = sumA;
+    fit.SumB = sumB;
+    fit.SumSquares = sumSquares;
     return fit;
 }
 

@@ -348,11 +348,11 @@ std::vector<std::string> marketFields(const MarketRow& row)
 
 MarketTable marketTable(const std::vector<MarketRow>& rows)
 {
-    MarketTable table;
-    table.reserve(rows.size() + 1);
-    table.push_back(marketHeadings());
-    for (const MarketRow* row : strengthOrder(rows))
-        table.push_back(marketFields(*row));
+    const std::vector<const MarketRow*> order = strengthOrder(rows);
+    MarketTable table(order.size() + 1);
+    table.front() = marketHeadings();
+    // A thousand rows' figures are written on the cores.
+    parallelFor(order.size(), [&](std::size_t i) { table[i + 1] = marketFields(*order[i]); });
     return table;
 }
 

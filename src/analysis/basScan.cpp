@@ -6,6 +6,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "analysis/basAnalysis.h"
 #include "platform/Numbers.h"
@@ -24,6 +27,42 @@ struct PeriodFit {
     double sumB = 0;
     double sumSquares = 0;
 };
+
+// A period's sums over days 1..n of cos^2, sin^2 and cos sin, the normal equations' own terms.
+// They follow from n alone, the same to the last bit for every series (the daily rotation that
+// makes the cosines and sines does not look at the series), so each length's are worked out by
+// its first scan and read by the rest: a folder of a thousand quote files of one length sums them
+// once.
+struct WaveSquares {
+    double cc = 0;
+    double ss = 0;
+    double cs = 0;
+};
+
+// Periods fitted in one pass over the days, and in the last pass, where fewer are left; the
+// last pass may run a few periods past the longest.
+constexpr int PassPeriods = 8;
+constexpr int LastPassPeriods = 4;
+constexpr int LastLanePeriod = ScanLongestPeriod + PassPeriods;
+
+// The cosine and sine of each period's daily step 2 pi / P, indexed by P.
+struct WaveSteps {
+    std::array<double, LastLanePeriod + 1> Cos{}, Sin{};
+};
+
+const WaveSteps& waveSteps()
+{
+    static const WaveSteps steps = [] {
+        WaveSteps made;
+        for (int period = ScanShortestPeriod; period <= LastLanePeriod; ++period) {
+            const double w = TwoPi / period;
+            made.Cos[static_cast<std::size_t>(period)] = std::cos(w);
+            made.Sin[static_cast<std::size_t>(period)] = std::sin(w);
+        }
+        return made;
+    }();
+    return steps;
+}
 
 // Neighbouring periods are fitted side by side, one to a lane of GCC's vector types: two doubles
 // in the 128-bit registers of any x86-64 processor, four in the 256-bit ones where it has them;
@@ -49,9 +88,12 @@ template <class Days> [[gnu::always_inline]] inline long long earliest(Days days
 // takes a step for all the periods of a vector; the vectors' chains of additions and daily
 // rotations, each waiting on its own last step, keep the processor busy where one alone would
 // leave it waiting.
-template <class Lanes, class LaneDays, int Vectors>
+// The lanes' WaveSquares are read from `known` where `KnownSquares`, else summed on the way and
+// written to `summed`.
+template <class Lanes, class LaneDays, int Vectors, bool KnownSquares>
 [[gnu::always_inline]] inline void fitLanes(const double* series, int n, int firstPeriod,
-                                            PeriodFit* fits)
+                                            PeriodFit* fits, const WaveSquares* known,
+                                            WaveSquares* summed)
 {
     constexpr int Width = sizeof(Lanes) / sizeof(double);
     constexpr int Periods = Vectors * Width;
@@ -61,9 +103,8 @@ template <class Lanes, class LaneDays, int Vectors>
     for (int l = 0; l < Periods; ++l) {
         PeriodFit& fit = fits[l];
         const int period = firstPeriod + l;
-        const double w = TwoPi / period;
-        cosOfW[l] = std::cos(w);
-        sinOfW[l] = std::sin(w);
+        cosOfW[l] = waveSteps().Cos[static_cast<std::size_t>(period)];
+        sinOfW[l] = waveSteps().Sin[static_cast<std::size_t>(period)];
         periodOf[l] = period;
         periodDaysOf[l] = period;
         fit = PeriodFit{};
@@ -101,9 +142,11 @@ template <class Lanes, class LaneDays, int Vectors>
             const Lanes xs = x * s[q];
             sxc[q] += xc;
             sxs[q] += xs;
-            scc[q] += c[q] * c[q];
-            sss[q] += s[q] * s[q];
-            scs[q] += s[q] * c[q];
+            if constexpr (!KnownSquares) {
+                scc[q] += c[q] * c[q];
+                sss[q] += s[q] * s[q];
+                scs[q] += s[q] * c[q];
+            }
             // Every day goes into the lane's cycle sums; they are emptied when a cycle ends and
             // on the day before the whole cycles, so each cycle's sums start from 0 on its first
             // day and take its days alone.
@@ -142,10 +185,17 @@ template <class Lanes, class LaneDays, int Vectors>
     for (int q = 0; q < Vectors; ++q)
         for (int l = 0; l < Width; ++l) {
             PeriodFit& fit = fits[q * Width + l];
-            const double d = scs[q][l] * scs[q][l] - scc[q][l] * sss[q][l];
+            WaveSquares sums;
+            if constexpr (KnownSquares) {
+                sums = known[q * Width + l];
+            } else {
+                sums = {scc[q][l], sss[q][l], scs[q][l]};
+                summed[q * Width + l] = sums;
+            }
+            const double d = sums.cs * sums.cs - sums.cc * sums.ss;
             if (d != 0) {
-                fit.cosCoef = (scs[q][l] * sxs[q][l] - sss[q][l] * sxc[q][l]) / d;
-                fit.sinCoef = (scs[q][l] * sxc[q][l] - scc[q][l] * sxs[q][l]) / d;
+                fit.cosCoef = (sums.cs * sxs[q][l] - sums.ss * sxc[q][l]) / d;
+                fit.sinCoef = (sums.cs * sxc[q][l] - sums.cc * sxs[q][l]) / d;
             }
             fit.sumA = sumA[q][l];
             fit.sumB = sumB[q][l];
@@ -153,40 +203,95 @@ template <class Lanes, class LaneDays, int Vectors>
         }
 }
 
-// Periods fitted in one pass over the days, and in the last pass, where fewer are left.
-constexpr int PassPeriods = 8;
-constexpr int LastPassPeriods = 4;
+// A pass of `periods` (PassPeriods or LastPassPeriods) periods from `firstPeriod` on.
+template <class Lanes, class LaneDays, bool KnownSquares>
+[[gnu::always_inline]] inline void passLanes(const double* series, int n, int firstPeriod,
+                                             int periods, PeriodFit* fits,
+                                             const WaveSquares* known, WaveSquares* summed)
+{
+    constexpr int Width = sizeof(Lanes) / sizeof(double);
+    if (Width == 4 && periods == PassPeriods) {
+        // Two vectors of four periods, whose steps the processor interleaves.
+        fitLanes<Lanes, LaneDays, PassPeriods / Width, KnownSquares>(series, n, firstPeriod, fits,
+                                                                     known, summed);
+        return;
+    }
+    // Four periods at a time: in 128-bit registers the sixteen of them hold those periods' sums
+    // and rotations, and more would wait on memory.
+    for (int l = 0; l < periods; l += LastPassPeriods)
+        fitLanes<Lanes, LaneDays, LastPassPeriods / Width, KnownSquares>(
+            series, n, firstPeriod + l, fits + l, KnownSquares ? known + l : nullptr,
+            KnownSquares ? nullptr : summed + l);
+}
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// A pass in the 256-bit registers of processors that have them: two vectors of four periods,
-// whose steps the processor interleaves. AVX2 brings no fused multiply-add (FMA is a target of
-// its own), so every product is rounded before it is added, as on any other processor.
+// A pass in the 256-bit registers of processors that have them. AVX2 brings no fused
+// multiply-add (FMA is a target of its own), so every product is rounded before it is added, as
+// on any other processor.
 [[gnu::target("avx2")]] void fitPassWide(const double* series, int n, int firstPeriod, int periods,
-                                         PeriodFit* fits)
+                                         PeriodFit* fits, const WaveSquares* known,
+                                         WaveSquares* summed)
 {
-    if (periods == PassPeriods)
-        fitLanes<Quad, QuadDays, PassPeriods / 4>(series, n, firstPeriod, fits);
+    if (known != nullptr)
+        passLanes<Quad, QuadDays, true>(series, n, firstPeriod, periods, fits, known, summed);
     else
-        fitLanes<Quad, QuadDays, LastPassPeriods / 4>(series, n, firstPeriod, fits);
+        passLanes<Quad, QuadDays, false>(series, n, firstPeriod, periods, fits, known, summed);
 }
 #endif
 
 // The least-squares sines of `periods` (PassPeriods or LastPassPeriods) periods from
-// `firstPeriod` on.
-void fitPass(std::span<const double> series, int firstPeriod, int periods, PeriodFit* fits)
+// `firstPeriod` on, with their WaveSquares from `known` where it is given, else summed into
+// `summed`.
+void fitPass(std::span<const double> series, int firstPeriod, int periods, PeriodFit* fits,
+             const WaveSquares* known, WaveSquares* summed)
 {
     const int n = static_cast<int>(series.size());
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool wide = __builtin_cpu_supports("avx2");
     if (wide) {
-        fitPassWide(series.data(), n, firstPeriod, periods, fits);
+        fitPassWide(series.data(), n, firstPeriod, periods, fits, known, summed);
         return;
     }
 #endif
-    // Four periods at a time in 128-bit registers: the sixteen of them hold those periods' sums
-    // and rotations, and more would wait on memory.
-    for (int l = 0; l < periods; l += LastPassPeriods)
-        fitLanes<Pair, PairDays, LastPassPeriods / 2>(series.data(), n, firstPeriod + l, fits + l);
+    if (known != nullptr)
+        passLanes<Pair, PairDays, true>(series.data(), n, firstPeriod, periods, fits, known,
+                                        summed);
+    else
+        passLanes<Pair, PairDays, false>(series.data(), n, firstPeriod, periods, fits, known,
+                                         summed);
+}
+
+// Every lane's WaveSquares for a series of n days, from ScanShortestPeriod on: those of the
+// lengths scanned so far, each kept once the first scan of that length has summed them.
+using LengthSquares = std::vector<WaveSquares>;
+
+class SquaresByLength {
+public:
+    std::shared_ptr<const LengthSquares> find(int n)
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        const auto found = m_known.find(n);
+        return found == m_known.end() ? nullptr : found->second;
+    }
+    void keep(int n, std::shared_ptr<const LengthSquares> squares)
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        // A few kilobytes a length; a session that scans many lengths starts afresh now and then.
+        if (m_known.size() >= KeptLengths)
+            m_known.clear();
+        m_known.emplace(n, std::move(squares));
+    }
+
+private:
+    static constexpr std::size_t KeptLengths = 64;
+    std::mutex m_lock;
+    std::unordered_map<int, std::shared_ptr<const LengthSquares>> m_known;
+};
+
+SquaresByLength& squaresByLength()
+{
+    static SquaresByLength kept;
+    return kept;
 }
 
 __attribute__((format(printf, 1, 2))) std::string formatted(const char* pattern, ...)
@@ -209,6 +314,19 @@ double bartelsProbability(int cycles, double sumA, double sumB, double sumSquare
     const double meanB = sumB / k;
     const double ratio = k * (meanA * meanA + meanB * meanB) / (sumSquares / k);
     return std::pow(std::max(0.0, 1 - ratio / k), k - 1);
+}
+
+void orderByStrength(std::vector<ScanPeak>& peaks)
+{
+    // By insertion: a spectrum has a few dozen peaks, which this sorts without the buffer a
+    // merge sort allocates, in the same order.
+    for (std::size_t i = 1; i < peaks.size(); ++i) {
+        ScanPeak peak = std::move(peaks[i]);
+        std::size_t j = i;
+        for (; j > 0 && peak.Amplitude > peaks[j - 1].Amplitude; --j)
+            peaks[j] = std::move(peaks[j - 1]);
+        peaks[j] = std::move(peak);
+    }
 }
 
 int longestScanPeriod(int n)
@@ -263,17 +381,26 @@ CycleScan scanPreparedSeries(std::span<const double> series, double meanClose, d
 
     std::vector<ScanPeriodFit> fits;
     PeriodFit lanes[PassPeriods];
+    std::shared_ptr<const LengthSquares> known = squaresByLength().find(scan.Days);
+    std::shared_ptr<LengthSquares> summed;
+    if (!known && scan.LongestPeriod >= ScanShortestPeriod)
+        summed = std::make_shared<LengthSquares>(
+            static_cast<std::size_t>(scan.LongestPeriod - ScanShortestPeriod + 1 + PassPeriods));
     for (int period = scan.ShortestPeriod; period <= scan.LongestPeriod;) {
         // The last pass may run past the longest period; its fits there are not kept, and the
         // lanes do not touch one another, so the ones kept are what they would be on their own.
         const int left = scan.LongestPeriod - period + 1;
-        fitPass(series, period, left > LastPassPeriods ? PassPeriods : LastPassPeriods, lanes);
+        const auto lane = static_cast<std::size_t>(period - ScanShortestPeriod);
+        fitPass(series, period, left > LastPassPeriods ? PassPeriods : LastPassPeriods, lanes,
+                known ? known->data() + lane : nullptr, known ? nullptr : summed->data() + lane);
         const int count = std::min(PassPeriods, left);
         for (int l = 0; l < count; ++l)
             fits.push_back({lanes[l].cosCoef, lanes[l].sinCoef, lanes[l].cycles, lanes[l].sumA,
                             lanes[l].sumB, lanes[l].sumSquares});
         period += count;
     }
+    if (summed)
+        squaresByLength().keep(scan.Days, std::move(summed));
     return scanOfFits(scan.Days, meanClose, fits);
 }
 
@@ -323,9 +450,7 @@ CycleScan scanOfFits(int days, double meanClose, std::span<const ScanPeriodFit> 
         peak.FalseAlarm = std::min(1.0, peak.Bartels * periods);
         peak.Significant = peak.Cycles >= MinScanCycles && peak.FalseAlarm < ScanSignificanceLevel;
     }
-    std::stable_sort(peaks.begin(), peaks.end(), [](const ScanPeak& a, const ScanPeak& b) {
-        return a.Amplitude > b.Amplitude;
-    });
+    orderByStrength(peaks);
     scan.Peaks = std::move(peaks);
     if (scan.Peaks.empty())
         scan.Message = ScanNoPeakMessage;

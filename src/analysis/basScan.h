@@ -101,6 +101,10 @@ struct ScanPeriodFit {
 // a^2 + b^2), (1 - r / K)^(K - 1). 1 for fewer than two cycles or cycles of no size.
 double bartelsProbability(int cycles, double sumA, double sumB, double sumSquares);
 
+// Sorts peaks in order of strength, the largest amplitude first; peaks of the same amplitude
+// keep their order (the shorter period first, as the scan finds them).
+void orderByStrength(std::vector<ScanPeak>& peaks);
+
 // The scan of a series of `days` days from the fits of its periods ShortestPeriod to
 // longestScanPeriod(days), in order: the spectrum, the peaks and their significance. For a
 // computation that fits the periods its own way (the stability map slides them from window to

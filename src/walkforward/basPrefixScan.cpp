@@ -398,9 +398,7 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
             o.Peaks.push_back(peak);
         }
     }
-    std::stable_sort(o.Peaks.begin(), o.Peaks.end(), [](const ScanPeak& a, const ScanPeak& b) {
-        return a.Amplitude > b.Amplitude;
-    });
+    orderByStrength(o.Peaks);
     if (o.Peaks.empty())
         scan.Message = ScanNoPeakMessage;
     return o;

@@ -220,7 +220,10 @@ RegimeCheck checkRegime(std::span<const double> closes)
     return checkRegime(closes, RegimeShuffles, RegimeSeed);
 }
 
-RegimeCheck checkRegime(std::span<const double> closes, int shuffles, std::uint64_t seed)
+namespace {
+// The check, with the Hurst exponent where `hurst` (and its p-value from `shuffles` shuffles
+// drawn from `seed` where there are any).
+RegimeCheck regimeOf(std::span<const double> closes, bool hurst, int shuffles, std::uint64_t seed)
 {
     RegimeCheck check;
     for (const double close : closes)
@@ -239,8 +242,12 @@ RegimeCheck checkRegime(std::span<const double> closes, int shuffles, std::uint6
         return check;
     }
     std::vector<double> returns(static_cast<std::size_t>(returnCount));
-    for (std::size_t t = 0; t < returns.size(); ++t)
-        returns[t] = std::log(closes[t + 1]) - std::log(closes[t]);
+    double logBefore = std::log(closes[0]);
+    for (std::size_t t = 0; t < returns.size(); ++t) {
+        const double logClose = std::log(closes[t + 1]);
+        returns[t] = logClose - logBefore;
+        logBefore = logClose;
+    }
     const double mu = meanOf(returns);
     double spread = 0;
     for (const double r : returns)
@@ -273,6 +280,10 @@ RegimeCheck checkRegime(std::span<const double> closes, int shuffles, std::uint6
     if (check.FamilyP < RegimeLevel)
         check.Verdict = strongest->Z > 0 ? MarketRegime::Trending : MarketRegime::MeanReverting;
 
+    if (!hurst) {
+        check.Computed = true;
+        return check;
+    }
     check.Hurst = hurstExponent(returns, &check.HurstShortestScale, &check.HurstLongestScale);
     if (shuffles > 0) {
         std::vector<double> deviations = returns;
@@ -299,6 +310,17 @@ RegimeCheck checkRegime(std::span<const double> closes, int shuffles, std::uint6
     }
     check.Computed = true;
     return check;
+}
+} // namespace
+
+RegimeCheck checkRegime(std::span<const double> closes, int shuffles, std::uint64_t seed)
+{
+    return regimeOf(closes, true, shuffles, seed);
+}
+
+RegimeCheck checkRegimeVerdict(std::span<const double> closes)
+{
+    return regimeOf(closes, false, 0, 0);
 }
 
 std::string regimeName(MarketRegime regime)

@@ -98,6 +98,9 @@ inline constexpr const char* RegimeRandomWalkWarning =
 RegimeCheck checkRegime(std::span<const double> closes);
 // The same with `shuffles` shuffles for the Hurst exponent's p-value drawn from `seed`.
 RegimeCheck checkRegime(std::span<const double> closes, int shuffles, std::uint64_t seed);
+// The variance ratios and the verdict they give alone, for a table that shows nothing else: the
+// Hurst exponent is not worked out (Hurst, HurstP and its scales keep their defaults).
+RegimeCheck checkRegimeVerdict(std::span<const double> closes);
 
 // What windows show and the command line prints, including the plain random-walk warning.
 std::vector<std::string> regimeLines(const RegimeCheck&);

@@ -318,15 +318,9 @@ double bartelsProbability(int cycles, double sumA, double sumB, double sumSquare
 
 void orderByStrength(std::vector<ScanPeak>& peaks)
 {
-    // By insertion: a spectrum has a few dozen peaks, which this sorts without the buffer a
-    // merge sort allocates, in the same order.
-    for (std::size_t i = 1; i < peaks.size(); ++i) {
-        ScanPeak peak = std::move(peaks[i]);
-        std::size_t j = i;
-        for (; j > 0 && peak.Amplitude > peaks[j - 1].Amplitude; --j)
-            peaks[j] = std::move(peaks[j - 1]);
-        peaks[j] = std::move(peak);
-    }
+    std::stable_sort(peaks.begin(), peaks.end(), [](const ScanPeak& a, const ScanPeak& b) {
+        return a.Amplitude > b.Amplitude;
+    });
 }
 
 int longestScanPeriod(int n)

@@ -194,9 +194,9 @@ MarketRow scanMarketFile(const std::string& path, const MarketSettings& settings
             row.Problem = MarketNoCycleMessage;
         placeTurns(row, strongest, row.Quotes);
 
-        // The verdict comes from the variance ratios alone; the Hurst exponent's shuffles, which
-        // the table does not show, are left out.
-        const RegimeCheck regime = checkRegime(closes, 0, RegimeSeed);
+        // The verdict comes from the variance ratios alone; the Hurst exponent, which the table
+        // does not show, is left out.
+        const RegimeCheck regime = checkRegimeVerdict(closes);
         row.RegimeComputed = regime.Computed;
         row.Regime = regime.Verdict;
 

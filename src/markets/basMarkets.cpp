@@ -149,15 +149,17 @@ Reported<std::vector<std::string>> marketFiles(const std::string& folder)
         found.Told.add(ErrorDescription("Path not found: " + folder));
         return found;
     }
-    fs::directory_iterator probe(folder, error);
-    if (error) {
+    bool opened = false;
+    const std::vector<std::string> names = listMatchingFiles(folder, "*.Txt", &opened);
+    if (!opened) {
         found.Told.add(ErrorDescription("Permission denied: " + folder));
         return found;
     }
     std::string prefix = folder;
     if (!prefix.empty() && prefix.back() != '/')
         prefix += '/';
-    for (const std::string& name : listMatchingFiles(folder, "*.Txt"))
+    found.Value.reserve(names.size());
+    for (const std::string& name : names)
         found.Value.push_back(prefix + name);
     return found;
 }

@@ -474,12 +474,15 @@ void writeFileAtomically(const std::string& path, const std::string& content)
     replacement.commit();
 }
 
-std::vector<std::string> listMatchingFiles(const std::string& folder, const std::string& pattern)
+std::vector<std::string> listMatchingFiles(const std::string& folder, const std::string& pattern,
+                                           bool* opened)
 {
     std::vector<std::string> names;
     // The entries straight from the system rather than through a path object each: the market
     // scanner lists a folder of a thousand quote files before it starts.
     DIR* const listing = ::opendir(folder.c_str());
+    if (opened != nullptr)
+        *opened = listing != nullptr;
     if (listing == nullptr)
         return names;
     // A null entry is the end of the listing or a failure, which ends it too.

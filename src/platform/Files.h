@@ -87,5 +87,7 @@ private:
 void writeFileAtomically(const std::string& path, const std::string& content);
 
 // The names (without folder) of the plain, non-hidden files of a folder whose names match a
-// wildcard pattern ("*.Txt"), letter case ignored. An unreadable or missing folder gives none.
-std::vector<std::string> listMatchingFiles(const std::string& folder, const std::string& pattern);
+// wildcard pattern ("*.Txt"), letter case ignored. An unreadable or missing folder gives none,
+// and sets `opened`, where it is given, to false (true otherwise).
+std::vector<std::string> listMatchingFiles(const std::string& folder, const std::string& pattern,
+                                           bool* opened = nullptr);

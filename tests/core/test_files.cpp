@@ -557,4 +557,10 @@ TEST(ListMatchingFiles, AMissingFolderGivesNone)
     TempDir dir;
     EXPECT_TRUE(listMatchingFiles(dir.withSlash() + "missing/", "*.Txt").empty());
     EXPECT_TRUE(listMatchingFiles(dir.write("file.Txt", "x"), "*").empty());
+    // Told apart from a folder that is there but holds no such file.
+    bool opened = true;
+    listMatchingFiles(dir.withSlash() + "missing/", "*.Txt", &opened);
+    EXPECT_FALSE(opened);
+    listMatchingFiles(dir.withSlash(), "*.Dat", &opened);
+    EXPECT_TRUE(opened);
 }

@@ -111,6 +111,7 @@ TEST(ParallelLimit, ThreeWorkersRunAtMostThreeCallsAtOnce)
             call();
     });
     EXPECT_LE(most.load(), 3);
-    if (std::thread::hardware_concurrency() > 1)
+    if (std::thread::hardware_concurrency() > 1) {
         EXPECT_GE(most.load(), 2);
+    }
 }

@@ -65,6 +65,7 @@ bool takeValues(const double (&read)[6], const double (&held)[6], ReadRecord& re
     return true;
 }
 
+// The day's text as the program holds it, into the record.
 void holdDateText(const Date& day, ReadRecord& record)
 {
     const std::string text = formatDate(day);
@@ -95,7 +96,7 @@ std::optional<Date> takeFields(std::span<const std::string_view> fields,
     return date;
 }
 
-// The record as the tables hold it.
+// Puts the record into `quote` as the tables hold it.
 void holdRecord(const ReadRecord& record, QuoteRecord& quote)
 {
     quote.Date.assign(record.DateText, sizeof record.DateText);

@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "model/basQuotes.h"
@@ -32,6 +36,59 @@ std::string fullQuoteText()
     return text;
 }
 
+// 500 records as the market scanner's test folder holds them (tests/data/markets/make_markets.py):
+// weekdays from 01/02/20, a random walk about 100 with two decimals, so that the prices take two
+// or three digits before the point as they cross 100, a volume of four digits and a fixed open
+// interest, LF line ends.
+std::string marketQuoteText()
+{
+    std::mt19937 random(22);
+    std::normal_distribution<double> step(0.0, 0.01);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> volume(1000, 9999);
+    std::string text;
+    double close = 100;
+    Date day{std::chrono::year{2020} / 1 / 2};
+    for (int i = 0; i < MaxQuotes; ++i) {
+        while (dayOfWeek(day) == 1 || dayOfWeek(day) == 7)
+            day = addDays(day, 1);
+        close *= std::exp(step(random));
+        const double spread = close * 0.004;
+        const double high = close + spread * unit(random);
+        const double low = close - spread * unit(random);
+        const double open = low + (high - low) * unit(random);
+        char line[128];
+        std::snprintf(line, sizeof line, "%s, %.2f, %.2f, %.2f, %.2f, %d, %d\n",
+                      formatDate(day).c_str(), open, high, low, close, volume(random), 50000);
+        text += line;
+        day = addDays(day, 1);
+    }
+    return text;
+}
+
+// A quote file with `text` in a temporary folder, removed when done.
+class TemporaryQuoteFile {
+public:
+    explicit TemporaryQuoteFile(const std::string& text)
+    {
+        const int fd = ::mkstemp(m_name);
+        m_written =
+            fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ~TemporaryQuoteFile() { ::unlink(m_name); }
+    TemporaryQuoteFile(const TemporaryQuoteFile&) = delete;
+    TemporaryQuoteFile& operator=(const TemporaryQuoteFile&) = delete;
+
+    bool written() const { return m_written; }
+    const char* name() const { return m_name; }
+
+private:
+    char m_name[32] = "/tmp/ondara-bench-quotes-XXXXXX";
+    bool m_written = false;
+};
+
 void BM_ParseQuoteText(benchmark::State& state)
 {
     const std::string text = fullQuoteText();
@@ -50,22 +107,34 @@ BENCHMARK(BM_ParseQuoteText);
 // the market scanner reads each of its files.
 void BM_ReadQuoteHistory(benchmark::State& state)
 {
-    char name[] = "/tmp/ondara-bench-quotes-XXXXXX";
-    const int fd = ::mkstemp(name);
-    const std::string text = fullQuoteText();
-    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    const TemporaryQuoteFile file(fullQuoteText());
+    if (!file.written()) {
         state.SkipWithError("cannot write the quote file");
         return;
     }
-    ::close(fd);
     for (auto _ : state) {
-        const Reported<QuoteHistory> read = ReadQuoteHistory(name, "####0.00", MaxQuotes);
+        const Reported<QuoteHistory> read = ReadQuoteHistory(file.name(), "####0.00", MaxQuotes);
         benchmark::DoNotOptimize(read.Value.Quotes.data());
     }
-    ::unlink(name);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * MaxQuotes);
 }
 BENCHMARK(BM_ReadQuoteHistory);
+
+// The same for one of the files `ondara markets` scans, as it reads each of them.
+void BM_ReadQuoteHistoryOfAMarketFile(benchmark::State& state)
+{
+    const TemporaryQuoteFile file(marketQuoteText());
+    if (!file.written()) {
+        state.SkipWithError("cannot write the quote file");
+        return;
+    }
+    for (auto _ : state) {
+        const Reported<QuoteHistory> read = ReadQuoteHistory(file.name(), "####0.00", MaxQuotes);
+        benchmark::DoNotOptimize(read.Value.Quotes.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * MaxQuotes);
+}
+BENCHMARK(BM_ReadQuoteHistoryOfAMarketFile);
 
 void BM_QuoteLine(benchmark::State& state)
 {

@@ -3,9 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/basQuotes.h"
 #include "platform/RuntimeError.h"
@@ -44,6 +47,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const RuntimeError&) {
         // A truncated record is an ordinary outcome of a bad file.
+    }
+    // The quick reading of the common line takes what the field reader takes, or fails alike.
+    const auto history = [&](QuoteReading reading, QuoteTextSummary& summary) {
+        try {
+            return std::optional(parseQuoteHistory(text, format, MaxQuotes, &summary, reading));
+        } catch (const RuntimeError&) {
+            return std::optional<std::vector<QuoteRecord>>();
+        }
+    };
+    QuoteTextSummary quickSummary;
+    QuoteTextSummary fieldSummary;
+    const auto quick = history(QuoteReading::Quick, quickSummary);
+    const auto fields = history(QuoteReading::FieldByField, fieldSummary);
+    if (quick.has_value() != fields.has_value() ||
+        quickSummary.UsableRecords != fieldSummary.UsableRecords ||
+        quickSummary.Rounded != fieldSummary.Rounded)
+        __builtin_trap();
+    if (quick) {
+        if (quick->size() != fields->size())
+            __builtin_trap();
+        for (std::size_t i = 0; i < quick->size(); ++i) {
+            const QuoteRecord& a = (*quick)[i];
+            const QuoteRecord& b = (*fields)[i];
+            const double valuesA[] = {a.Open, a.High, a.Low, a.Close, a.Volume, a.OpenInterest};
+            const double valuesB[] = {b.Open, b.High, b.Low, b.Close, b.Volume, b.OpenInterest};
+            if (a.Date != b.Date || std::memcmp(valuesA, valuesB, sizeof valuesA) != 0)
+                __builtin_trap();
+        }
     }
     return 0;
 }

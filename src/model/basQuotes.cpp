@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/Conversions.h"
@@ -40,10 +41,41 @@ bool isLoadedFile(const ProgramState& state, const std::string& fileName)
     return std::filesystem::equivalent(state.LoadedFrom.Path, state.DataPath + fileName, failure);
 }
 
-// takeQuoteFields on fields that are views into the file's text, rounded by `rounding`, the
-// number format read once for the whole file.
-std::optional<TakenQuote> takeFields(std::span<const std::string_view> fields,
-                                     const PatternRounding& rounding, int thisYear)
+// A record as the reader takes it from the text, before it is handed on.
+struct ReadRecord {
+    char DateText[8]; // the date as the program holds it, formatDate's "mm/dd/yy"
+    double Values[6]; // open, high, low, close, volume and open interest, rounded
+    bool Rounded;     // rounding to the number format changed one of them
+};
+
+// Fills the values of `record` from the six number fields of a group with a date, read as
+// `read`; false for a group passed over. Prices are held rounded to the number format (`held`,
+// by the format read once for the whole file); a zero, missing or non-numeric price, one that
+// rounds to zero, or a negative product drops the record, so that every price held is positive
+// and every line the writer makes reads back as a record.
+bool takeValues(const double (&read)[6], const double (&held)[6], ReadRecord& record)
+{
+    if (!(held[0] * held[1] * held[2] * held[3] > 0))
+        return false;
+    record.Rounded = false;
+    for (std::size_t i = 0; i < 6; ++i) {
+        record.Values[i] = held[i];
+        record.Rounded = record.Rounded || held[i] != read[i];
+    }
+    return true;
+}
+
+// The day's text as the program holds it, into the record.
+void holdDateText(const Date& day, ReadRecord& record)
+{
+    const std::string text = formatDate(day);
+    std::copy_n(text.begin(), sizeof record.DateText, record.DateText);
+}
+
+// takeQuoteFields on fields that are views into the file's text, into `record`: the day of a
+// usable record, nullopt for a group passed over.
+std::optional<Date> takeFields(std::span<const std::string_view> fields,
+                               const PatternRounding& rounding, int thisYear, ReadRecord& record)
 {
     if (fields.size() != FieldsPerQuote)
         return std::nullopt;
@@ -52,29 +84,96 @@ std::optional<TakenQuote> takeFields(std::span<const std::string_view> fields,
     const std::optional<Date> date = parseDate(fields[0], thisYear);
     if (!date)
         return std::nullopt;
-    // Prices are held rounded to the number format; a zero, missing or non-numeric price,
-    // one that rounds to zero, or a negative product drops the record, so that every price
-    // held is positive and every line the writer makes reads back as a record.
     double read[6];
     double held[6];
     for (std::size_t i = 0; i < 6; ++i) {
         read[i] = leadingNumber(fields[i + 1]);
         held[i] = rounding(read[i]);
     }
-    if (!(held[0] * held[1] * held[2] * held[3] > 0))
+    if (!takeValues(read, held, record))
         return std::nullopt;
-    TakenQuote taken{*date, {}};
-    QuoteRecord& quote = taken.Record;
-    quote.Date = formatDate(*date);
-    quote.Open = held[0];
-    quote.High = held[1];
-    quote.Low = held[2];
-    quote.Close = held[3];
-    quote.Volume = held[4];
-    quote.OpenInterest = held[5];
-    for (std::size_t i = 0; i < 6; ++i)
-        taken.Rounded = taken.Rounded || held[i] != read[i];
-    return taken;
+    holdDateText(*date, record);
+    return date;
+}
+
+// Puts the record into `quote` as the tables hold it.
+void holdRecord(const ReadRecord& record, QuoteRecord& quote)
+{
+    quote.Date.assign(record.DateText, sizeof record.DateText);
+    quote.Open = record.Values[0];
+    quote.High = record.Values[1];
+    quote.Low = record.Values[2];
+    quote.Close = record.Values[3];
+    quote.Volume = record.Values[4];
+    quote.OpenInterest = record.Values[5];
+}
+
+// What the quick reading of a record found: the characters its fields take (0 when the text
+// ahead has another shape, left to the field reader) and whether the record is usable.
+struct QuickRecord {
+    std::size_t Length = 0;
+    bool Usable = false;
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isSeparator(char c)
+{
+    return c == ',' || c == '\r' || c == '\n';
+}
+
+// The quick reading of a record in the shape the program writes and nearly every vendor's file
+// has: a date of digits and "/", "-" or "." (no blank) and a comma, then six plain decimal
+// numbers (plainNumberAt), each after blanks or none, the first five followed by a comma, the
+// last by a comma, a line end or the end of the text. The field reader makes exactly these
+// seven texts the record's fields (nothing to trim, no quote, no separator inside), and
+// leadingNumber reads each number as plainNumberAt does; so the record is the one takeFields
+// makes of the fields. On any other shape nothing is read.
+QuickRecord takeQuickRecord(std::string_view text, const PatternRounding& rounding, int thisYear,
+                            ReadRecord& record)
+{
+    std::size_t pos = 0;
+    while (pos < text.size() && ((text[pos] >= '0' && text[pos] <= '9') || text[pos] == '/' ||
+                                 text[pos] == '-' || text[pos] == '.'))
+        ++pos;
+    if (pos == 0 || pos == text.size() || text[pos] != ',')
+        return {};
+    const std::string_view dateField = text.substr(0, pos);
+    double read[6];
+    double held[6];
+    for (std::size_t i = 0; i < 6; ++i) {
+        ++pos; // the comma
+        while (pos < text.size() && isBlank(text[pos]))
+            ++pos;
+        const PlainNumber number = plainNumberAt(text.substr(pos));
+        if (number.Length == 0)
+            return {};
+        pos += number.Length;
+        const bool ends = i < 5 ? pos < text.size() && text[pos] == ','
+                                : pos == text.size() || isSeparator(text[pos]);
+        if (!ends)
+            return {};
+        read[i] = number.Value;
+        held[i] = rounding(number);
+    }
+    // A date in the held form is held as it stands, when parseDate reads it as a date:
+    // formatDate gives back the text (hasHeldDateForm). Its parts are tested here, not made
+    // into the optional date parseDate gives, which would pass through memory.
+    if (hasHeldDateForm(dateField)) {
+        const DateParts parts = heldDateParts(dateField, thisYear);
+        if (!isCalendarDay(parts.Year, parts.Month, parts.Day) || !takeValues(read, held, record))
+            return {pos, false};
+        std::copy_n(dateField.begin(), sizeof record.DateText, record.DateText);
+        return {pos, true};
+    }
+    const std::optional<Date> date = parseDate(dateField, thisYear);
+    if (!date || !takeValues(read, held, record))
+        return {pos, false};
+    holdDateText(*date, record);
+    return {pos, true};
 }
 } // namespace
 
@@ -82,7 +181,14 @@ std::optional<TakenQuote> takeQuoteFields(const std::vector<std::string>& fields
                                           const std::string& currencyFormat, int thisYear)
 {
     const std::vector<std::string_view> views(fields.begin(), fields.end());
-    return takeFields(views, PatternRounding(currencyFormat), thisYear);
+    ReadRecord record;
+    const std::optional<Date> day =
+        takeFields(views, PatternRounding(currencyFormat), thisYear, record);
+    if (!day)
+        return std::nullopt;
+    TakenQuote taken{*day, {}, record.Rounded};
+    holdRecord(record, taken.Record);
+    return taken;
 }
 
 std::optional<TakenQuote> readBackQuoteLine(std::string_view line,
@@ -119,11 +225,11 @@ std::optional<TakenQuote> readBackQuoteLine(std::string_view line,
 namespace {
 
 // Hands every record ReadQuoteFile takes from `text` to `take` (its number from 1 and the
-// record) until `limit` are taken; past the limit the records are only counted, unless no one
+// ReadRecord) until `limit` are taken; past the limit the records are only counted, unless no one
 // asked for the count. Returns what was found.
 template <typename Take>
 QuoteTextSummary readQuoteRecords(std::string_view text, const std::string& currencyFormat,
-                                  int limit, bool countAll, Take&& take)
+                                  int limit, bool countAll, QuoteReading reading, Take&& take)
 {
     QuoteTextSummary found;
     FieldGroupReader reader(text, FieldsPerQuote);
@@ -132,9 +238,21 @@ QuoteTextSummary readQuoteRecords(std::string_view text, const std::string& curr
     // One year for the whole file, so that all its two-digit years share one window.
     const int thisYear = todaysYear();
     const PatternRounding rounding(currencyFormat);
-    while (reader.next(fields)) {
-        const std::optional<TakenQuote> taken = takeFields(fields, rounding, thisYear);
-        if (!taken)
+    ReadRecord record;
+    for (;;) {
+        bool usable = false;
+        const QuickRecord quick = reading == QuoteReading::Quick
+                                      ? takeQuickRecord(reader.rest(), rounding, thisYear, record)
+                                      : QuickRecord{};
+        if (quick.Length > 0) {
+            reader.passOverRecord(quick.Length);
+            usable = quick.Usable;
+        } else if (reader.next(fields)) {
+            usable = takeFields(fields, rounding, thisYear, record).has_value();
+        } else {
+            break;
+        }
+        if (!usable)
             continue;
         ++found.UsableRecords;
         // Past the capacity the records are only counted: a save over the file would lose them,
@@ -144,11 +262,36 @@ QuoteTextSummary readQuoteRecords(std::string_view text, const std::string& curr
                 break;
             continue;
         }
-        found.Rounded = found.Rounded || taken->Rounded;
+        found.Rounded = found.Rounded || record.Rounded;
         ++count;
-        take(count, taken->Record);
+        take(count, record);
     }
     return found;
+}
+
+// How many times `c` occurs in the text, counted in byte-wide lanes of vector registers: a
+// stretch of up to 255 characters at a time into a byte count that cannot overflow.
+std::size_t occurrences(std::string_view text, char c)
+{
+    std::size_t total = 0;
+    for (std::size_t start = 0; start < text.size(); start += 255) {
+        const std::size_t end = std::min(text.size(), start + 255);
+        unsigned char inStretch = 0;
+        for (std::size_t i = start; i < end; ++i)
+            inStretch = static_cast<unsigned char>(inStretch + (text[i] == c ? 1 : 0));
+        total += inStretch;
+    }
+    return total;
+}
+
+// Room for the records of a text, from its line count (records usually stand one to a line),
+// at most `limit`.
+std::size_t expectedRecords(std::string_view text, int limit)
+{
+    std::size_t lines = occurrences(text, '\n');
+    if (lines == 0) // the old Mac line end
+        lines = occurrences(text, '\r');
+    return std::min(lines + 1, static_cast<std::size_t>(std::max(limit, 0)));
 }
 
 const Message TooFewQuotesMessage{
@@ -162,9 +305,9 @@ int parseQuoteText(std::string_view text, const std::string& currencyFormat,
 {
     int count = 0;
     const QuoteTextSummary found =
-        readQuoteRecords(text, currencyFormat, MaxQuotes, summary != nullptr,
-                         [&](int number, const QuoteRecord& record) {
-                             into[slot(number)] = record;
+        readQuoteRecords(text, currencyFormat, MaxQuotes, summary != nullptr, QuoteReading::Quick,
+                         [&](int number, const ReadRecord& record) {
+                             holdRecord(record, into[slot(number)]);
                              count = number;
                          });
     if (summary != nullptr)
@@ -173,12 +316,14 @@ int parseQuoteText(std::string_view text, const std::string& currencyFormat,
 }
 
 std::vector<QuoteRecord> parseQuoteHistory(std::string_view text, const std::string& currencyFormat,
-                                           int limit, QuoteTextSummary* summary)
+                                           int limit, QuoteTextSummary* summary,
+                                           QuoteReading reading)
 {
     std::vector<QuoteRecord> records;
+    records.reserve(expectedRecords(text, limit));
     const QuoteTextSummary found = readQuoteRecords(
-        text, currencyFormat, std::max(limit, 0), summary != nullptr,
-        [&](int, const QuoteRecord& record) { records.push_back(record); });
+        text, currencyFormat, std::max(limit, 0), summary != nullptr, reading,
+        [&](int, const ReadRecord& record) { holdRecord(record, records.emplace_back()); });
     if (summary != nullptr)
         *summary = found;
     return records;

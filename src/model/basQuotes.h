@@ -65,11 +65,18 @@ struct QuoteHistory {
     int FileQuotes = 0; // usable records of the file, those past MaxHistoryQuotes too
 };
 
+// How the quote reader goes through a text. Quick reads a record that stands on one line in the
+// common shape ("mm/dd/yy, 99.50, 99.59, 99.25, 99.30, 6837, 50000") at once and hands any other
+// to the field reader; FieldByField reads every record through the field reader: the reference
+// the quick reading is checked against. Both take the same records from every text.
+enum class QuoteReading { Quick, FieldByField };
+
 // The records of a quote file's text as ReadQuoteFile takes them (the same reader, rounding and
 // two-digit-year window), at most `limit` of them; `summary`, when given, as parseQuoteText.
 // Throws RuntimeError on a truncated record.
 std::vector<QuoteRecord> parseQuoteHistory(std::string_view text, const std::string& currencyFormat,
-                                           int limit, QuoteTextSummary* summary = nullptr);
+                                           int limit, QuoteTextSummary* summary = nullptr,
+                                           QuoteReading reading = QuoteReading::Quick);
 
 // Reads the whole quote file at `path` without the tables' cap, for the analyses that may use a
 // long history; the loaded data set is not touched. Up to MaxHistoryQuotes records are taken

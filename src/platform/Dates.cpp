@@ -64,19 +64,12 @@ int fixTodaysYear(int year)
     return fixedYear.exchange(year, std::memory_order_relaxed);
 }
 
-int fullYearOfTwoDigits(int yy, int thisYear)
-{
-    // Counted back from the window's last year, so that the window slides a year at a time.
-    const int last = thisYear + TwoDigitYearLead;
-    return last - ((last - yy) % 100 + 100) % 100;
-}
-
 std::optional<Date> parseDate(std::string_view text)
 {
     return parseDate(text, todaysYear());
 }
 
-std::optional<Date> parseDate(std::string_view text, int thisYear)
+std::optional<Date> parseDateByParts(std::string_view text, int thisYear)
 {
     text = trimmed(text);
     int month = 0;
@@ -101,11 +94,7 @@ std::optional<Date> parseDate(std::string_view text, int thisYear)
     else if (year < firstYear || year > lastYear)
         return std::nullopt;
 
-    const Date date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                    std::chrono::day{static_cast<unsigned>(day)}};
-    if (!date.ok())
-        return std::nullopt;
-    return date;
+    return checkedDate(year, month, day);
 }
 
 bool isDate(std::string_view text)

@@ -24,6 +24,18 @@ public:
     // outlive them.
     bool next(std::vector<std::string_view>& group);
 
+    // The text from the next record on, for a reader that recognises a common shape of record
+    // faster itself (a record on one line of plain fields), and hands any other to next().
+    std::string_view rest() const { return m_reader.rest(); }
+    // Passes over the next record, as next() would, when the caller has found its fields, the
+    // first of them not empty, in the first `length` characters of rest(), the last field ending
+    // there.
+    void passOverRecord(std::size_t length)
+    {
+        m_reader.passOver(length);
+        m_consumed += m_groupSize;
+    }
+
 private:
     template <typename Field>
     bool fill(std::vector<Field>& group);

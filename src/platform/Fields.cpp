@@ -58,8 +58,21 @@ std::string_view FieldReader::nextView()
         field = m_text.substr(start, end - start);
     }
 
-    // Consume the separator; CR LF counts as one line end. A comma that is the last character
-    // of the text ends the last field, as a final line end does.
+    passSeparator();
+    return field;
+}
+
+void FieldReader::passOver(std::size_t length)
+{
+    m_pos += length;
+    passSeparator();
+}
+
+void FieldReader::passSeparator()
+{
+    // CR LF counts as one line end. A comma that is the last character of the text ends the
+    // last field, as a final line end does.
+    const std::size_t size = m_text.size();
     if (m_pos < size) {
         const char separator = m_text[m_pos];
         if (separator == '\r') {
@@ -70,5 +83,4 @@ std::string_view FieldReader::nextView()
             ++m_pos; // ',' or '\n'
         }
     }
-    return field;
 }

@@ -25,7 +25,16 @@ public:
     // strings record after record).
     void nextInto(std::string& field);
 
+    // The text not yet read, for a reader that recognises a common shape of fields faster itself.
+    std::string_view rest() const { return m_text.substr(m_pos); }
+    // Passes over the first `length` characters of rest(), which hold whole fields, the last of
+    // them ending there, and over the separator after it, as reading those fields would.
+    void passOver(std::size_t length);
+
 private:
+    // Consumes the separator at the reader's position, if any.
+    void passSeparator();
+
     std::string_view m_text;
     std::size_t m_pos = 0;
 };

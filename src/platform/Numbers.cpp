@@ -22,10 +22,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The powers of ten that are exact doubles and that the quick paths divide by.
-constexpr double powersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 // Reads a text through a cursor that steps over the blanks a number may carry inside it.
 class NumberScanner {
 public:
@@ -207,32 +203,10 @@ std::string nonFiniteText(double value)
 double leadingNumber(std::string_view text)
 {
     // The quick path, for a text that is a plain decimal number and nothing else, as nearly
-    // every price of a quote file is: an optional sign, then 1 to 15 digits with at most one
-    // decimal point among them, no blank, no exponent. The digits make a whole number n below
-    // 10^15 and d of them follow the point, so n and 10^d are exact doubles and their quotient,
-    // correctly rounded as every IEEE division is (to the nearest, ties to even), is the double
-    // nearest to n / 10^d: the very double the correctly rounded reading of the digits gives.
-    std::size_t pos = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
-    std::int64_t whole = 0;
-    std::size_t digits = 0;
-    std::size_t decimals = 0;
-    bool point = false;
-    for (; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        if (isDigit(c) && digits < 15) {
-            whole = whole * 10 + (c - '0');
-            ++digits;
-            decimals += point ? 1 : 0;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (pos == text.size() && digits > 0) {
-        const double value = static_cast<double>(whole) / powersOfTen[decimals];
-        return text[0] == '-' ? -value : value;
-    }
+    // every price of a quote file is.
+    const PlainNumber plain = plainNumberAt(text);
+    if (plain.Length > 0 && plain.Length == text.size())
+        return plain.Value;
     return leadingNumberByDigits(text);
 }
 
@@ -395,7 +369,8 @@ PatternRounding::PatternRounding(std::string_view pattern) : m_pattern(pattern)
     // The quick path holds for a pattern of at most 15 decimals without a percent sign; an empty
     // pattern leaves every value as it is, as the digits do.
     m_quick = !pattern.empty() && !picture.percent && picture.decimalPlaces <= 15;
-    m_scale = m_quick ? powersOfTen[picture.decimalPlaces] : 1.0;
+    m_decimals = m_quick ? picture.decimalPlaces : 0;
+    m_scale = m_quick ? ExactPowersOfTen[picture.decimalPlaces] : 1.0;
 }
 
 double roundToPatternByDigits(double value, std::string_view pattern)

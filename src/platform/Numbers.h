@@ -2,9 +2,55 @@
 // Number services: reading the leading number of a text, rounding to 16-bit integers and
 // formatting through picture patterns ("##0", "###.####", "###.##%", "####0.00", ...).
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// The powers of ten that are exact doubles, which the quick paths below divide by.
+inline constexpr double ExactPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A plain decimal number at the front of a text, as nearly every price of a quote file is
+// written: an optional sign, then 1 to 15 digits with at most one decimal point among them.
+struct PlainNumber {
+    std::size_t Length = 0; // characters of the number; 0 when the text does not begin with one
+    double Value = 0.0;
+    std::size_t Decimals = 0; // digits after the point
+};
+
+// The plain decimal number the text begins with, read to where it stops: the end of the text or
+// the first character that is not one more of its digits or its one decimal point (a blank, an
+// exponent, a 16th digit, a second point). When it stops at the end, it is the text's
+// leadingNumber, worked out quickly: the digits make a whole number n below 10^15 and d of them
+// follow the point, so n and 10^d are exact doubles and their quotient, correctly rounded as
+// every IEEE division is (to the nearest, ties to even), is the double nearest to n / 10^d, the
+// very double the correctly rounded reading of the digits gives.
+inline PlainNumber plainNumberAt(std::string_view text)
+{
+    const bool sign = !text.empty() && (text[0] == '+' || text[0] == '-');
+    std::size_t pos = sign ? 1 : 0;
+    std::int64_t whole = 0;
+    std::size_t digits = 0;
+    std::size_t decimals = 0;
+    bool point = false;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c >= '0' && c <= '9' && digits < 15) {
+            whole = whole * 10 + (c - '0');
+            ++digits;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return {};
+    const double value = static_cast<double>(whole) / ExactPowersOfTen[decimals];
+    return {pos, sign && text[0] == '-' ? -value : value, decimals};
+}
 
 // The longest leading numeric part of a text: optional sign, digits, one decimal point and an
 // optional exponent; blanks inside the number are ignored. 0 when there is none.
@@ -64,10 +110,24 @@ public:
         return roundToPatternByDigits(value, m_pattern);
     }
 
+    // The same for a plain number as plainNumberAt read it. One of at most the pattern's
+    // decimals, other than zero, is held as read without a test: it is the nearest double to
+    // n / 10^d, n below 10^15, so its 15 significant digits are those of n / 10^d (a decimal of
+    // 15 significant digits or fewer comes back from its nearest double), with no digit past
+    // the d-th decimal; rounding them to the pattern's decimals changes none, and they read
+    // back as the value itself.
+    double operator()(const PlainNumber& number) const
+    {
+        if (m_quick && number.Decimals <= m_decimals && number.Value != 0.0)
+            return number.Value;
+        return (*this)(number.Value);
+    }
+
 private:
     std::string_view m_pattern;
-    bool m_quick = false; // no percent sign, at most 15 decimals
-    double m_scale = 1.0; // 10^decimals
+    bool m_quick = false;       // no percent sign, at most 15 decimals
+    std::size_t m_decimals = 0; // the pattern's decimals, when quick
+    double m_scale = 1.0;       // 10^decimals
 };
 
 // Shortest decimal text that reads back to the same double ("50", "12.5", "-3").

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -167,6 +168,41 @@ TEST(FormatDate, ReadsBackEveryDayOfTheTwoDigitWindow)
         // The day before the window reads as the same day a hundred years later.
         EXPECT_EQ(parseDate(formatDate(addDays(first, -1)), today),
                   year{today + TwoDigitYearLead} / December / 31d);
+    }
+}
+
+// The quick path of parseDate for the held form "mm/dd/yy" against the reading part by part, on
+// every such text with a month of 00 to 19 and a day of 00 to 39 (impossible days and leap days
+// among them), in years whose windows differ; and what the line reader relies on: each of them
+// that is a date comes back from formatDate as the very text.
+TEST(ParseDate, TheHeldFormReadsAsPartByPartAndFormatsBackToItsText)
+{
+    for (const int today : {2026, 2079, 2080}) {
+        SCOPED_TRACE(today);
+        int dates = 0;
+        for (int month = 0; month < 20; ++month)
+            for (int day = 0; day < 40; ++day)
+                for (int yy = 0; yy < 100; ++yy) {
+                    char text[9];
+                    std::snprintf(text, sizeof text, "%02d/%02d/%02d", month, day, yy);
+                    ASSERT_TRUE(hasHeldDateForm(text)) << text;
+                    const std::optional<Date> quick = parseDate(text, today);
+                    ASSERT_EQ(quick, parseDateByParts(text, today)) << text;
+                    if (quick) {
+                        ASSERT_EQ(formatDate(*quick), text);
+                        ++dates;
+                    }
+                }
+        // Every day of the hundred years of the window, and none more.
+        const Date first = year{today + TwoDigitYearLead - 99} / January / 1d;
+        const Date last = year{today + TwoDigitYearLead} / December / 31d;
+        EXPECT_EQ(dates, daysBetween(first, last) + 1);
+    }
+    // Texts near the held form are not taken for it.
+    for (const char* text : {"1/02/02", "01/02/2002", " 01/02/02", "01/02/02 ", "01-02-02",
+                             "01/02-02", "0a/02/02", "01/02/0\x01", ""}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(hasHeldDateForm(text));
     }
 }
 

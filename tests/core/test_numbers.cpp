@@ -357,6 +357,41 @@ TEST(RoundToPattern, QuickPathGivesWhatTheDigitsGive)
     }
 }
 
+// The quote reader rounds a plain number as plainNumberAt read it, leaving one of at most the
+// pattern's decimals as it is without a test: the same double as the rounding on decimal digits
+// gives, for numbers of 1 to 15 digits with the point anywhere, under patterns of fewer, as many
+// and more decimals than they have, percent and literal patterns, and zeros of both signs.
+TEST(RoundToPattern, APlainNumberIsRoundedAsItsValueIs)
+{
+    const char* patterns[] = {"####0",    "####0.0",  "####0.00",  "####0.0000",
+                              "###.####", "###.##%",  "$#,##0.00", "0.000000000000000",
+                              "",         "0.0000000"};
+    std::vector<std::string> texts = {"0",     "-0", "0.00", "-0.00",           "+0",
+                                      ".5",    "5.", "-.05", "999999999999999", "0.00000000000001",
+                                      "99999999.9999999"};
+    std::mt19937_64 random(20270104);
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(random());
+        digits.resize(1 + random() % std::min<std::size_t>(15, digits.size()));
+        const std::size_t point = random() % (digits.size() + 2);
+        if (point <= digits.size())
+            digits.insert(point, ".");
+        texts.push_back((random() % 4 == 0 ? "-" : "") + digits);
+    }
+    for (const char* pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        const PatternRounding rounding(pattern);
+        for (const std::string& text : texts) {
+            const PlainNumber number = plainNumberAt(text);
+            ASSERT_EQ(number.Length, text.size()) << text;
+            const double plain = rounding(number);
+            const double digits = roundToPatternByDigits(number.Value, pattern);
+            ASSERT_EQ(std::memcmp(&plain, &digits, sizeof plain), 0)
+                << "text \"" << text << "\" gives " << std::hexfloat << plain << ", not " << digits;
+        }
+    }
+}
+
 TEST(DecimalText, GivesTheShortestTextThatReadsBack)
 {
     struct Case {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "platform/Dates.h"
 #include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
+#include "support/FixedToday.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -640,4 +645,182 @@ TEST(ReadQuoteHistory, StopsAtItsCapAndSaysWhichRecordsItUsed)
     ASSERT_EQ(first.size(), 20u);
     EXPECT_EQ(summary.UsableRecords, 30);
     EXPECT_EQ(first.back().Date, dayDate(20));
+}
+
+namespace {
+// What parseQuoteHistory makes of a text read one way: the records, the summary and the words of
+// a failure.
+struct Reading {
+    std::vector<QuoteRecord> records;
+    QuoteTextSummary summary;
+    std::string failure;
+};
+
+Reading readAs(QuoteReading how, const std::string& text, const std::string& format, int limit,
+               bool summarised)
+{
+    Reading reading;
+    try {
+        reading.records =
+            parseQuoteHistory(text, format, limit, summarised ? &reading.summary : nullptr, how);
+    } catch (const RuntimeError& failure) {
+        reading.failure = failure.what();
+    }
+    return reading;
+}
+
+bool sameDouble(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0; // the sign of a zero included
+}
+
+// Holds the quick reading of `text` to the reading field by field, under every currency format
+// below, with and without a limit and a summary; and the File Open reader, which reads quickly,
+// to the same records.
+void expectSameReadings(const std::string& text)
+{
+    static const char* const formats[] = {"####0.00", "####0",    "####0.0000",
+                                          "###.##%",  "$#,##0.0", ""};
+    for (const char* format : formats) {
+        for (const int limit : {MaxHistoryQuotes, 2, 0}) {
+            for (const bool summarised : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "format \"" << format << "\", limit " << limit
+                                                << (summarised ? ", summarised" : ""));
+                const Reading quick = readAs(QuoteReading::Quick, text, format, limit, summarised);
+                const Reading fields =
+                    readAs(QuoteReading::FieldByField, text, format, limit, summarised);
+                ASSERT_EQ(quick.failure, fields.failure);
+                ASSERT_EQ(quick.summary.UsableRecords, fields.summary.UsableRecords);
+                ASSERT_EQ(quick.summary.Rounded, fields.summary.Rounded);
+                ASSERT_EQ(quick.records.size(), fields.records.size());
+                for (std::size_t i = 0; i < quick.records.size(); ++i) {
+                    const QuoteRecord& a = quick.records[i];
+                    const QuoteRecord& b = fields.records[i];
+                    ASSERT_EQ(a.Date, b.Date) << "record " << i;
+                    for (const auto value :
+                         {&QuoteRecord::Open, &QuoteRecord::High, &QuoteRecord::Low,
+                          &QuoteRecord::Close, &QuoteRecord::Volume, &QuoteRecord::OpenInterest})
+                        ASSERT_TRUE(sameDouble(a.*value, b.*value))
+                            << "record " << i << ": " << a.*value << " and " << b.*value;
+                }
+            }
+        }
+        const Reading fields = readAs(QuoteReading::FieldByField, text, format, MaxQuotes, true);
+        auto into = std::make_unique<std::array<QuoteRecord, MaxQuotes + 1>>();
+        QuoteTextSummary summary;
+        std::string failure;
+        int count = 0;
+        try {
+            count = parseQuoteText(text, format, *into, &summary);
+        } catch (const RuntimeError& error) {
+            failure = error.what();
+        }
+        ASSERT_EQ(failure, fields.failure);
+        ASSERT_EQ(summary.UsableRecords, fields.summary.UsableRecords);
+        ASSERT_EQ(static_cast<std::size_t>(count), fields.records.size());
+        for (int i = 1; i <= count; ++i)
+            ASSERT_TRUE(sameRecord((*into)[slot(i)], fields.records[slot(i) - 1])) << i;
+    }
+}
+
+const std::string WellFormed = "01/02/20, 99.50, 99.59, 99.25, 99.30, 6837, 50000";
+} // namespace
+
+// The quick reading of the common line decides only what the field reader would: every line
+// below stands between two well-formed ones, with each line end, so that a line that shifts the
+// grouping or cuts a record short shows in the records after it.
+TEST(ParseQuoteHistory, TheQuickReadingTakesWhatTheFieldReaderTakes)
+{
+    const FixedToday today(2026);
+    const std::vector<std::string> lines = {
+        // well-formed, as the program writes them and as vendors do
+        WellFormed, "01/02/02, 205.25, 207.50, 204.00, 206.75, 812.00, 678.00",
+        "12/31/99,1,2,3,4,5,6", "1/2/2002, 205.256, 207.5, 204, 206.745, 812, 678",
+        "01-02-02, 1, 2, 3, 4, 5, 6", "01.02.02, 1, 2, 3, 4, 5, 6", "1/2/02, 1, 2, 3, 4, 5, 6",
+        // every number shape the reader takes
+        "01/02/20, +1.5, -2.5, -3, -.5, 0.5, 5.", "01/02/20, 007, 0.10, .5, 5., 0, -0",
+        "01/02/20, 123456789012345, 99999999999999.9, 0.00000000000001, 1, 0, 0",
+        "01/02/20, 1234567890123456, 9999999999999999, 1.0000000000000001, 2, 3, 4",
+        "01/02/20, 1e2, 1E-2, 1.5e, 2E+, 3, 4", "01/02/20, 1 2, 3 .5, - 4, 5, 6, 7",
+        "01/02/20, 12kg, 3.5$, 4.5.6, 7..8, 9, 10", "01/02/20, 1,5, 2, 3, 4, 5, 6",
+        "01/02/20, 99.504, 99.595, 99.2549, 99.3051, 6837.5, 50000.49",
+        "01/02/20, 0.004, 0.005, 1, 1, 0.4, 0.6", "01/02/20, 0.001, 0.001, 0.001, 0.001, 0, 0",
+        "01/02/20, 1.7e308, 1e400, 1, 1, 1e-400, 5e-324",
+        // padding
+        "01/02/20,  99.50,\t99.59, \t 99.25,99.30,   6837, 50000",
+        "01/02/20 , 99.50 , 99.59, 99.25, 99.30, 6837, 50000 ", " 01/02/20, 1, 2, 3, 4, 5, 6",
+        "\t01/02/20, 1, 2, 3, 4, 5, 6\t", "01/02/20, 1, 2, 3, 4, 5, 6   ",
+        // quotes
+        "\"01/02/20\", 1, 2, 3, 4, 5, 6", "01/02/20, \"1\", 2, 3, 4, 5, \"6\"",
+        "01/02/20, \"1, 2\", 3, 4, 5, 6", "01/02/20, 1, 2, 3, 4, 5, \"6\r\n01/03/20\"",
+        "01/02/20, 1\", 2, 3, 4, 5, 6",
+        // missing and extra fields, empty lines
+        "01/02/20, 1, 2, 3, 4, 5", "01/02/20, 1, 2, 3, 4, 5, 6, 7", "01/02/20, 1, 2, 3, 4, 5, 6,",
+        "01/02/20, , 2, 3, 4, 5, 6", "01/02/20, 1, 2, 3, 4, 5, ", "01/02/20,,,,,,", "", "  ",
+        ",,,,,,", "01/02/20", "01/02/20, 1, 2\r\n3, 4, 5, 6",
+        // bad dates
+        "02/30/20, 1, 2, 3, 4, 5, 6", "13/01/20, 1, 2, 3, 4, 5, 6", "00/01/20, 1, 2, 3, 4, 5, 6",
+        "01/00/20, 1, 2, 3, 4, 5, 6", "02/29/00, 1, 2, 3, 4, 5, 6", "02/29/01, 1, 2, 3, 4, 5, 6",
+        "1/2/3, 1, 2, 3, 4, 5, 6", "01/02-20, 1, 2, 3, 4, 5, 6", "01/02/200, 1, 2, 3, 4, 5, 6",
+        "1/1/1752, 1, 2, 3, 4, 5, 6", "01/02/20x, 1, 2, 3, 4, 5, 6", "-5, 1, 2, 3, 4, 5, 6",
+        "Date, Open, High, Low, Close, Volume, Open Interest", "..., 1, 2, 3, 4, 5, 6",
+        // bad numbers
+        "01/02/20, n/a, 2, 3, 4, 5, 6", "01/02/20, -, +, ., -., 5, 6",
+        "01/02/20, 0, 99.59, 99.25, 99.30, 6837, 50000", "01/02/20, -1, 2, 3, 4, 5, 6",
+        "01/02/20, -1, -2, 3, 4, 5, 6", "01/02/20, --1, 2, 3, 4, 5, 6",
+        // trailing garbage, NUL bytes
+        WellFormed + " x", WellFormed + "x", WellFormed + "; note", WellFormed + ".",
+        WellFormed + std::string(1, '\0'),
+        "01/02/20, 99.5" + std::string(1, '\0') + "0, 1, 2, 3, 4, 5",
+        std::string(1, '\0') + "01/02/20, 1, 2, 3, 4, 5, 6",
+        "01/02/20," + std::string(1, '\0') + " 1, 2, 3, 4, 5, 6",
+        // long lines
+        "01/02/20, " + std::string(5000, '9') + ", 1, 2, 3, 4, 5",
+        "01/02/20, 1." + std::string(5000, '0') + "1, 2, 3, 4, 5, 6",
+        "01/02/20, 1, 2, 3, 4, 5, 6" + std::string(3000, ' '), WellFormed + std::string(2000, ',')};
+    for (const std::string& line : lines) {
+        for (const char* end : {"\r\n", "\n", "\r", "\r\r\n", "\n\r"}) {
+            SCOPED_TRACE(testing::Message() << "line \"" << line.substr(0, 80) << "\"");
+            const std::string text = WellFormed + end + line + end + WellFormed + end;
+            expectSameReadings(text);
+            // The line at the very end of the text, with and without its line end.
+            expectSameReadings(WellFormed + end + line);
+            expectSameReadings(line + end);
+        }
+    }
+}
+
+// Random lines of those shapes, eight to a text (a line that shifts the grouping spoils the rest
+// of its text): fields of the usual shapes three times in four, odd ones otherwise, most lines
+// of seven fields and the rest of any number.
+TEST(ParseQuoteHistory, TheQuickReadingAgreesOnRandomLines)
+{
+    const FixedToday today(2026);
+    const std::vector<std::string> dates[] = {
+        {"01/02/20", "12/31/99", "02/29/00", "1/2/2002", "01-02-03", "3.4.05"},
+        {"13/01/20", "02/29/01", "Date", "", "\"01/02/20\"", " 01/02/20", "01/02/20 ", "00/00/00",
+         "01/02/2", "01/02/20x"}};
+    const std::vector<std::string> numbers[] = {
+        {"99.50", "100.35", "6837", "50000", "0.004", "99.505", "5.", ".5", "+1.5", "-2.5", "0",
+         "123456789012345", "99.5"},
+        {"-0", "1e3", "12kg", "", "-", "n/a", "\"7\"", " 99.5", "99.5 ", "\t1", "1 2",
+         "1234567890123456", "1.2.3", std::string(1, '\0')}};
+    const std::vector<std::string> ends[] = {{"\r\n", "\n", "\r"}, {",", "\r\r\n", "", " "}};
+    std::mt19937 random(20270104);
+    const auto pick = [&random](const std::vector<std::string>(&kinds)[2]) {
+        const std::vector<std::string>& kind = kinds[random() % 4 == 0 ? 1 : 0];
+        return kind[random() % kind.size()];
+    };
+    for (int text = 0; text < 500; ++text) {
+        std::string lines;
+        for (int i = 0; i < 8; ++i) {
+            std::string line = pick(dates);
+            const auto fields = random() % 40 == 0 ? random() % 9 : 6;
+            for (std::size_t field = 0; field < fields; ++field)
+                line += (random() % 8 == 0 ? "," : ", ") + pick(numbers);
+            lines += line + (random() % 10 == 0 ? pick(ends) : std::string("\r\n"));
+        }
+        SCOPED_TRACE(testing::Message() << "text " << text);
+        expectSameReadings(lines);
+    }
 }

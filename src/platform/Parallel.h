@@ -1,9 +1,7 @@
 #pragma once
 // Work spread over the machine's cores, for the analyses that repeat one computation many times
-// (surrogate series, origins, windows, files). The pool is the program's own: a worker for each
-// core but one, made on the first call and kept, each taking the calls of whichever job has
-// some left; the thread that asks takes part in its own job. The calls are long (a whole series,
-// file or window each), so they are handed out one at a time.
+// (surrogate series, origins, windows, files). The pool is oneTBB's work-stealing scheduler:
+// the program keeps no threads of its own.
 #include <atomic>
 #include <cstddef>
 #include <functional>

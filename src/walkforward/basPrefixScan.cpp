@@ -534,20 +534,11 @@ std::vector<ScanPeak> PrefixScan::strongestSignificant(int t, int count) const
                 picked.push_back(peak);
         return picked;
     }
-    // The peaks in order of strength, taken one at a time as they are judged: the strongest
-    // left (the first of equals, as a stable sort would order them), until enough have passed.
     std::vector<ScanPeak>& peaks = o.Peaks;
+    orderByStrength(peaks);
     for (std::size_t next = 0; next < peaks.size(); ++next) {
         if (static_cast<int>(picked.size()) >= count)
             break;
-        std::size_t strongest = next;
-        for (std::size_t j = next + 1; j < peaks.size(); ++j)
-            if (peaks[j].Amplitude > peaks[strongest].Amplitude)
-                strongest = j;
-        // Brought forward with the peaks before it kept in their order.
-        std::rotate(peaks.begin() + static_cast<std::ptrdiff_t>(next),
-                    peaks.begin() + static_cast<std::ptrdiff_t>(strongest),
-                    peaks.begin() + static_cast<std::ptrdiff_t>(strongest) + 1);
         ScanPeak& peak = peaks[next];
         judge(o, peak);
         if (peak.Significant) {

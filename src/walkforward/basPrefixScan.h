@@ -51,7 +51,7 @@ private:
         double Alpha = 0;          // x(i) = y(i) - Alpha - Beta i
         double Beta = 0;
         int Periods = 0;
-        std::vector<ScanPeak> Peaks;      // period order, Bartels not yet made
+        std::vector<ScanPeak> Peaks;      // period order until judged, Bartels not yet made
         CycleScan Scan;                   // everything but the peaks' tests
         bool WithPhases = false;          // the phase of every point, not only of the peaks
         std::vector<double> Coefficients; // cos and sin coefficient of every period

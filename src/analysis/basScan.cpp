@@ -305,15 +305,35 @@ __attribute__((format(printf, 1, 2))) std::string formatted(const char* pattern,
 }
 } // namespace
 
+namespace {
+// The base 1 - r / K of Bartels' probability (r as bartelsProbability says), for K >= 2 and sums
+// of squares above 0.
+double bartelsBase(int k, double sumA, double sumB, double sumSquares)
+{
+    const double meanA = sumA / k;
+    const double meanB = sumB / k;
+    const double ratio = k * (meanA * meanA + meanB * meanB) / (sumSquares / k);
+    return std::max(0.0, 1 - ratio / k);
+}
+} // namespace
+
 double bartelsProbability(int cycles, double sumA, double sumB, double sumSquares)
 {
     const int k = cycles;
     if (k < 2 || !(sumSquares > 0))
         return 1;
-    const double meanA = sumA / k;
-    const double meanB = sumB / k;
-    const double ratio = k * (meanA * meanA + meanB * meanB) / (sumSquares / k);
-    return std::pow(std::max(0.0, 1 - ratio / k), k - 1);
+    return std::pow(bartelsBase(k, sumA, sumB, sumSquares), k - 1);
+}
+
+bool bartelsMayBeBelow(int cycles, double sumA, double sumB, double sumSquares, double level)
+{
+    const int k = cycles;
+    if (k < 2 || !(sumSquares > 0))
+        return 1 < level;
+    // Bernoulli's inequality: x^(K - 1) >= 1 - (K - 1)(1 - x) for 0 <= x <= 1. The margin is far
+    // wider than the rounding of either side.
+    const double x = bartelsBase(k, sumA, sumB, sumSquares);
+    return 1 - (k - 1) * (1 - x) < level * (1 + 1e-9);
 }
 
 void orderByStrength(std::vector<ScanPeak>& peaks)

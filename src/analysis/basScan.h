@@ -100,6 +100,9 @@ struct ScanPeriodFit {
 // sums are these: with the mean vector (A, B) and the ratio r = K (A^2 + B^2) / (mean of
 // a^2 + b^2), (1 - r / K)^(K - 1). 1 for fewer than two cycles or cycles of no size.
 double bartelsProbability(int cycles, double sumA, double sumB, double sumSquares);
+// False when bartelsProbability of these sums is sure to be at least `level`, found without its
+// power: most peaks of a noisy series are told apart so, where only whether one passes counts.
+bool bartelsMayBeBelow(int cycles, double sumA, double sumB, double sumSquares, double level);
 
 // Sorts peaks in order of strength, the largest amplitude first; peaks of the same amplitude
 // keep their order (the shorter period first, as the scan finds them).

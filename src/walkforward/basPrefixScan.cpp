@@ -434,7 +434,7 @@ void PrefixScan::advanceCycles(int day) const
     }
 }
 
-void PrefixScan::judge(const Origin& o, ScanPeak& peak) const
+void PrefixScan::judge(const Origin& o, ScanPeak& peak, bool figures) const
 {
     const int t = o.Days;
     const int period = peak.Period;
@@ -506,6 +506,13 @@ void PrefixScan::judge(const Origin& o, ScanPeak& peak) const
         beforeC = endC;
         beforeS = endS;
     }
+    // It passes when Bartels' figure times the periods scanned is below the level.
+    if (!figures && (peak.Cycles < MinScanCycles ||
+                     !bartelsMayBeBelow(k, sumA, sumB, sumSquares,
+                                        ScanSignificanceLevel / o.Periods))) {
+        peak.Significant = false;
+        return;
+    }
     peak.Bartels = bartelsProbability(k, sumA, sumB, sumSquares);
     peak.FalseAlarm = std::min(1.0, peak.Bartels * o.Periods);
     peak.Significant = peak.Cycles >= MinScanCycles && peak.FalseAlarm < ScanSignificanceLevel;
@@ -540,7 +547,7 @@ std::vector<ScanPeak> PrefixScan::strongestSignificant(int t, int count) const
         if (static_cast<int>(picked.size()) >= count)
             break;
         ScanPeak& peak = peaks[next];
-        judge(o, peak);
+        judge(o, peak, false);
         if (peak.Significant) {
             placePeak(o, peak);
             picked.push_back(peak);

@@ -57,7 +57,9 @@ private:
         std::vector<double> Coefficients; // cos and sin coefficient of every period
     };
     Origin origin(int t, bool withPhases) const;
-    void judge(const Origin& at, ScanPeak& peak) const;
+    // Bartels' test of a peak at the origin. Where `figures` is false only whether the peak
+    // passes is sure to be right: one that cannot pass may be left with Bartels' figure unset.
+    void judge(const Origin& at, ScanPeak& peak, bool figures = true) const;
     // The phase, Shift and days off of a peak, from its coefficients.
     static void placePeak(const Origin& at, ScanPeak& peak);
     // Adds the whole cycles ending on the days up to `day` to their residue classes' sums.

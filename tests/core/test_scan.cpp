@@ -293,6 +293,49 @@ TEST(CycleScan, PeriodsFittedSideBySideGiveTheFiguresOfEachPeriodFittedAlone)
     }
 }
 
+// The quick test of whether Bartels' probability can be below a level never rules out one that
+// is: over cycles of noise, of a steady wave and of everything between, at the levels the scan
+// and the walk-forward test use and a few more, and on the degenerate sums. On noise it rules
+// out most peaks, which is what it is for.
+TEST(BartelsTest, TheQuickBoundNeverRulesOutAProbabilityBelowTheLevel)
+{
+    std::mt19937_64 random(20270104);
+    std::normal_distribution<double> normal(0, 1);
+    const double levels[] = {0.05 / 163, 0.05 / 247, 1e-6, 0.01, 0.05, 0.5};
+    int ruledOut = 0, noiseCases = 0;
+    for (const int k : {2, 3, 4, 7, 12, 30, 100, 250})
+        for (const double wave : {0.0, 0.2, 0.5, 1.0, 2.0, 5.0})
+            for (int draw = 0; draw < 300; ++draw) {
+                double sumA = 0, sumB = 0, sumSquares = 0;
+                for (int j = 0; j < k; ++j) {
+                    const double a = wave + normal(random), b = 0.5 * wave + normal(random);
+                    sumA += a;
+                    sumB += b;
+                    sumSquares += a * a + b * b;
+                }
+                const double p = bartelsProbability(k, sumA, sumB, sumSquares);
+                for (const double level : levels) {
+                    const bool may = bartelsMayBeBelow(k, sumA, sumB, sumSquares, level);
+                    if (p < level) {
+                        ASSERT_TRUE(may) << "k " << k << ", wave " << wave << ", p " << p
+                                         << ", level " << level;
+                    }
+                    if (wave == 0 && level == levels[0] && k >= 3) {
+                        ++noiseCases;
+                        ruledOut += may ? 0 : 1;
+                    }
+                }
+            }
+    EXPECT_GT(ruledOut, noiseCases / 2);
+    // Too few cycles, no spread, and sums that are not numbers: the probability is 1, or 0 for
+    // a base that is not a number, as bartelsProbability gives it.
+    EXPECT_FALSE(bartelsMayBeBelow(1, 1, 1, 2, 0.05));
+    EXPECT_FALSE(bartelsMayBeBelow(5, 0, 0, 0, 0.05));
+    EXPECT_TRUE(bartelsMayBeBelow(5, 0, 0, 0, 2));
+    const double nan = std::nan("");
+    EXPECT_EQ(bartelsProbability(5, nan, 1, 3) < 0.05, bartelsMayBeBelow(5, nan, 1, 3, 0.05));
+}
+
 TEST(CycleScan, AFlatOrStraightSeriesGivesNoPeakAndSaysWhy)
 {
     struct Case {

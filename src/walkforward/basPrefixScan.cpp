@@ -356,7 +356,11 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
         const Table& table = m_tables[p];
         double sxc = 0, sxs = 0;
         rawSums(p, o.From - 1, sxc, sxs);
-        int r = o.From % period;
+        const Partial sums = sumsTo(table, period, t);
+        // From mod P, from t mod P: the last days are a few.
+        int r = t % period - (t - o.From);
+        while (r < 0)
+            r += period;
         for (int i = o.From; i <= t; ++i) {
             const double yi = m_y[at(i)] + o.Delta[at(i - o.From)];
             sxc += yi * table.Cos[at(r)];
@@ -364,7 +368,6 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
             if (++r == period)
                 r = 0;
         }
-        const Partial sums = sumsTo(table, period, t);
         normal.Sxc[p] = sxc - (o.Alpha * sums.C + o.Beta * sums.IC);
         normal.Sxs[p] = sxs - (o.Alpha * sums.S + o.Beta * sums.IS);
         normal.CC[p] = sums.CC;
@@ -373,26 +376,28 @@ PrefixScan::Origin PrefixScan::origin(int t, bool withPhases) const
     }
     std::array<double, TablePeriods> cosine, sine, amplitudes;
     solve(normal, count, percent, cosine.data(), sine.data(), amplitudes.data());
-    scan.Spectrum.resize(at(count));
-    o.Coefficients.resize(2 * at(count));
+    if (o.WithPhases) {
+        scan.Spectrum.resize(at(count));
+        for (std::size_t j = 0; j < at(count); ++j) {
+            ScanPoint& point = scan.Spectrum[j];
+            point.Period = scan.ShortestPeriod + static_cast<int>(j);
+            point.Amplitude = amplitudes[j];
+            point.Phase = std::atan2(cosine[j], sine[j]);
+        }
+    }
     for (std::size_t j = 0; j < at(count); ++j) {
-        ScanPoint& point = scan.Spectrum[j];
-        point.Period = scan.ShortestPeriod + static_cast<int>(j);
-        point.Amplitude = amplitudes[j];
-        point.Phase = o.WithPhases ? std::atan2(cosine[j], sine[j]) : 0;
         o.Coefficients[2 * j] = cosine[j];
         o.Coefficients[2 * j + 1] = sine[j];
     }
-    o.Periods = static_cast<int>(scan.Spectrum.size());
+    o.Periods = count;
     o.Peaks.reserve(at(o.Periods / 2)); // peaks are at least two periods apart
     for (int j = 1; j + 1 < o.Periods; ++j) {
-        const auto amplitude = [&](int k) { return scan.Spectrum[at(k)].Amplitude; };
+        const auto amplitude = [&](int k) { return amplitudes[at(k)]; };
         if (amplitude(j) > amplitude(j - 1) && amplitude(j) >= amplitude(j + 1)) {
-            const ScanPoint& point = scan.Spectrum[at(j)];
             ScanPeak peak;
-            peak.Period = point.Period;
-            peak.Amplitude = point.Amplitude;
-            peak.Cycles = t / point.Period;
+            peak.Period = scan.ShortestPeriod + j;
+            peak.Amplitude = amplitude(j);
+            peak.Cycles = t / peak.Period;
             if (o.WithPhases)
                 placePeak(o, peak);
             o.Peaks.push_back(peak);

@@ -17,6 +17,7 @@
 // The result equals scanCloses(closes[0, t), length) up to rounding (about 1e-12 of the
 // amplitudes; the tests hold it to 1e-9). A series that is flat up to rounding once its mean and
 // line are removed is handed to scanCloses itself, whose test of flatness looks at every day.
+#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -52,9 +53,11 @@ private:
         double Beta = 0;
         int Periods = 0;
         std::vector<ScanPeak> Peaks;      // period order until judged, Bartels not yet made
-        CycleScan Scan;                   // everything but the peaks' tests
+        CycleScan Scan;                   // everything but the peaks' tests; the spectrum
+                                          // only WithPhases (scanAt)
         bool WithPhases = false;          // the phase of every point, not only of the peaks
-        std::vector<double> Coefficients; // cos and sin coefficient of every period
+        // The cos and sin coefficient of every period, side by side.
+        std::array<double, 2 * (ScanLongestPeriod - ScanShortestPeriod + 1)> Coefficients;
     };
     Origin origin(int t, bool withPhases) const;
     // Bartels' test of a peak at the origin. Where `figures` is false only whether the peak

@@ -103,11 +103,11 @@ void BM_ParseQuoteText(benchmark::State& state)
 }
 BENCHMARK(BM_ParseQuoteText);
 
-// A quote file of 500 records read from the disk (the page cache after the first round) the way
-// the market scanner reads each of its files.
-void BM_ReadQuoteHistory(benchmark::State& state)
+// A quote file of 500 records holding `text`, read from the disk (the page cache after the first
+// round) the way the market scanner reads each of its files.
+void readQuoteFileRounds(benchmark::State& state, const std::string& text)
 {
-    const TemporaryQuoteFile file(fullQuoteText());
+    const TemporaryQuoteFile file(text);
     if (!file.written()) {
         state.SkipWithError("cannot write the quote file");
         return;
@@ -118,21 +118,18 @@ void BM_ReadQuoteHistory(benchmark::State& state)
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * MaxQuotes);
 }
+
+// Records as the program writes them.
+void BM_ReadQuoteHistory(benchmark::State& state)
+{
+    readQuoteFileRounds(state, fullQuoteText());
+}
 BENCHMARK(BM_ReadQuoteHistory);
 
-// The same for one of the files `ondara markets` scans, as it reads each of them.
+// One of the files `ondara markets` scans.
 void BM_ReadQuoteHistoryOfAMarketFile(benchmark::State& state)
 {
-    const TemporaryQuoteFile file(marketQuoteText());
-    if (!file.written()) {
-        state.SkipWithError("cannot write the quote file");
-        return;
-    }
-    for (auto _ : state) {
-        const Reported<QuoteHistory> read = ReadQuoteHistory(file.name(), "####0.00", MaxQuotes);
-        benchmark::DoNotOptimize(read.Value.Quotes.data());
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * MaxQuotes);
+    readQuoteFileRounds(state, marketQuoteText());
 }
 BENCHMARK(BM_ReadQuoteHistoryOfAMarketFile);
 
